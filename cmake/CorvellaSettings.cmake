@@ -1,0 +1,19 @@
+# One target that carries the settings every other target shares.
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+set(CMAKE_AUTOMOC ON)
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
+  set(CMAKE_BUILD_TYPE RelWithDebInfo)
+endif()
+
+add_library(corvella_settings INTERFACE)
+target_compile_options(corvella_settings INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wno-unused-parameter)
+target_compile_definitions(corvella_settings INTERFACE
+  QT_NO_CAST_FROM_ASCII
+  QT_NO_CONTEXTLESS_CONNECT
+  QT_NO_KEYWORDS
+  CORVELLA_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
+  CORVELLA_VERSION_MINOR=${PROJECT_VERSION_MINOR}
+  CORVELLA_VERSION_REVISION=${PROJECT_VERSION_PATCH})

@@ -1,0 +1,515 @@
+#include "data/odbc.h"
+
+#include "ui/formatos.h"
+
+#include <sql.h>
+#include <sqlext.h>
+#include <sqlucode.h>
+
+#include <cmath>
+#include <memory>
+
+static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "the driver manager must use UTF-16 wide text");
+
+namespace {
+
+// Rows fetched per round trip when every column fits a bound buffer.
+constexpr SQLULEN filasPorBloque = 512;
+// Columns wider than this are read one value at a time instead of in blocks.
+constexpr SQLLEN anchoMaximoEnBloque = 2048;
+
+// The one environment handle of the process; it lives until the process ends, so
+// that connections held in shared values can be released at any time.
+SQLHENV ambiente() {
+    static SQLHENV env = [] {
+        SQLHENV h = SQL_NULL_HENV;
+        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &h)))
+            throw Fallo(-1, QStringLiteral("NO SE PUDO INICIAR EL ADMINISTRADOR ODBC"));
+        SQLSetEnvAttr(h, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+        return h;
+    }();
+    return env;
+}
+
+const SQLWCHAR* ancho(const QString& texto) {
+    return reinterpret_cast<const SQLWCHAR*>(texto.utf16());
+}
+
+// The first diagnostic record of a handle as a Fallo.
+Fallo diagnostico(SQLSMALLINT tipo, SQLHANDLE handle, const QString& porDefecto) {
+    SQLWCHAR estado[6] = {};
+    SQLINTEGER nativo = 0;
+    SQLWCHAR texto[2048] = {};
+    SQLSMALLINT largo = 0;
+    if (handle != nullptr &&
+        SQL_SUCCEEDED(SQLGetDiagRecW(tipo, handle, 1, estado, &nativo, texto,
+                                     static_cast<SQLSMALLINT>(std::size(texto)), &largo))) {
+        const auto n = std::min<qsizetype>(largo, std::size(texto) - 1);
+        return Fallo(nativo, QString::fromUtf16(reinterpret_cast<const char16_t*>(texto), n));
+    }
+    return Fallo(-1, porDefecto);
+}
+
+void verificar(SQLRETURN r, SQLSMALLINT tipo, SQLHANDLE handle, const char* que) {
+    if (!SQL_SUCCEEDED(r) && r != SQL_NO_DATA)
+        throw diagnostico(tipo, handle, QString::fromLatin1(que));
+}
+
+// A statement handle released on every path.
+class Sentencia {
+public:
+    explicit Sentencia(SQLHDBC dbc) {
+        verificar(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &h_), SQL_HANDLE_DBC, dbc,
+                  "NO SE PUDO PREPARAR LA SENTENCIA");
+    }
+    ~Sentencia() { SQLFreeHandle(SQL_HANDLE_STMT, h_); }
+    Sentencia(const Sentencia&) = delete;
+    Sentencia& operator=(const Sentencia&) = delete;
+    operator SQLHSTMT() const { return h_; }
+    void comprobar(SQLRETURN r, const char* que) const { verificar(r, SQL_HANDLE_STMT, h_, que); }
+
+private:
+    SQLHSTMT h_ = SQL_NULL_HSTMT;
+};
+
+// The length of a wide text the driver wrote into a buffer.  The driver's length
+// indicator undercounts some texts with accented letters, while its terminating
+// NUL is always right, so the terminator decides.
+size_t largoTexto(const char16_t* texto, size_t capacidad) {
+    size_t n = 0;
+    while (n < capacidad && texto[n] != 0)
+        ++n;
+    return n;
+}
+
+TipoCampo tipoDe(SQLSMALLINT tipoSql) {
+    switch (tipoSql) {
+    case SQL_TINYINT:
+    case SQL_SMALLINT:
+    case SQL_INTEGER:
+    case SQL_BIGINT:
+    case SQL_BIT:
+        return TipoCampo::Entero;
+    case SQL_DECIMAL:
+    case SQL_NUMERIC:
+    case SQL_REAL:
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+        return TipoCampo::Decimal;
+    case SQL_TYPE_DATE:
+    case SQL_DATE:
+        return TipoCampo::Fecha;
+    case SQL_TYPE_TIMESTAMP:
+    case SQL_TIMESTAMP:
+        return TipoCampo::FechaHora;
+    case SQL_TYPE_TIME:
+    case SQL_TIME:
+        return TipoCampo::Hora;
+    case SQL_BINARY:
+    case SQL_VARBINARY:
+    case SQL_LONGVARBINARY:
+        return TipoCampo::Binario;
+    default:
+        return TipoCampo::Texto;
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- Fallo
+
+Fallo::Fallo(qint64 numero, QString descripcion)
+    : numero_(numero), descripcion_(std::move(descripcion)), utf8_(descripcion_.toUtf8()) {}
+
+// ---------------------------------------------------------------- Campo
+
+QStringView Campo::vista() const {
+    const auto& c = rs_->columnas_[static_cast<size_t>(columna_)];
+    const auto fila = static_cast<size_t>(fila_);
+    const quint32 inicio = fila == 0 ? 0 : c.fin[fila - 1];
+    return QStringView(c.datos.data() + inicio, c.fin[fila] - inicio);
+}
+
+bool Campo::esNulo() const { return rs_->columnas_[static_cast<size_t>(columna_)].nulo[static_cast<size_t>(fila_)] != 0; }
+
+QString Campo::bruto() const { return vista().toString(); }
+
+TipoCampo Campo::tipo() const { return rs_->columnas_[static_cast<size_t>(columna_)].tipo; }
+
+QString Campo::nombre() const { return rs_->columnas_[static_cast<size_t>(columna_)].nombre; }
+
+double Campo::numero() const {
+    if (esNulo())
+        return 0;
+    bool ok = false;
+    const double valor = vista().trimmed().toDouble(&ok);
+    return ok ? valor : 0;
+}
+
+qint64 Campo::entero() const { return static_cast<qint64>(std::llround(numero())); }
+
+QDateTime Campo::fechaHora() const {
+    if (esNulo())
+        return {};
+    return LeerFecha(vista()).value_or(QDateTime());
+}
+
+QString Campo::texto() const {
+    if (esNulo())
+        return {};
+    switch (tipo()) {
+    case TipoCampo::Decimal:
+        return TextoNumero(numero());
+    case TipoCampo::Fecha: {
+        const QDateTime f = fechaHora();
+        return f.isValid() ? Formato(f.date(), u"DD-MM-YYYY") : bruto();
+    }
+    case TipoCampo::FechaHora: {
+        const QDateTime f = fechaHora();
+        if (!f.isValid())
+            return bruto();
+        const QString dia = Formato(f.date(), u"DD-MM-YYYY");
+        return f.time() == QTime(0, 0) ? dia : dia + u' ' + f.time().toString(u"HH:mm:ss");
+    }
+    default:
+        return bruto();
+    }
+}
+
+// ---------------------------------------------------------------- RecordSet
+
+void RecordSet::cerrar() {
+    columnas_.clear();
+    filas_ = 0;
+    actual_ = 0;
+    abierto_ = false;
+}
+
+void RecordSet::exigirAbierto() const {
+    if (!abierto_)
+        throw Fallo(3704, QStringLiteral("NO SE PERMITE LA OPERACION SI EL OBJETO ESTA CERRADO"));
+}
+
+void RecordSet::exigirFila() const {
+    exigirAbierto();
+    if (actual_ < 0 || actual_ >= filas_)
+        throw Fallo(3021, QStringLiteral("BOF O EOF ES VERDADERO, O EL REGISTRO ACTUAL SE ELIMINO. "
+                                         "LA OPERACION REQUIERE UN REGISTRO ACTUAL"));
+}
+
+qsizetype RecordSet::cantidad() const {
+    exigirAbierto();
+    return filas_;
+}
+
+int RecordSet::columnas() const {
+    exigirAbierto();
+    return static_cast<int>(columnas_.size());
+}
+
+QString RecordSet::nombreColumna(int columna) const {
+    exigirAbierto();
+    return columnas_.at(static_cast<size_t>(columna)).nombre;
+}
+
+TipoCampo RecordSet::tipoColumna(int columna) const {
+    exigirAbierto();
+    return columnas_.at(static_cast<size_t>(columna)).tipo;
+}
+
+int RecordSet::indiceColumna(const QString& nombre) const {
+    for (size_t i = 0; i < columnas_.size(); ++i)
+        if (columnas_[i].nombre.compare(nombre, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
+bool RecordSet::bof() const {
+    exigirAbierto();
+    return filas_ == 0 || actual_ < 0;
+}
+
+bool RecordSet::eof() const {
+    exigirAbierto();
+    return filas_ == 0 || actual_ >= filas_;
+}
+
+void RecordSet::primero() {
+    exigirAbierto();
+    actual_ = 0;
+}
+
+void RecordSet::ultimo() {
+    exigirAbierto();
+    actual_ = filas_ == 0 ? 0 : filas_ - 1;
+}
+
+void RecordSet::siguiente() {
+    exigirFila();
+    ++actual_;
+}
+
+void RecordSet::anterior() {
+    exigirFila();
+    --actual_;
+}
+
+qsizetype RecordSet::posicion() const {
+    exigirAbierto();
+    return actual_;
+}
+
+Campo RecordSet::operator[](const QString& nombre) const {
+    exigirFila();
+    const int i = indiceColumna(nombre);
+    if (i < 0)
+        throw Fallo(3265, QStringLiteral("NO SE ENCONTRO EL CAMPO ") + nombre.toUpper() +
+                              QStringLiteral(" EN EL RESULTADO DE LA CONSULTA"));
+    return Campo(this, i, actual_);
+}
+
+Campo RecordSet::operator[](int columna) const {
+    exigirFila();
+    return campo(actual_, columna);
+}
+
+Campo RecordSet::campo(qsizetype fila, int columna) const {
+    exigirAbierto();
+    if (columna < 0 || columna >= static_cast<int>(columnas_.size()))
+        throw Fallo(3265, QStringLiteral("NO EXISTE LA COLUMNA %1 EN EL RESULTADO DE LA CONSULTA")
+                              .arg(columna + 1));
+    if (fila < 0 || fila >= filas_)
+        throw Fallo(3021, QStringLiteral("NO EXISTE LA FILA %1 EN EL RESULTADO DE LA CONSULTA")
+                              .arg(fila + 1));
+    return Campo(this, columna, fila);
+}
+
+// ---------------------------------------------------------------- Conexion
+
+Conexion::~Conexion() { cerrar(); }
+
+void Conexion::abrir(const QString& cadena) {
+    cerrar();
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    verificar(SQLAllocHandle(SQL_HANDLE_DBC, ambiente(), &dbc), SQL_HANDLE_ENV, ambiente(),
+              "NO SE PUDO CREAR LA CONEXION");
+    SQLWCHAR salida[1024];
+    SQLSMALLINT largo = 0;
+    const SQLRETURN r = SQLDriverConnectW(dbc, nullptr, const_cast<SQLWCHAR*>(ancho(cadena)),
+                                          SQL_NTS, salida, static_cast<SQLSMALLINT>(std::size(salida)),
+                                          &largo, SQL_DRIVER_NOPROMPT);
+    if (!SQL_SUCCEEDED(r)) {
+        Fallo fallo = diagnostico(SQL_HANDLE_DBC, dbc, QStringLiteral("NO SE PUDO ABRIR LA CONEXION"));
+        SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+        throw fallo;
+    }
+    dbc_ = dbc;
+    enTransaccion_ = false;
+}
+
+void Conexion::cerrar() {
+    if (dbc_ == nullptr)
+        return;
+    if (enTransaccion_)
+        SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
+    SQLDisconnect(dbc_);
+    SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
+    dbc_ = nullptr;
+    enTransaccion_ = false;
+}
+
+void Conexion::exigirAbierta() const {
+    if (dbc_ == nullptr)
+        throw Fallo(3709, QStringLiteral("LA CONEXION NO ESTA ABIERTA"));
+}
+
+qint64 Conexion::ejecutar(const QString& sentencia) {
+    exigirAbierta();
+    Sentencia st(dbc_);
+    st.comprobar(SQLExecDirectW(st, const_cast<SQLWCHAR*>(ancho(sentencia)), SQL_NTS),
+                 "NO SE PUDO EJECUTAR LA SENTENCIA");
+    SQLLEN filas = 0;
+    SQLRowCount(st, &filas);
+    return filas;
+}
+
+RecordSet Conexion::leer(const QString& sentencia, bool permitirBloque, bool& truncado) {
+    RecordSet rs;
+    Sentencia st(static_cast<SQLHDBC>(dbc_));
+    st.comprobar(SQLExecDirectW(st, const_cast<SQLWCHAR*>(ancho(sentencia)), SQL_NTS),
+                 "NO SE PUDO EJECUTAR LA CONSULTA");
+    SQLSMALLINT n = 0;
+    st.comprobar(SQLNumResultCols(st, &n), "NO SE PUDO LEER EL RESULTADO");
+
+    std::vector<SQLLEN> anchos(static_cast<size_t>(n));
+    bool enBloque = permitirBloque;
+    for (SQLSMALLINT i = 1; i <= n; ++i) {
+        SQLWCHAR nombre[256] = {};
+        SQLSMALLINT largoNombre = 0, tipo = 0, digitos = 0, nulos = 0;
+        SQLULEN tamano = 0;
+        st.comprobar(SQLDescribeColW(st, i, nombre, static_cast<SQLSMALLINT>(std::size(nombre)),
+                                     &largoNombre, &tipo, &tamano, &digitos, &nulos),
+                     "NO SE PUDO LEER EL RESULTADO");
+        SQLLEN visible = 0;
+        SQLColAttributeW(st, i, SQL_DESC_DISPLAY_SIZE, nullptr, 0, nullptr, &visible);
+        RecordSet::Columna c;
+        c.nombre = QString::fromUtf16(reinterpret_cast<const char16_t*>(nombre),
+                                      std::min<qsizetype>(largoNombre, std::size(nombre) - 1));
+        c.tipo = tipoDe(tipo);
+        rs.columnas_.push_back(std::move(c));
+        const SQLLEN anchoColumna = std::max<SQLLEN>(visible, static_cast<SQLLEN>(tamano)) + 2;
+        anchos[static_cast<size_t>(i - 1)] = anchoColumna;
+        if (anchoColumna <= 0 || anchoColumna > anchoMaximoEnBloque)
+            enBloque = false;
+    }
+
+    auto agregar = [&rs](size_t columna, const char16_t* texto, size_t largo, bool nulo) {
+        auto& c = rs.columnas_[columna];
+        if (!nulo)
+            c.datos.insert(c.datos.end(), texto, texto + largo);
+        c.fin.push_back(static_cast<quint32>(c.datos.size()));
+        c.nulo.push_back(nulo ? 1 : 0);
+    };
+
+    truncado = false;
+    if (enBloque && n > 0) {
+        // Column-wise bound buffers, a block of rows per fetch.
+        struct Buffer {
+            std::vector<char16_t> texto;
+            std::vector<SQLLEN> indicador;
+        };
+        std::vector<Buffer> buffers(static_cast<size_t>(n));
+        SQLULEN leidas = 0;
+        st.comprobar(SQLSetStmtAttr(st, SQL_ATTR_ROW_BIND_TYPE, SQL_BIND_BY_COLUMN, 0), "BLOQUE");
+        st.comprobar(SQLSetStmtAttr(st, SQL_ATTR_ROW_ARRAY_SIZE,
+                                    reinterpret_cast<SQLPOINTER>(filasPorBloque), 0),
+                     "BLOQUE");
+        st.comprobar(SQLSetStmtAttr(st, SQL_ATTR_ROWS_FETCHED_PTR, &leidas, 0), "BLOQUE");
+        for (SQLSMALLINT i = 0; i < n; ++i) {
+            auto& b = buffers[static_cast<size_t>(i)];
+            const auto w = static_cast<size_t>(anchos[static_cast<size_t>(i)]);
+            b.texto.resize(w * filasPorBloque);
+            b.indicador.resize(filasPorBloque);
+            st.comprobar(SQLBindCol(st, static_cast<SQLUSMALLINT>(i + 1), SQL_C_WCHAR, b.texto.data(),
+                                    static_cast<SQLLEN>(w * sizeof(char16_t)), b.indicador.data()),
+                         "NO SE PUDO LEER EL RESULTADO");
+        }
+        for (;;) {
+            const SQLRETURN r = SQLFetch(st);
+            if (r == SQL_NO_DATA)
+                break;
+            st.comprobar(r, "NO SE PUDO LEER EL RESULTADO");
+            for (SQLULEN fila = 0; fila < leidas && !truncado; ++fila) {
+                for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
+                    const auto& b = buffers[i];
+                    const auto w = static_cast<size_t>(anchos[i]);
+                    const SQLLEN ind = b.indicador[fila];
+                    if (ind == SQL_NULL_DATA) {
+                        agregar(i, nullptr, 0, true);
+                    } else if (ind == SQL_NO_TOTAL ||
+                               static_cast<size_t>(ind) >= w * sizeof(char16_t)) {
+                        truncado = true;
+                        break;
+                    } else {
+                        agregar(i, b.texto.data() + fila * w, largoTexto(b.texto.data() + fila * w, w),
+                                false);
+                    }
+                }
+                if (!truncado)
+                    ++rs.filas_;
+            }
+            if (truncado)
+                break;
+        }
+    }
+    if (truncado)
+        return {};
+    if (!enBloque && n > 0) {
+        std::vector<char16_t> trozo(4096);
+        for (;;) {
+            const SQLRETURN r = SQLFetch(st);
+            if (r == SQL_NO_DATA)
+                break;
+            st.comprobar(r, "NO SE PUDO LEER EL RESULTADO");
+            for (SQLSMALLINT i = 1; i <= n; ++i) {
+                std::u16string valor;
+                bool nulo = false;
+                for (;;) {
+                    SQLLEN ind = 0;
+                    const SQLRETURN g = SQLGetData(st, static_cast<SQLUSMALLINT>(i), SQL_C_WCHAR,
+                                                   trozo.data(),
+                                                   static_cast<SQLLEN>(trozo.size() * sizeof(char16_t)), &ind);
+                    if (g == SQL_NO_DATA)
+                        break;
+                    st.comprobar(g, "NO SE PUDO LEER EL RESULTADO");
+                    if (ind == SQL_NULL_DATA) {
+                        nulo = true;
+                        break;
+                    }
+                    valor.append(trozo.data(), largoTexto(trozo.data(), trozo.size()));
+                    if (g == SQL_SUCCESS)
+                        break;
+                }
+                agregar(static_cast<size_t>(i - 1), valor.data(), valor.size(), nulo);
+            }
+            ++rs.filas_;
+        }
+    }
+    rs.abierto_ = true;
+    rs.actual_ = 0;
+    return rs;
+}
+
+RecordSet Conexion::consultar(const QString& sentencia) {
+    exigirAbierta();
+    bool truncado = false;
+    RecordSet rs = leer(sentencia, true, truncado);
+    if (truncado) // a value wider than the driver announced: read it again value by value
+        rs = leer(sentencia, false, truncado);
+    return rs;
+}
+
+void Conexion::comenzarTransaccion() {
+    exigirAbierta();
+    verificar(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT,
+                                reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0),
+              SQL_HANDLE_DBC, dbc_, "NO SE PUDO COMENZAR LA TRANSACCION");
+    enTransaccion_ = true;
+}
+
+void Conexion::confirmar() {
+    exigirAbierta();
+    verificar(SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_COMMIT), SQL_HANDLE_DBC, dbc_,
+              "NO SE PUDO CONFIRMAR LA TRANSACCION");
+    enTransaccion_ = false;
+    SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+}
+
+void Conexion::deshacer() {
+    exigirAbierta();
+    const SQLRETURN r = SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
+    enTransaccion_ = false;
+    SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+    verificar(r, SQL_HANDLE_DBC, dbc_, "NO SE PUDO DESHACER LA TRANSACCION");
+}
+
+// ---------------------------------------------------------------- Transaccion
+
+Transaccion::Transaccion(Conexion& conexion) : conexion_(conexion) {
+    conexion_.comenzarTransaccion();
+}
+
+Transaccion::~Transaccion() {
+    if (!activa_)
+        return;
+    try {
+        conexion_.deshacer();
+    } catch (const Fallo&) {
+        // The connection is gone; the server has rolled the work back by itself.
+    }
+}
+
+void Transaccion::confirmar() {
+    conexion_.confirmar();
+    activa_ = false;
+}

@@ -1,0 +1,146 @@
+#pragma once
+// A thin layer over the ODBC C API: a connection that runs statements and
+// transactions, and a client-side result set that holds every row of a query.
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+#include <exception>
+#include <vector>
+
+// A failure of the database or of the data access itself, with the number and the
+// description that the screens show and log.
+class Fallo : public std::exception {
+public:
+    Fallo(qint64 numero, QString descripcion);
+    [[nodiscard]] qint64 numero() const { return numero_; }
+    [[nodiscard]] const QString& descripcion() const { return descripcion_; }
+    [[nodiscard]] const char* what() const noexcept override { return utf8_.constData(); }
+
+private:
+    qint64 numero_;
+    QString descripcion_;
+    QByteArray utf8_;
+};
+
+enum class TipoCampo { Texto, Entero, Decimal, Fecha, FechaHora, Hora, Binario };
+
+class RecordSet;
+
+// One value of a result set: a row and a column.
+class Campo {
+public:
+    [[nodiscard]] bool esNulo() const;
+    // The value as the workstation writes it: numbers plainly in the regional
+    // format ("1500,5"), dates "DD-MM-YYYY", texts as stored; "" for null.
+    [[nodiscard]] QString texto() const;
+    // The value exactly as the database sent it ("1500.50", "2024-01-31"); "" for null.
+    [[nodiscard]] QString bruto() const;
+    [[nodiscard]] double numero() const; // 0 for null or a text that is not a number
+    [[nodiscard]] qint64 entero() const; // the number rounded half away from zero
+    [[nodiscard]] QDateTime fechaHora() const; // invalid for null or a value that is not a date
+    [[nodiscard]] QDate fecha() const { return fechaHora().date(); }
+    [[nodiscard]] TipoCampo tipo() const;
+    [[nodiscard]] QString nombre() const;
+
+private:
+    friend class RecordSet;
+    Campo(const RecordSet* rs, int columna, qsizetype fila)
+        : rs_(rs), columna_(columna), fila_(fila) {}
+    [[nodiscard]] QStringView vista() const;
+    const RecordSet* rs_;
+    int columna_;
+    qsizetype fila_;
+};
+
+// Every row of a query, fetched at once and kept on the client: scrollable, row
+// count known, fields by name (case-insensitively) or by position, nulls kept.
+// A result set that is not open refuses every use with a Fallo.
+class RecordSet {
+public:
+    [[nodiscard]] bool abierto() const { return abierto_; }
+    void cerrar();
+
+    [[nodiscard]] qsizetype cantidad() const;
+    [[nodiscard]] int columnas() const;
+    [[nodiscard]] QString nombreColumna(int columna) const;
+    [[nodiscard]] TipoCampo tipoColumna(int columna) const;
+    [[nodiscard]] int indiceColumna(const QString& nombre) const; // -1 when absent
+
+    [[nodiscard]] bool bof() const;
+    [[nodiscard]] bool eof() const;
+    void primero();
+    void ultimo();
+    void siguiente();
+    void anterior();
+    [[nodiscard]] qsizetype posicion() const;
+
+    // Fields of the current row.
+    [[nodiscard]] Campo operator[](const QString& nombre) const;
+    [[nodiscard]] Campo operator[](int columna) const;
+    // Any field, by row and column (for loops over every row).
+    [[nodiscard]] Campo campo(qsizetype fila, int columna) const;
+
+private:
+    friend class Campo;
+    friend class Conexion;
+    struct Columna {
+        QString nombre;
+        TipoCampo tipo = TipoCampo::Texto;
+        std::vector<char16_t> datos;  // the texts of every row, one after the other
+        std::vector<quint32> fin;     // where the text of each row ends in `datos`
+        std::vector<quint8> nulo;     // 1 where the row holds null
+    };
+    void exigirAbierto() const;
+    void exigirFila() const;
+    std::vector<Columna> columnas_;
+    qsizetype filas_ = 0;
+    qsizetype actual_ = 0; // -1 before the first row, filas_ after the last
+    bool abierto_ = false;
+};
+
+// A connection to a database through an ODBC data source.
+class Conexion {
+public:
+    Conexion() = default;
+    ~Conexion();
+    Conexion(const Conexion&) = delete;
+    Conexion& operator=(const Conexion&) = delete;
+
+    // Opens the connection with a connection string ("DSN=...;UID=...;PWD=...").
+    void abrir(const QString& cadena);
+    void cerrar();
+    [[nodiscard]] bool abierta() const { return dbc_ != nullptr; }
+
+    // Runs a statement without a result; returns the rows it changed (matched rows
+    // for an UPDATE with the found-rows option).
+    qint64 ejecutar(const QString& sentencia);
+    // Runs a query and fetches every row.
+    [[nodiscard]] RecordSet consultar(const QString& sentencia);
+
+    void comenzarTransaccion();
+    void confirmar();
+    void deshacer();
+    [[nodiscard]] bool enTransaccion() const { return enTransaccion_; }
+
+private:
+    void exigirAbierta() const;
+    RecordSet leer(const QString& sentencia, bool permitirBloque, bool& truncado);
+    void* dbc_ = nullptr;
+    bool enTransaccion_ = false;
+};
+
+// Rolls the transaction back unless it was committed: begin, work, confirmar().
+class Transaccion {
+public:
+    explicit Transaccion(Conexion& conexion);
+    ~Transaccion();
+    Transaccion(const Transaccion&) = delete;
+    Transaccion& operator=(const Transaccion&) = delete;
+    void confirmar();
+
+private:
+    Conexion& conexion_;
+    bool activa_ = true;
+};

@@ -1,0 +1,8 @@
+#pragma once
+#include <QString>
+
+// The one way a text value enters a statement: the text placed between the
+// statement's own single quotes, with "\" escaped and "'" doubled, so that a name,
+// an address or an observation is stored exactly as typed and can never end the
+// literal early.
+[[nodiscard]] QString TextoSql(const QString& texto);

@@ -1,0 +1,22 @@
+#include "platform/entorno.h"
+
+#include <QCoreApplication>
+
+namespace {
+Entorno* actual = nullptr;
+}
+
+Entorno& entorno() {
+    Q_ASSERT_X(actual != nullptr, "entorno", "no environment installed");
+    return *actual;
+}
+
+void EstablecerEntorno(Entorno* nuevo) { actual = nuevo; }
+
+QString TituloPrograma() { return QStringLiteral("Corvella"); }
+
+QString CarpetaPrograma() { return QCoreApplication::applicationDirPath(); }
+
+Respuesta Mensaje(const QString& texto, Icono icono, const QString& titulo, Botones botones) {
+    return entorno().mensaje(titulo, texto, icono, botones);
+}

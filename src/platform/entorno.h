@@ -1,0 +1,45 @@
+#pragma once
+// The program's contact with the outside world: message boxes and the input box,
+// ending the program, today's date and the time, starting an outside program,
+// the computer's host name and the system beep.  The program installs the real
+// one; tests install a scripted one and read what the program asked of it.
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+enum class Icono { Ninguno, Critico, Pregunta, Exclamacion, Informacion };
+enum class Botones { Aceptar, SiNo };
+enum class Respuesta { Aceptar, Si, No };
+
+class Entorno {
+public:
+    virtual ~Entorno() = default;
+    // A message box; multi-part texts are joined with carriage returns ("\r").
+    virtual Respuesta mensaje(const QString& titulo, const QString& texto, Icono icono,
+                              Botones botones) = 0;
+    // The input box: the typed answer, or nothing when cancelled.
+    virtual std::optional<QString> entrada(const QString& indicacion, const QString& titulo,
+                                           const QString& porDefecto) = 0;
+    // Ends the program at once.  The scripted version only records the request,
+    // so every caller returns right after asking.
+    virtual void terminar(int codigo) = 0;
+    virtual QDateTime ahora() = 0;
+    // Starts a program or batch file without waiting for it; false when it cannot start.
+    virtual bool iniciarPrograma(const QString& ruta) = 0;
+    virtual QString nombreHost() = 0;
+    virtual void pitido() = 0;
+};
+
+[[nodiscard]] Entorno& entorno();
+// Installs the environment the program talks to; the caller keeps ownership.
+void EstablecerEntorno(Entorno* nuevo);
+
+// The caption of message boxes that carry no title of their own: the program's name.
+[[nodiscard]] QString TituloPrograma();
+// The folder that holds the program file.
+[[nodiscard]] QString CarpetaPrograma();
+
+// Shorthand for entorno().mensaje(...).
+Respuesta Mensaje(const QString& texto, Icono icono, const QString& titulo,
+                  Botones botones = Botones::Aceptar);

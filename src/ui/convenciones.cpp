@@ -1,0 +1,179 @@
+#include "ui/convenciones.h"
+
+#include "platform/entorno.h"
+#include "ui/formatos.h"
+#include "ui/pantalla.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+
+#include <vector>
+
+namespace {
+
+// Hands every key pressed inside one screen to the screen first.
+class VistaPrevia final : public QObject {
+public:
+    explicit VistaPrevia(Pantalla* pantalla) : QObject(pantalla), pantalla_(pantalla) {}
+
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        if (evento->type() != QEvent::KeyPress || !objeto->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(objeto);
+        if (widget->window() != pantalla_ || (!widget->hasFocus() && widget != pantalla_))
+            return false;
+        return pantalla_->teclaPrevia(static_cast<QKeyEvent*>(evento));
+    }
+
+private:
+    Pantalla* pantalla_;
+};
+
+// A text box's own key and focus conventions.
+class ConvencionCaja final : public QObject {
+public:
+    ConvencionCaja(QLineEdit* caja, bool numerica, bool seleccionar)
+        : QObject(caja), numerica_(numerica), seleccionar_(seleccionar) {}
+
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        auto* caja = static_cast<QLineEdit*>(objeto);
+        if (numerica_ && evento->type() == QEvent::KeyPress) {
+            auto* tecla = static_cast<QKeyEvent*>(evento);
+            char16_t codigo = 0;
+            if (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter)
+                codigo = 13;
+            else if (tecla->key() == Qt::Key_Backspace)
+                codigo = 8;
+            else if (tecla->text().size() == 1 && tecla->text().at(0).isPrint())
+                codigo = tecla->text().at(0).unicode();
+            else
+                return false; // movement and editing keys are not characters
+            return FiltrarTecla(caja, codigo) == 0;
+        }
+        if (seleccionar_ && evento->type() == QEvent::FocusIn) {
+            SeleccionarTexto(caja);
+            // A click that gave the focus would clear the selection again.
+            if (static_cast<QFocusEvent*>(evento)->reason() == Qt::MouseFocusReason)
+                QTimer::singleShot(0, caja, [caja] { SeleccionarTexto(caja); });
+        }
+        return false;
+    }
+
+    bool numerica_;
+    bool seleccionar_;
+};
+
+ConvencionCaja* convencionDe(QLineEdit* caja) {
+    auto* c = caja->findChild<ConvencionCaja*>(QString(), Qt::FindDirectChildrenOnly);
+    if (c == nullptr) {
+        c = new ConvencionCaja(caja, false, false);
+        caja->installEventFilter(c);
+    }
+    return c;
+}
+
+// The controls of a screen that the Tab key visits, in tab order.
+std::vector<QWidget*> ordenTabulacion(QWidget* pantalla) {
+    std::vector<QWidget*> orden;
+    for (QWidget* w = pantalla->nextInFocusChain(); w != nullptr && w != pantalla;
+         w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->window() == pantalla)
+            orden.push_back(w);
+    }
+    return orden;
+}
+
+bool puedeTenerFoco(const QWidget* w) {
+    return w->isEnabled() && w->isVisible() && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+}
+
+} // namespace
+
+void PrepararFormulario(Pantalla* pantalla, bool banner) {
+    if (!pantalla->testAttribute(Qt::WA_Resized))
+        pantalla->adjustSize();
+    const QScreen* pantallaFisica = pantalla->screen() ? pantalla->screen() : QGuiApplication::primaryScreen();
+    if (pantallaFisica != nullptr) {
+        const QRect area = pantallaFisica->geometry();
+        pantalla->move(area.x() + (area.width() - pantalla->width()) / 2,
+                       area.y() + (area.height() - pantalla->height()) / 2);
+    }
+    QPalette paleta = pantalla->palette();
+    paleta.setColor(QPalette::Window, QColor(255, 255, 255));
+    pantalla->setPalette(paleta);
+    pantalla->setAutoFillBackground(true);
+    if (pantalla->findChild<VistaPrevia*>(QString(), Qt::FindDirectChildrenOnly) == nullptr)
+        qApp->installEventFilter(new VistaPrevia(pantalla));
+    if (banner)
+        pantalla->banner_.load(CarpetaPrograma() + QStringLiteral("/Extras/banner.jpg"));
+}
+
+char16_t FiltrarTecla(QLineEdit* caja, char16_t codigo) {
+    switch (codigo) {
+    case 13:
+        SiguienteControl(caja);
+        return 0;
+    case 32:
+        return 0;
+    case 8:
+        return 8;
+    default:
+        if (EsNumero(QStringLiteral("0") + caja->text() + QChar(codigo)))
+            return codigo;
+        entorno().pitido();
+        return 0;
+    }
+}
+
+void SeleccionarTexto(QLineEdit* caja) {
+    caja->setCursorPosition(0);
+    caja->setSelection(0, static_cast<int>(caja->text().size()));
+}
+
+void TeclaFormulario(QWidget* pantalla) {
+    QWidget* actual = QApplication::focusWidget();
+    if (actual == nullptr || actual->window() != pantalla)
+        return;
+    const std::vector<QWidget*> orden = ordenTabulacion(pantalla);
+    for (size_t i = 1; i < orden.size(); ++i) {
+        if (orden[i] == actual) {
+            if (puedeTenerFoco(orden[i - 1]))
+                orden[i - 1]->setFocus(Qt::BacktabFocusReason);
+            return;
+        }
+    }
+}
+
+void SiguienteControl(QWidget* desde) {
+    QWidget* pantalla = desde->window();
+    const std::vector<QWidget*> orden = ordenTabulacion(pantalla);
+    if (orden.empty())
+        return;
+    size_t inicio = 0;
+    for (size_t i = 0; i < orden.size(); ++i)
+        if (orden[i] == desde)
+            inicio = i;
+    for (size_t paso = 1; paso <= orden.size(); ++paso) {
+        QWidget* candidato = orden[(inicio + paso) % orden.size()];
+        if (puedeTenerFoco(candidato)) {
+            candidato->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+bool EnterComoTab(QKeyEvent* evento, QWidget* pantalla) {
+    if (evento->key() != Qt::Key_Return && evento->key() != Qt::Key_Enter)
+        return false;
+    QWidget* actual = QApplication::focusWidget();
+    SiguienteControl(actual != nullptr && actual->window() == pantalla ? actual : pantalla);
+    return true;
+}
+
+void FiltroNumerico(QLineEdit* caja) { convencionDe(caja)->numerica_ = true; }
+
+void SeleccionarAlEntrar(QLineEdit* caja) { convencionDe(caja)->seleccionar_ = true; }

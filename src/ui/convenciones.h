@@ -1,0 +1,38 @@
+#pragma once
+// The look and the keyboard behaviour that all screens share.
+#include <QString>
+
+class QKeyEvent;
+class QLineEdit;
+class QWidget;
+class Pantalla;
+
+// Centres the screen on the display, paints it white, turns key preview on and,
+// with `banner`, shows "Extras/banner.jpg" of the program's folder as its
+// background (silently none when the picture is missing).
+void PrepararFormulario(Pantalla* pantalla, bool banner);
+
+// The key filter of numeric text boxes: the character code to let through, 0 when
+// the key is swallowed.  Enter moves to the next control; a space is swallowed;
+// Backspace passes; any other character passes only when "0", the box's text and
+// the character, joined, read as a number in the regional format (else a beep).
+[[nodiscard]] char16_t FiltrarTecla(QLineEdit* caja, char16_t codigo);
+
+// Selects the whole text of the box, caret at the start.
+void SeleccionarTexto(QLineEdit* caja);
+
+// Escape: gives the focus to the control before the focused one in tab order; the
+// focus stays where it is when there is none or it cannot take the focus.
+void TeclaFormulario(QWidget* pantalla);
+
+// Moves the focus to the next control in tab order, as the Tab key does.
+void SiguienteControl(QWidget* desde);
+
+// Enter as Tab: for Enter (either key) moves to the next control and returns true
+// (the key is swallowed); any other key returns false.
+bool EnterComoTab(QKeyEvent* evento, QWidget* pantalla);
+
+// Wires the conventions onto a text box: FiltrarTecla on every key, and the whole
+// text selected whenever it gets the focus.
+void FiltroNumerico(QLineEdit* caja);
+void SeleccionarAlEntrar(QLineEdit* caja);

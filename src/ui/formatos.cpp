@@ -1,0 +1,302 @@
+#include "ui/formatos.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+ConfiguracionRegional regional;
+
+// The decimal digits of |valor| with 15 significant digits, as the plain
+// digits "d1d2...d15" and the position of the decimal point after digit n.
+struct Digitos {
+    QString cifras;   // without point, no leading zeros except for 0 itself
+    int enteros = 0;  // how many of them stand before the point (may be <= 0)
+};
+
+Digitos digitosDe(double valor) {
+    Digitos d;
+    if (valor == 0 || !std::isfinite(valor)) {
+        d.cifras = QStringLiteral("0");
+        d.enteros = 1;
+        return d;
+    }
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.14e", std::fabs(valor));
+    // "d.dddddddddddddde[+-]xx"
+    const QString texto = QString::fromLatin1(buffer);
+    const auto e = texto.indexOf(u'e');
+    d.cifras = texto.left(1) + texto.mid(2, e - 2);
+    d.enteros = texto.mid(e + 1).toInt() + 1;
+    return d;
+}
+
+// Integer and decimal digit strings of |valor| rounded half away from zero to
+// `decimales` places.
+std::pair<QString, QString> partes(double valor, int decimales) {
+    Digitos d = digitosDe(valor);
+    // Put the digits on a fixed grid: integer part then `decimales` decimals.
+    QString entero, fraccion;
+    if (d.enteros > 0) {
+        entero = d.cifras.left(d.enteros);
+        entero = entero.leftJustified(d.enteros, u'0');
+        fraccion = d.cifras.mid(d.enteros);
+    } else {
+        entero = QStringLiteral("0");
+        fraccion = QString(-d.enteros, u'0') + d.cifras;
+    }
+    QString resto = fraccion.mid(decimales);
+    fraccion = fraccion.left(decimales).leftJustified(decimales, u'0');
+    if (!resto.isEmpty() && resto.at(0) >= u'5') {
+        // Carry one unit in the last place.
+        QString todo = entero + fraccion;
+        int i = todo.size() - 1;
+        for (; i >= 0; --i) {
+            if (todo[i] == u'9') {
+                todo[i] = u'0';
+            } else {
+                todo[i] = QChar(todo[i].unicode() + 1);
+                break;
+            }
+        }
+        if (i < 0)
+            todo.prepend(u'1');
+        entero = todo.left(todo.size() - decimales);
+        fraccion = todo.right(decimales);
+    }
+    while (entero.size() > 1 && entero.at(0) == u'0')
+        entero.remove(0, 1);
+    return {entero, fraccion};
+}
+
+QString agrupar(const QString& entero, QChar separador) {
+    QString resultado;
+    const int n = entero.size();
+    for (int i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            resultado += separador;
+        resultado += entero.at(i);
+    }
+    return resultado;
+}
+
+bool esDigito(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// Reads a regional number; returns nullopt when the text is not one.
+std::optional<double> leerRegional(QStringView texto) {
+    const ConfiguracionRegional& r = regional;
+    qsizetype i = 0, n = texto.size();
+    while (i < n && texto[i].isSpace())
+        ++i;
+    while (n > i && texto[n - 1].isSpace())
+        --n;
+    if (i == n)
+        return std::nullopt;
+    bool negativo = false, conSigno = false;
+    if (texto[i] == u'+' || texto[i] == u'-') {
+        negativo = texto[i] == u'-';
+        conSigno = true;
+        ++i;
+    }
+    QString plano;
+    bool hayDigitos = false, hayDecimal = false;
+    for (; i < n; ++i) {
+        const QChar c = texto[i];
+        if (esDigito(c)) {
+            plano += c;
+            hayDigitos = true;
+        } else if (c == r.decimal && !hayDecimal) {
+            plano += u'.';
+            hayDecimal = true;
+        } else if (c == r.miles && !hayDecimal && hayDigitos) {
+            continue;
+        } else {
+            break;
+        }
+    }
+    if (!hayDigitos)
+        return std::nullopt;
+    if (i < n && (texto[i] == u'e' || texto[i] == u'E')) {
+        qsizetype j = i + 1;
+        QString exponente = QStringLiteral("e");
+        if (j < n && (texto[j] == u'+' || texto[j] == u'-'))
+            exponente += texto[j++];
+        const qsizetype inicio = j;
+        while (j < n && esDigito(texto[j]))
+            exponente += texto[j++];
+        if (j == inicio)
+            return std::nullopt;
+        plano += exponente;
+        i = j;
+    }
+    if (i < n && !conSigno && (texto[i] == u'+' || texto[i] == u'-')) {
+        negativo = texto[i] == u'-';
+        ++i;
+    }
+    if (i != n)
+        return std::nullopt;
+    bool ok = false;
+    const double valor = plano.toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return negativo ? -valor : valor;
+}
+
+} // namespace
+
+const ConfiguracionRegional& Regional() { return regional; }
+
+void EstablecerRegional(const ConfiguracionRegional& configuracion) { regional = configuracion; }
+
+QString Formato(double valor, QStringView patron) {
+    const auto punto = patron.indexOf(u'.');
+    const QStringView antes = punto < 0 ? patron : patron.left(punto);
+    const QStringView despues = punto < 0 ? QStringView() : patron.mid(punto + 1);
+    const bool agrupa = antes.contains(u',');
+    const int minimoEnteros = static_cast<int>(antes.count(u'0'));
+    int decimales = 0, minimoDecimales = 0;
+    for (QChar c : despues) {
+        if (c == u'#' || c == u'0') {
+            ++decimales;
+            if (c == u'0')
+                minimoDecimales = decimales;
+        }
+    }
+    auto [entero, fraccion] = partes(valor, decimales);
+    while (fraccion.size() > minimoDecimales && fraccion.endsWith(u'0'))
+        fraccion.chop(1);
+    auto soloCeros = [](const QString& t) {
+        return std::all_of(t.begin(), t.end(), [](QChar c) { return c == u'0'; });
+    };
+    const bool cero = soloCeros(entero) && soloCeros(fraccion);
+    if (entero == u"0" && minimoEnteros == 0 && !fraccion.isEmpty())
+        entero.clear();
+    if (entero.size() < minimoEnteros)
+        entero = QString(minimoEnteros - entero.size(), u'0') + entero;
+    QString texto = agrupa ? agrupar(entero, regional.miles) : entero;
+    if (!fraccion.isEmpty())
+        texto += regional.decimal + fraccion;
+    if (valor < 0 && !cero)
+        texto.prepend(u'-');
+    return texto;
+}
+
+QString Formato(const QDate& fecha, QStringView patron) {
+    return Formato(QDateTime(fecha, QTime(0, 0)), patron);
+}
+
+QString Formato(const QDateTime& fechaHora, QStringView patron) {
+    const QDate f = fechaHora.date();
+    const QTime h = fechaHora.time();
+    auto dos = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
+    const QString anio = QStringLiteral("%1").arg(f.year(), 4, 10, QLatin1Char('0'));
+    if (patron == u"DD-MM-YYYY")
+        return dos(f.day()) + u'-' + dos(f.month()) + u'-' + anio;
+    if (patron == u"YYYY-MM-DD")
+        return anio + u'-' + dos(f.month()) + u'-' + dos(f.day());
+    if (patron == u"YYYY.MM.DD")
+        return anio + u'.' + dos(f.month()) + u'.' + dos(f.day());
+    if (patron == u"YYYYMMDDHhNnSs")
+        return anio + dos(f.month()) + dos(f.day()) + dos(h.hour()) + dos(h.minute()) +
+               dos(h.second());
+    return patron.toString();
+}
+
+QString FormatoTexto(const QString& texto, QStringView patron) {
+    return patron == u">" ? texto.toUpper() : texto;
+}
+
+QString TextoNumero(double valor) {
+    if (!std::isfinite(valor))
+        return QStringLiteral("0");
+    QString texto = QString::number(valor, 'g', 15);
+    if (texto.contains(u'e')) {
+        texto.replace(u'e', u'E');
+    }
+    texto.replace(u'.', regional.decimal);
+    return texto;
+}
+
+QString PuntoDecimal(double valor) {
+    QString texto = TextoNumero(valor);
+    const auto coma = texto.indexOf(u',');
+    if (coma >= 0)
+        texto[coma] = u'.';
+    return texto.trimmed();
+}
+
+bool EsNumero(QStringView texto) { return leerRegional(texto).has_value(); }
+
+std::optional<double> LeerNumero(QStringView texto) { return leerRegional(texto); }
+
+double NumeroOCero(QStringView texto) { return leerRegional(texto).value_or(0.0); }
+
+double NumeroAlInicio(QStringView texto) {
+    qsizetype i = 0;
+    const qsizetype n = texto.size();
+    while (i < n && (texto[i] == u' ' || texto[i] == u'\t' || texto[i] == u'\n' || texto[i] == u'\r'))
+        ++i;
+    QString plano;
+    if (i < n && (texto[i] == u'+' || texto[i] == u'-'))
+        plano += texto[i++];
+    bool punto = false, digitos = false;
+    for (; i < n; ++i) {
+        if (esDigito(texto[i])) {
+            plano += texto[i];
+            digitos = true;
+        } else if (texto[i] == u'.' && !punto) {
+            plano += u'.';
+            punto = true;
+        } else {
+            break;
+        }
+    }
+    if (!digitos)
+        return 0;
+    if (i < n && (texto[i] == u'e' || texto[i] == u'E' || texto[i] == u'd' || texto[i] == u'D')) {
+        QString exponente = QStringLiteral("e");
+        qsizetype j = i + 1;
+        if (j < n && (texto[j] == u'+' || texto[j] == u'-'))
+            exponente += texto[j++];
+        const qsizetype inicio = j;
+        while (j < n && esDigito(texto[j]))
+            exponente += texto[j++];
+        if (j > inicio)
+            plano += exponente;
+    }
+    return plano.toDouble();
+}
+
+QString TextoDecimal(double valor) {
+    if (!std::isfinite(valor))
+        return QStringLiteral("0");
+    if (valor == std::trunc(valor) && std::fabs(valor) < 1e15)
+        return QString::number(static_cast<qint64>(valor));
+    return QString::number(valor, 'g', 15);
+}
+
+std::optional<QDateTime> LeerFecha(QStringView texto) {
+    static const QRegularExpression forma(QStringLiteral(
+        R"(^\s*(?:(\d{1,2})[-/](\d{1,2})[-/](\d{4})|(\d{4})[-./](\d{1,2})[-./](\d{1,2}))(?:\s+(\d{1,2}):(\d{2})(?::(\d{2}))?)?\s*$)"));
+    const auto m = forma.match(texto.toString());
+    if (!m.hasMatch())
+        return std::nullopt;
+    QDate fecha = m.hasCaptured(1)
+                      ? QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt())
+                      : QDate(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+    if (!fecha.isValid())
+        return std::nullopt;
+    QTime hora(0, 0);
+    if (m.hasCaptured(7)) {
+        hora = QTime(m.captured(7).toInt(), m.captured(8).toInt(),
+                     m.hasCaptured(9) ? m.captured(9).toInt() : 0);
+        if (!hora.isValid())
+            return std::nullopt;
+    }
+    return QDateTime(fecha, hora);
+}
+
+double RedondearPar(double valor) { return std::nearbyint(valor); }

@@ -1,0 +1,26 @@
+#pragma once
+#include <QDialog>
+#include <QPixmap>
+
+class QKeyEvent;
+
+// Base of every screen of the program: centred, white, optionally with the banner
+// picture, and with key preview, so that the screen's own key handling sees every
+// key before the focused control does.
+class Pantalla : public QDialog {
+    Q_OBJECT
+public:
+    explicit Pantalla(QWidget* padre = nullptr);
+
+    // Called for every key pressed on the screen before the focused control gets it;
+    // true swallows the key.  Screens override it for Enter, Escape and their
+    // function keys.
+    virtual bool teclaPrevia(QKeyEvent* evento);
+
+protected:
+    void paintEvent(QPaintEvent* evento) override;
+
+private:
+    friend void PrepararFormulario(Pantalla* pantalla, bool banner);
+    QPixmap banner_;
+};

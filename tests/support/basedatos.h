@@ -1,0 +1,20 @@
+#pragma once
+// The private test databases: the local one through the program's own data source
+// and connection, the central one through its own.
+#include <QStringList>
+
+class Conexion;
+
+namespace prueba {
+
+// Registers the data source "Corvella" as the program does at start-up and opens
+// ConexionLocal with the program's connection string.
+void ConectarLocal();
+// Registers "CorvellaSERVER" (the central server at 127.0.0.2) and opens ConexionServidor.
+void ConectarServidor();
+
+// Empties every table of the database behind the connection and runs the
+// statements of the test's own fixture.
+void Restablecer(Conexion& conexion, const QStringList& sentencias = {});
+
+} // namespace prueba

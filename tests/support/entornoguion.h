@@ -1,0 +1,40 @@
+#pragma once
+#include "platform/entorno.h"
+
+#include <QList>
+#include <QStringList>
+
+// The environment of the tests: records every message, input box, end of program,
+// beep and started program, and answers from a script.
+class EntornoGuion final : public Entorno {
+public:
+    struct MensajeVisto {
+        QString titulo;
+        QString texto;
+        Icono icono;
+        Botones botones;
+    };
+
+    Respuesta mensaje(const QString& titulo, const QString& texto, Icono icono,
+                      Botones botones) override;
+    std::optional<QString> entrada(const QString& indicacion, const QString& titulo,
+                                   const QString& porDefecto) override;
+    void terminar(int codigo) override;
+    QDateTime ahora() override { return ahora_; }
+    bool iniciarPrograma(const QString& ruta) override;
+    QString nombreHost() override { return host; }
+    void pitido() override { ++pitidos; }
+
+    // Forgets what was seen and the scripted answers.
+    void reiniciar();
+
+    QList<MensajeVisto> mensajes;
+    QList<Respuesta> respuestas;                 // next answers to Yes/No boxes (default Yes)
+    QList<std::optional<QString>> entradas;      // next answers to the input box
+    QStringList programasIniciados;
+    bool iniciarFunciona = true;
+    QList<int> terminaciones;
+    int pitidos = 0;
+    QString host = QStringLiteral("ESTACION-PRUEBA");
+    QDateTime ahora_ = QDateTime(QDate(2026, 12, 12), QTime(10, 30, 15));
+};

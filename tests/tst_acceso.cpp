@@ -1,0 +1,342 @@
+// Data access routines against the real local (and central) server.
+#include "basedatos.h"
+#include "data/acceso.h"
+#include "data/combos.h"
+#include "data/sql.h"
+#include "entornoguion.h"
+#include "ui/formatos.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TstAcceso : public QObject {
+    Q_OBJECT
+    EntornoGuion guion;
+
+    int mensajesCon(const QString& texto) const {
+        int n = 0;
+        for (const auto& m : guion.mensajes)
+            n += m.texto == texto ? 1 : 0;
+        return n;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        EstablecerEntorno(&guion);
+        prueba::ConectarLocal();
+    }
+    void init() {
+        guion.reiniciar();
+        EstablecerRegional({});
+    }
+
+    void restablecerEsRapido() {
+        QElapsedTimer reloj;
+        reloj.start();
+        prueba::Restablecer(ConexionLocal, {QStringLiteral(
+            "INSERT INTO mae_zonas (zon_id,zon_nombre) VALUES (1,'CENTRO')")});
+        qInfo("full reset of the local database: %lld ms", static_cast<long long>(reloj.elapsed()));
+        const RecordSet rs = ConexionLocal.consultar(QStringLiteral(
+            "SELECT (SELECT count(*) FROM mae_zonas) z, (SELECT count(*) FROM mae_clientes) c"));
+        QCOMPARE(rs[0].entero(), 1);
+        QCOMPARE(rs[1].entero(), 0);
+    }
+
+    void listaDeAtributosExacta() {
+        const QByteArray lista = ListaAtributos(QStringLiteral("Corvella"), QStringLiteral("LocalHost"),
+                                                QStringLiteral("db_nota_venta_kelt"),
+                                                QStringLiteral("Sistema Corvella"));
+        const char literal[] = "SERVER=LocalHost\0DESCRIPTION=Sistema Corvella\0DSN=Corvella\0"
+                                  "DATABASE=db_nota_venta_kelt\0";
+        // The literal's own terminator is the list's final NUL.
+        QCOMPARE(lista, QByteArray(literal, sizeof literal));
+    }
+
+    void registrarOrigenDatosDejaUnOrigenQueAbre() {
+        QVERIFY(RegistrarOrigenDatos(QStringLiteral("CorvellaPrueba"), QStringLiteral("LocalHost"),
+                                     QStringLiteral("db_nota_venta_kelt"),
+                                     QStringLiteral("MySQL ODBC 5.1 Driver"),
+                                     QStringLiteral("Sistema Corvella de prueba")));
+        // Registering again rewrites the same data source.
+        QVERIFY(RegistrarOrigenDatos(QStringLiteral("CorvellaPrueba"), QStringLiteral("LocalHost"),
+                                     QStringLiteral("db_nota_venta_kelt"),
+                                     QStringLiteral("MySQL ODBC 5.1 Driver"),
+                                     QStringLiteral("Sistema Corvella de prueba")));
+        QFile ini(qEnvironmentVariable("ODBCINI"));
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        const QString contenido = QString::fromUtf8(ini.readAll());
+        QCOMPARE(contenido.count(QStringLiteral("[CorvellaPrueba]")), 1);
+        QVERIFY(contenido.contains(QStringLiteral("Driver=MySQL ODBC 5.1 Driver")));
+        QVERIFY(contenido.contains(QStringLiteral("DATABASE=db_nota_venta_kelt")));
+
+        Conexion conexion;
+        conexion.abrir(QStringLiteral("DSN=CorvellaPrueba;UID=vantrel_db;PWD=qorvant583;OPTION=3"));
+        const RecordSet rs = conexion.consultar(QStringLiteral("SELECT DATABASE() AS base"));
+        QCOMPARE(rs[QStringLiteral("base")].texto(), QStringLiteral("db_nota_venta_kelt"));
+    }
+
+    void registrarConDriverDesconocidoFalla() {
+        QVERIFY(!RegistrarOrigenDatos(QStringLiteral("CorvellaMalo"), QStringLiteral("LocalHost"),
+                                      QStringLiteral("db"), QStringLiteral("Driver Que No Existe"),
+                                      QStringLiteral("x")));
+    }
+
+    void abrirConClaveErradaInformaElFallo() {
+        Conexion conexion;
+        try {
+            conexion.abrir(QStringLiteral("DSN=Corvella;UID=vantrel_db;PWD=otra;OPTION=3"));
+            QFAIL("the connection opened with a wrong password");
+        } catch (const Fallo& fallo) {
+            QCOMPARE(fallo.numero(), 1045);
+            QVERIFY(fallo.descripcion().contains(QStringLiteral("Access denied")));
+        }
+        QVERIFY(!conexion.abierta());
+    }
+
+    void siguienteId() {
+        prueba::Restablecer(ConexionLocal);
+        QCOMPARE(SiguienteId(QStringLiteral("nve_id"), QStringLiteral("nve_nota_venta")), 1);
+        QCOMPARE(SentenciaSQL, QStringLiteral("SELECT max(nve_id) as max FROM nve_nota_venta"));
+        for (int id : {7, 41, 12})
+            ConexionLocal.ejecutar(QStringLiteral(
+                "INSERT INTO nve_nota_venta (nve_id,nve_fecha,nve_hora,cli_id) VALUES (%1,'2026-12-01','10:00:00',1)")
+                                       .arg(id));
+        QCOMPARE(SiguienteId(QStringLiteral("nve_id"), QStringLiteral("nve_nota_venta")), 42);
+        QVERIFY(guion.mensajes.isEmpty());
+    }
+
+    void siguienteIdServidor() {
+        prueba::ConectarServidor();
+        prueba::Restablecer(ConexionServidor);
+        QCOMPARE(SiguienteIdServidor(QStringLiteral("cli_id"), QStringLiteral("mae_clientes")), 1);
+        ConexionServidor.ejecutar(QStringLiteral("INSERT INTO mae_clientes (cli_id,cli_nombre) VALUES (41,'X')"));
+        QCOMPARE(SiguienteIdServidor(QStringLiteral("cli_id"), QStringLiteral("mae_clientes")), 42);
+        QCOMPARE(SentenciaSQL, QStringLiteral("SELECT max(cli_id) as max FROM mae_clientes"));
+    }
+
+    void consultaConErrorSeInformaUnaVezYElResultadoQuedaCerrado() {
+        AbrirConsulta(RecordsetGeneral, QStringLiteral("SELECT 1"));
+        QVERIFY(RecordsetGeneral.abierto());
+        AbrirConsulta(RecordsetGeneral, QStringLiteral("SELEC par_id FROM sys_parametros"));
+        QCOMPARE(guion.mensajes.size(), 1);
+        QCOMPARE(guion.mensajes[0].texto, QStringLiteral("NO SE PUEDE REALIZAR ESTA CONSULTA AL SERVIDOR"));
+        QCOMPARE(guion.mensajes[0].icono, Icono::Informacion);
+        QCOMPARE(guion.mensajes[0].titulo, TituloPrograma());
+        QVERIFY(!RecordsetGeneral.abierto());
+        // The caller's next use fails in a way it can report.
+        try {
+            (void)RecordsetGeneral.cantidad();
+            QFAIL("a closed result set answered");
+        } catch (const Fallo& fallo) {
+            QCOMPARE(fallo.numero(), 3704);
+        }
+        QVERIFY_THROWS_EXCEPTION(Fallo, (void)RecordsetGeneral[QStringLiteral("par_id")]);
+        QCOMPARE(guion.mensajes.size(), 1);
+    }
+
+    void siguienteIdDeTablaInexistenteFallaEnElLlamador() {
+        QVERIFY_THROWS_EXCEPTION(Fallo, (void)SiguienteId(QStringLiteral("x_id"), QStringLiteral("no_existe")));
+        QCOMPARE(mensajesCon(QStringLiteral("NO SE PUEDE REALIZAR ESTA CONSULTA AL SERVIDOR")), 1);
+    }
+
+    void servidorCerradoSeInformaComoConsultaFallida() {
+        Conexion cerrada;
+        RecordSet rs;
+        AbrirConsultaServidor(rs, QStringLiteral("SELECT 1")); // open or not, it must not crash
+        ConexionServidor.cerrar();
+        AbrirConsultaServidor(rs, QStringLiteral("SELECT 1"));
+        QVERIFY(!rs.abierto());
+        QCOMPARE(mensajesCon(QStringLiteral("NO SE PUEDE REALIZAR ESTA CONSULTA AL SERVIDOR")), 1);
+        QVERIFY_THROWS_EXCEPTION(Fallo, cerrada.ejecutar(QStringLiteral("SELECT 1")));
+    }
+
+    void llenarComboConPrimeraEntradaSinFilas() {
+        prueba::Restablecer(ConexionLocal);
+        QComboBox combo;
+        combo.addItem(QStringLiteral("vieja"));
+        LlenarCombo(QStringLiteral("zon_id"), QStringLiteral("zon_nombre"), QStringLiteral("mae_zonas"),
+                    &combo, QStringLiteral("zon_activa='SI'"), 0, QString(), QStringLiteral("TODAS"));
+        QCOMPARE(combo.count(), 1);
+        QCOMPARE(combo.itemText(0), QStringLiteral("TODAS"));
+        QCOMPARE(combo.itemData(0).toInt(), 0);
+        QCOMPARE(combo.currentIndex(), -1);
+    }
+
+    void llenarComboOrdenaPorElTextoSinCampoDeOrden() {
+        prueba::Restablecer(ConexionLocal, {QStringLiteral(
+            "INSERT INTO mae_zonas (zon_id,zon_nombre,zon_activa) VALUES "
+            "(1,'SUR','SI'),(2,'CENTRO','SI'),(3,'NORTE','SI'),(4,'AUSTRAL','NO'),(70000,'COSTA','SI')")});
+        QComboBox combo;
+        LlenarCombo(QStringLiteral("zon_id"), QStringLiteral("zon_nombre"), QStringLiteral("mae_zonas"),
+                    &combo, QStringLiteral("zon_activa='SI'"), 1, QString(), QString());
+        QCOMPARE(SentenciaSQL, QStringLiteral("SELECT zon_id,zon_nombre FROM mae_zonas WHERE "
+                                              "zon_activa='SI' order By zon_nombre"));
+        QStringList textos;
+        QList<int> claves;
+        for (int i = 0; i < combo.count(); ++i) {
+            textos << combo.itemText(i);
+            claves << combo.itemData(i).toInt();
+        }
+        QCOMPARE(textos, (QStringList{QStringLiteral("CENTRO"), QStringLiteral("COSTA"),
+                                      QStringLiteral("NORTE"), QStringLiteral("SUR")}));
+        QCOMPARE(claves, (QList<int>{2, 70000, 3, 1}));
+        QCOMPARE(combo.currentIndex(), 1);
+
+        LlenarCombo(QStringLiteral("zon_id"), QStringLiteral("zon_nombre"), QStringLiteral("mae_zonas"),
+                    &combo, QStringLiteral("1=1"), 0, QStringLiteral("zon_id"), QStringLiteral("(NINGUNA)"));
+        QCOMPARE(combo.count(), 6);
+        QCOMPARE(combo.itemText(1), QStringLiteral("SUR"));
+        QCOMPARE(combo.currentIndex(), 0);
+
+        SeleccionarEnCombo(&combo, 70000);
+        QCOMPARE(combo.currentText(), QStringLiteral("COSTA"));
+        SeleccionarEnCombo(&combo, 99);
+        QCOMPARE(combo.currentIndex(), -1);
+    }
+
+    void textosConComillasYBarrasSeGuardanTalCual_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("apostrofo") << QStringLiteral("AV. LIBERTADOR B. O'HIGGINS 1450");
+        QTest::newRow("barra") << QStringLiteral("BODEGA 3\\B");
+        QTest::newRow("barra al final") << QStringLiteral("TERMINA EN \\");
+        QTest::newRow("barra y comilla") << QStringLiteral("\\' OR '1'='1");
+        QTest::newRow("inyeccion") << QStringLiteral("x'); DELETE FROM mae_clientes; -- ");
+        QTest::newRow("comillas dobles") << QStringLiteral("EL \"FOGÓN\" DEL SUR");
+        QTest::newRow("acentos y eñes") << QStringLiteral("ÑANDÚ, CONCEPCIÓN, PINGÜINO");
+    }
+    void textosConComillasYBarrasSeGuardanTalCual() {
+        QFETCH(QString, texto);
+        prueba::Restablecer(ConexionLocal, {QStringLiteral(
+            "INSERT INTO mae_clientes (cli_id,cli_nombre) VALUES (99,'TESTIGO')")});
+        ConexionLocal.ejecutar(QStringLiteral("INSERT INTO mae_clientes (cli_id,cli_nombre,cli_direccion) VALUES (1,'") +
+                               TextoSql(texto) + QStringLiteral("','") + TextoSql(texto) +
+                               QStringLiteral("')"));
+        AbrirConsulta(RecordsetGeneral, QStringLiteral("SELECT cli_id,cli_nombre,cli_direccion FROM "
+                                                       "mae_clientes WHERE cli_nombre='") +
+                                            TextoSql(texto) + u'\'');
+        QCOMPARE(RecordsetGeneral.cantidad(), 1);
+        QCOMPARE(RecordsetGeneral[QStringLiteral("cli_nombre")].texto(), texto);
+        QCOMPARE(RecordsetGeneral[QStringLiteral("cli_direccion")].texto(), texto);
+        QCOMPARE(ConexionLocal.consultar(QStringLiteral("SELECT count(*) FROM mae_clientes"))[0].entero(), 2);
+        QVERIFY(guion.mensajes.isEmpty());
+    }
+
+    void resultadoCompletoDelLadoDelCliente() {
+        prueba::Restablecer(ConexionLocal, {QStringLiteral(
+            "INSERT INTO mae_clientes (cli_id,cli_nombre,cli_limite_credito,cli_descuento_venta,cli_fecha_nacimiento) VALUES "
+            "(1,'Uno',1500,2.5,'2024-01-31'),(2,'Dos',0,12.75,NULL),(3,'Tres',7,0,'1999-12-31')")});
+        AbrirConsulta(RecordsetGeneral, QStringLiteral(
+            "SELECT cli_id, cli_nombre AS Nombre, cli_descuento_venta, cli_fecha_nacimiento, "
+            "NULL AS nada, max(cli_limite_credito) OVER () AS max FROM mae_clientes ORDER BY cli_id"));
+        RecordSet& rs = RecordsetGeneral;
+        QVERIFY(rs.abierto());
+        QCOMPARE(rs.cantidad(), 3);
+        QCOMPARE(rs.columnas(), 6);
+        QVERIFY(!rs.bof() && !rs.eof());
+        // Fields by name whatever the case.
+        QCOMPARE(rs[QStringLiteral("NOMBRE")].texto(), QStringLiteral("Uno"));
+        QCOMPARE(rs[QStringLiteral("Max")].entero(), 1500);
+        QCOMPARE(rs[QStringLiteral("cli_id")].tipo(), TipoCampo::Entero);
+        // Numbers and dates as the workstation writes them, and as the database sent them.
+        QCOMPARE(rs[QStringLiteral("cli_descuento_venta")].texto(), QStringLiteral("2,5"));
+        QCOMPARE(rs[QStringLiteral("cli_descuento_venta")].bruto(), QStringLiteral("2.50"));
+        QCOMPARE(rs[QStringLiteral("cli_descuento_venta")].numero(), 2.5);
+        QCOMPARE(rs[QStringLiteral("cli_fecha_nacimiento")].texto(), QStringLiteral("31-01-2024"));
+        QCOMPARE(rs[QStringLiteral("cli_fecha_nacimiento")].fecha(), QDate(2024, 1, 31));
+        QVERIFY(rs[QStringLiteral("nada")].esNulo());
+        QCOMPARE(rs[QStringLiteral("nada")].texto(), QString());
+        QVERIFY_THROWS_EXCEPTION(Fallo, (void)rs[QStringLiteral("no_esta")]);
+
+        rs.siguiente();
+        QVERIFY(rs[QStringLiteral("cli_fecha_nacimiento")].esNulo());
+        rs.ultimo();
+        QCOMPARE(rs[0].entero(), 3);
+        rs.siguiente();
+        QVERIFY(rs.eof());
+        QVERIFY_THROWS_EXCEPTION(Fallo, (void)rs[0]);
+        rs.primero();
+        QCOMPARE(rs[0].entero(), 1);
+        rs.anterior();
+        QVERIFY(rs.bof());
+
+        AbrirConsulta(rs, QStringLiteral("SELECT cli_id FROM mae_clientes WHERE cli_id < 0"));
+        QVERIFY(rs.abierto());
+        QCOMPARE(rs.cantidad(), 0);
+        QVERIFY(rs.bof() && rs.eof());
+    }
+
+    void filasGrandesYTextosLargos() {
+        prueba::Restablecer(ConexionLocal);
+        ConexionLocal.ejecutar(QStringLiteral(
+            "INSERT INTO mae_productos (pro_codigo_plu,pro_nombre_producto,pro_precio_fiscal) "
+            "SELECT seq, CONCAT('PRODUCTO ',seq), seq*10 FROM seq_1_to_5000"));
+        const RecordSet rs = ConexionLocal.consultar(QStringLiteral(
+            "SELECT pro_codigo_plu,pro_nombre_producto,pro_precio_fiscal FROM mae_productos ORDER BY 1"));
+        QCOMPARE(rs.cantidad(), 5000);
+        QCOMPARE(rs.campo(4999, 1).texto(), QStringLiteral("PRODUCTO 5000"));
+        QCOMPARE(rs.campo(1234, 2).entero(), 12350);
+
+        // A TEXT value far wider than any block buffer is read whole.
+        const QString largo = QString(30000, u'ñ');
+        ConexionLocal.ejecutar(QStringLiteral("INSERT INTO sys_error (err_formulario,err_descripcion) VALUES ('X','") +
+                               largo + QStringLiteral("')"));
+        const RecordSet error = ConexionLocal.consultar(
+            QStringLiteral("SELECT err_formulario, err_descripcion, err_numero FROM sys_error"));
+        QCOMPARE(error[1].texto(), largo);
+        QCOMPARE(error[0].texto(), QStringLiteral("X"));
+    }
+
+    void transaccionSinConfirmarSeDeshace() {
+        prueba::Restablecer(ConexionLocal);
+        const QString insertar = QStringLiteral("INSERT INTO mae_zonas (zon_id,zon_nombre) VALUES (%1,'Z')");
+        try {
+            Transaccion t(ConexionLocal);
+            ConexionLocal.ejecutar(insertar.arg(1));
+            ConexionLocal.ejecutar(insertar.arg(1)); // duplicate key: the work fails half-way
+            t.confirmar();
+            QFAIL("a duplicate key was accepted");
+        } catch (const Fallo& fallo) {
+            QCOMPARE(fallo.numero(), 1062);
+        }
+        QVERIFY(!ConexionLocal.enTransaccion());
+        QCOMPARE(ConexionLocal.consultar(QStringLiteral("SELECT count(*) FROM mae_zonas"))[0].entero(), 0);
+        {
+            Transaccion t(ConexionLocal);
+            ConexionLocal.ejecutar(insertar.arg(2));
+            t.confirmar();
+        }
+        QCOMPARE(ConexionLocal.consultar(QStringLiteral("SELECT count(*) FROM mae_zonas"))[0].entero(), 1);
+        // Outside a transaction every statement stands on its own again.
+        ConexionLocal.ejecutar(insertar.arg(3));
+        QCOMPARE(ConexionLocal.consultar(QStringLiteral("SELECT count(*) FROM mae_zonas"))[0].entero(), 2);
+    }
+
+    void ejecutarDevuelveLasFilasEncontradas() {
+        prueba::Restablecer(ConexionLocal, {QStringLiteral(
+            "INSERT INTO mae_zonas (zon_id,zon_nombre) VALUES (1,'A'),(2,'A'),(3,'B')")});
+        // With the found-rows option an UPDATE that changes nothing still counts its matches.
+        QCOMPARE(ConexionLocal.ejecutar(QStringLiteral("UPDATE mae_zonas SET zon_nombre='A' WHERE zon_id<3")), 2);
+    }
+
+    void existeArchivoYCarpeta() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString archivo = dir.filePath(QStringLiteral("Actualiza.bat"));
+        QFile f(archivo);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        QVERIFY(ExisteArchivo(archivo));
+        QVERIFY(!ExisteArchivo(dir.filePath(QStringLiteral("falta.bat"))));
+        QVERIFY(!ExisteArchivo(dir.path()));
+        QVERIFY(ExisteCarpeta(dir.path()));
+        QVERIFY(!ExisteCarpeta(archivo));
+        QVERIFY(!ExisteCarpeta(dir.filePath(QStringLiteral("Extras"))));
+        QVERIFY(!ExisteCarpeta(QString()));
+    }
+};
+
+QTEST_MAIN(TstAcceso)
+#include "tst_acceso.moc"
