@@ -67,8 +67,16 @@ public:
     bool seleccionar_;
 };
 
+// The helper object of a given kind that an object already carries, if any.
+template <typename T> T* ayudanteDe(QObject* objeto) {
+    for (QObject* hijo : objeto->children())
+        if (auto* encontrado = dynamic_cast<T*>(hijo))
+            return encontrado;
+    return nullptr;
+}
+
 ConvencionCaja* convencionDe(QLineEdit* caja) {
-    auto* c = caja->findChild<ConvencionCaja*>(QString(), Qt::FindDirectChildrenOnly);
+    auto* c = ayudanteDe<ConvencionCaja>(caja);
     if (c == nullptr) {
         c = new ConvencionCaja(caja, false, false);
         caja->installEventFilter(c);
@@ -106,7 +114,7 @@ void PrepararFormulario(Pantalla* pantalla, bool banner) {
     paleta.setColor(QPalette::Window, QColor(255, 255, 255));
     pantalla->setPalette(paleta);
     pantalla->setAutoFillBackground(true);
-    if (pantalla->findChild<VistaPrevia*>(QString(), Qt::FindDirectChildrenOnly) == nullptr)
+    if (ayudanteDe<VistaPrevia>(pantalla) == nullptr)
         qApp->installEventFilter(new VistaPrevia(pantalla));
     if (banner)
         pantalla->banner_.load(CarpetaPrograma() + QStringLiteral("/Extras/banner.jpg"));
