@@ -9,14 +9,23 @@
 #include <cmath>
 #include <memory>
 
+#include <charconv>
+#include <cstring>
+
 static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "the driver manager must use UTF-16 wide text");
+
+// Statements and names travel as wide text; values are fetched as narrow text,
+// which the driver sends as UTF-8 on a connection opened with wide text.  Its
+// conversion of values to wide text costs eight times the whole fetch.
 
 namespace {
 
 // Rows fetched per round trip when every column fits a bound buffer.
 constexpr SQLULEN filasPorBloque = 512;
-// Columns wider than this are read one value at a time instead of in blocks.
+// Columns wider than this many characters are read one value at a time instead of
+// in blocks; a character takes up to four bytes.
 constexpr SQLLEN anchoMaximoEnBloque = 2048;
+constexpr SQLLEN bytesPorCaracter = 4;
 
 // The one environment handle of the process; it lives until the process ends, so
 // that connections held in shared values can be released at any time.
@@ -72,15 +81,8 @@ private:
     SQLHSTMT h_ = SQL_NULL_HSTMT;
 };
 
-// The length of a wide text the driver wrote into a buffer.  The driver's length
-// indicator undercounts some texts with accented letters, while its terminating
-// NUL is always right, so the terminator decides.
-size_t largoTexto(const char16_t* texto, size_t capacidad) {
-    size_t n = 0;
-    while (n < capacidad && texto[n] != 0)
-        ++n;
-    return n;
-}
+// The length of a text the driver wrote into a buffer: up to its terminating NUL.
+size_t largoTexto(const char* texto, size_t capacidad) { return strnlen(texto, capacidad); }
 
 TipoCampo tipoDe(SQLSMALLINT tipoSql) {
     switch (tipoSql) {
@@ -123,16 +125,16 @@ Fallo::Fallo(qint64 numero, QString descripcion)
 
 // ---------------------------------------------------------------- Campo
 
-QStringView Campo::vista() const {
+QByteArrayView Campo::bytes() const {
     const auto& c = rs_->columnas_[static_cast<size_t>(columna_)];
     const auto fila = static_cast<size_t>(fila_);
     const quint32 inicio = fila == 0 ? 0 : c.fin[fila - 1];
-    return QStringView(c.datos.data() + inicio, c.fin[fila] - inicio);
+    return QByteArrayView(c.datos.data() + inicio, c.fin[fila] - inicio);
 }
 
 bool Campo::esNulo() const { return rs_->columnas_[static_cast<size_t>(columna_)].nulo[static_cast<size_t>(fila_)] != 0; }
 
-QString Campo::bruto() const { return vista().toString(); }
+QString Campo::bruto() const { return QString::fromUtf8(bytes()); }
 
 TipoCampo Campo::tipo() const { return rs_->columnas_[static_cast<size_t>(columna_)].tipo; }
 
@@ -141,9 +143,10 @@ QString Campo::nombre() const { return rs_->columnas_[static_cast<size_t>(column
 double Campo::numero() const {
     if (esNulo())
         return 0;
-    bool ok = false;
-    const double valor = vista().trimmed().toDouble(&ok);
-    return ok ? valor : 0;
+    const QByteArrayView texto = bytes().trimmed();
+    double valor = 0;
+    const auto [fin, error] = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
+    return error == std::errc() && fin == texto.data() + texto.size() ? valor : 0;
 }
 
 qint64 Campo::entero() const { return static_cast<qint64>(std::llround(numero())); }
@@ -151,7 +154,7 @@ qint64 Campo::entero() const { return static_cast<qint64>(std::llround(numero())
 QDateTime Campo::fechaHora() const {
     if (esNulo())
         return {};
-    return LeerFecha(vista()).value_or(QDateTime());
+    return LeerFecha(QString::fromLatin1(bytes())).value_or(QDateTime());
 }
 
 QString Campo::texto() const {
@@ -357,13 +360,13 @@ RecordSet Conexion::leer(const QString& sentencia, bool permitirBloque, bool& tr
                                       std::min<qsizetype>(largoNombre, std::size(nombre) - 1));
         c.tipo = tipoDe(tipo);
         rs.columnas_.push_back(std::move(c));
-        const SQLLEN anchoColumna = std::max<SQLLEN>(visible, static_cast<SQLLEN>(tamano)) + 2;
-        anchos[static_cast<size_t>(i - 1)] = anchoColumna;
-        if (anchoColumna <= 0 || anchoColumna > anchoMaximoEnBloque)
+        const SQLLEN caracteres = std::max<SQLLEN>(visible, static_cast<SQLLEN>(tamano)) + 2;
+        anchos[static_cast<size_t>(i - 1)] = caracteres * bytesPorCaracter;
+        if (caracteres <= 2 || caracteres > anchoMaximoEnBloque)
             enBloque = false;
     }
 
-    auto agregar = [&rs](size_t columna, const char16_t* texto, size_t largo, bool nulo) {
+    auto agregar = [&rs](size_t columna, const char* texto, size_t largo, bool nulo) {
         auto& c = rs.columnas_[columna];
         if (!nulo)
             c.datos.insert(c.datos.end(), texto, texto + largo);
@@ -375,7 +378,7 @@ RecordSet Conexion::leer(const QString& sentencia, bool permitirBloque, bool& tr
     if (enBloque && n > 0) {
         // Column-wise bound buffers, a block of rows per fetch.
         struct Buffer {
-            std::vector<char16_t> texto;
+            std::vector<char> texto;
             std::vector<SQLLEN> indicador;
         };
         std::vector<Buffer> buffers(static_cast<size_t>(n));
@@ -390,8 +393,8 @@ RecordSet Conexion::leer(const QString& sentencia, bool permitirBloque, bool& tr
             const auto w = static_cast<size_t>(anchos[static_cast<size_t>(i)]);
             b.texto.resize(w * filasPorBloque);
             b.indicador.resize(filasPorBloque);
-            st.comprobar(SQLBindCol(st, static_cast<SQLUSMALLINT>(i + 1), SQL_C_WCHAR, b.texto.data(),
-                                    static_cast<SQLLEN>(w * sizeof(char16_t)), b.indicador.data()),
+            st.comprobar(SQLBindCol(st, static_cast<SQLUSMALLINT>(i + 1), SQL_C_CHAR, b.texto.data(),
+                                    static_cast<SQLLEN>(w), b.indicador.data()),
                          "NO SE PUDO LEER EL RESULTADO");
         }
         for (;;) {
@@ -406,8 +409,7 @@ RecordSet Conexion::leer(const QString& sentencia, bool permitirBloque, bool& tr
                     const SQLLEN ind = b.indicador[fila];
                     if (ind == SQL_NULL_DATA) {
                         agregar(i, nullptr, 0, true);
-                    } else if (ind == SQL_NO_TOTAL ||
-                               static_cast<size_t>(ind) >= w * sizeof(char16_t)) {
+                    } else if (ind == SQL_NO_TOTAL || static_cast<size_t>(ind) >= w) {
                         truncado = true;
                         break;
                     } else {
@@ -425,20 +427,19 @@ RecordSet Conexion::leer(const QString& sentencia, bool permitirBloque, bool& tr
     if (truncado)
         return {};
     if (!enBloque && n > 0) {
-        std::vector<char16_t> trozo(4096);
+        std::vector<char> trozo(16384);
         for (;;) {
             const SQLRETURN r = SQLFetch(st);
             if (r == SQL_NO_DATA)
                 break;
             st.comprobar(r, "NO SE PUDO LEER EL RESULTADO");
             for (SQLSMALLINT i = 1; i <= n; ++i) {
-                std::u16string valor;
+                std::string valor;
                 bool nulo = false;
                 for (;;) {
                     SQLLEN ind = 0;
-                    const SQLRETURN g = SQLGetData(st, static_cast<SQLUSMALLINT>(i), SQL_C_WCHAR,
-                                                   trozo.data(),
-                                                   static_cast<SQLLEN>(trozo.size() * sizeof(char16_t)), &ind);
+                    const SQLRETURN g = SQLGetData(st, static_cast<SQLUSMALLINT>(i), SQL_C_CHAR,
+                                                   trozo.data(), static_cast<SQLLEN>(trozo.size()), &ind);
                     if (g == SQL_NO_DATA)
                         break;
                     st.comprobar(g, "NO SE PUDO LEER EL RESULTADO");

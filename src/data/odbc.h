@@ -2,6 +2,7 @@
 // A thin layer over the ODBC C API: a connection that runs statements and
 // transactions, and a client-side result set that holds every row of a query.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -48,7 +49,7 @@ private:
     friend class RecordSet;
     Campo(const RecordSet* rs, int columna, qsizetype fila)
         : rs_(rs), columna_(columna), fila_(fila) {}
-    [[nodiscard]] QStringView vista() const;
+    [[nodiscard]] QByteArrayView bytes() const; // UTF-8
     const RecordSet* rs_;
     int columna_;
     qsizetype fila_;
@@ -88,7 +89,7 @@ private:
     struct Columna {
         QString nombre;
         TipoCampo tipo = TipoCampo::Texto;
-        std::vector<char16_t> datos;  // the texts of every row, one after the other
+        std::vector<char> datos;      // the UTF-8 texts of every row, one after the other
         std::vector<quint32> fin;     // where the text of each row ends in `datos`
         std::vector<quint8> nulo;     // 1 where the row holds null
     };

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds in release mode and measures the hot paths beside their baselines.
+set -euo pipefail
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+export CORVELLA_BUILD=${CORVELLA_BUILD:-$top/build-release} CORVELLA_BUILD_TYPE=Release
+"$top/scripts/install-deps.sh"
+"$top/scripts/build.sh"
+export CORVELLA_NS=corvella-bench CORVELLA_RUN=/tmp/corvella-bench-servers
+"$top/scripts/servers.sh" reset empty
+trap '"$top/scripts/servers.sh" stop' EXIT
+export ODBCSYSINI=$CORVELLA_BUILD/odbc-bench ODBCINI=$CORVELLA_BUILD/odbc-bench/odbc.ini
+"$top/scripts/register-driver.sh" "$CORVELLA_BUILD/lib/libcorvellaodbcsetup.so"
+"$top/scripts/servers.sh" exec "$CORVELLA_BUILD/bin/bench_consulta"
