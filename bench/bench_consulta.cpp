@@ -7,7 +7,6 @@
 
 #include <QCoreApplication>
 #include <QProcess>
-
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
@@ -18,15 +17,17 @@ int main(int argc, char* argv[]) {
 
     const int filas = 100000;
     prueba::Restablecer(ConexionLocal);
-    ConexionLocal.ejecutar(QStringLiteral(
-        "INSERT INTO nve_nota_venta (nve_id,wst_id,nve_fecha,nve_hora,ven_id,cli_id,nve_estado,"
-        "nve_total,nve_enviado,nve_observacion,nve_dia) "
-        "SELECT seq, 3, '2026-01-01' + INTERVAL (seq MOD 365) DAY, SEC_TO_TIME(seq MOD 86400), "
-        "1 + seq MOD 5, 1 + seq MOD 20000, ELT(1 + seq MOD 3,'ED','PF','NU'), seq * 137 MOD 2000000, "
-        "IF(seq MOD 2,'SI','NO'), CONCAT('OBSERVACION DE LA NOTA ', seq), "
-        "ELT(1 + seq MOD 6,'LUNES','MARTES','MIERCOLES','JUEVES','VIERNES','SABADO') "
-        "FROM seq_1_to_%1")
-                               .arg(filas));
+    ConexionLocal.ejecutar(
+        QStringLiteral(
+            "INSERT INTO nve_nota_venta (nve_id,wst_id,nve_fecha,nve_hora,ven_id,cli_id,nve_estado,"
+            "nve_total,nve_enviado,nve_observacion,nve_dia) "
+            "SELECT seq, 3, '2026-01-01' + INTERVAL (seq MOD 365) DAY, SEC_TO_TIME(seq MOD 86400), "
+            "1 + seq MOD 5, 1 + seq MOD 20000, ELT(1 + seq MOD 3,'ED','PF','NU'), seq * 137 MOD "
+            "2000000, "
+            "IF(seq MOD 2,'SI','NO'), CONCAT('OBSERVACION DE LA NOTA ', seq), "
+            "ELT(1 + seq MOD 6,'LUNES','MARTES','MIERCOLES','JUEVES','VIERNES','SABADO') "
+            "FROM seq_1_to_%1")
+            .arg(filas));
     const QString consulta = QStringLiteral(
         "SELECT nve_id,wst_id,nve_fecha,nve_hora,ven_id,cli_id,nve_estado,nve_total,nve_enviado,"
         "nve_observacion,nve_dia FROM nve_nota_venta");

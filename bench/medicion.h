@@ -2,7 +2,6 @@
 // Timing helpers of the benchmarks: the median of several runs after a warm-up.
 #include <QElapsedTimer>
 #include <QString>
-
 #include <algorithm>
 #include <functional>
 #include <vector>

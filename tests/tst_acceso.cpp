@@ -36,8 +36,9 @@ private Q_SLOTS:
     void restablecerEsRapido() {
         QElapsedTimer reloj;
         reloj.start();
-        prueba::Restablecer(ConexionLocal, {QStringLiteral(
-            "INSERT INTO mae_zonas (zon_id,zon_nombre) VALUES (1,'CENTRO')")});
+        prueba::Restablecer(
+            ConexionLocal,
+            {QStringLiteral("INSERT INTO mae_zonas (zon_id,zon_nombre) VALUES (1,'CENTRO')")});
         qInfo("full reset of the local database: %lld ms", static_cast<long long>(reloj.elapsed()));
         const RecordSet rs = ConexionLocal.consultar(QStringLiteral(
             "SELECT (SELECT count(*) FROM mae_zonas) z, (SELECT count(*) FROM mae_clientes) c"));
@@ -46,11 +47,11 @@ private Q_SLOTS:
     }
 
     void listaDeAtributosExacta() {
-        const QByteArray lista = ListaAtributos(QStringLiteral("Corvella"), QStringLiteral("LocalHost"),
-                                                QStringLiteral("db_nota_venta_kelt"),
-                                                QStringLiteral("Sistema Corvella"));
+        const QByteArray lista = ListaAtributos(
+            QStringLiteral("Corvella"), QStringLiteral("LocalHost"),
+            QStringLiteral("db_nota_venta_kelt"), QStringLiteral("Sistema Corvella"));
         const char literal[] = "SERVER=LocalHost\0DESCRIPTION=Sistema Corvella\0DSN=Corvella\0"
-                                  "DATABASE=db_nota_venta_kelt\0";
+                               "DATABASE=db_nota_venta_kelt\0";
         // The literal's own terminator is the list's final NUL.
         QCOMPARE(lista, QByteArray(literal, sizeof literal));
     }
@@ -101,9 +102,10 @@ private Q_SLOTS:
         QCOMPARE(SiguienteId(QStringLiteral("nve_id"), QStringLiteral("nve_nota_venta")), 1);
         QCOMPARE(SentenciaSQL, QStringLiteral("SELECT max(nve_id) as max FROM nve_nota_venta"));
         for (int id : {7, 41, 12})
-            ConexionLocal.ejecutar(QStringLiteral(
-                "INSERT INTO nve_nota_venta (nve_id,nve_fecha,nve_hora,cli_id) VALUES (%1,'2026-12-01','10:00:00',1)")
-                                       .arg(id));
+            ConexionLocal.ejecutar(
+                QStringLiteral("INSERT INTO nve_nota_venta (nve_id,nve_fecha,nve_hora,cli_id) "
+                               "VALUES (%1,'2026-12-01','10:00:00',1)")
+                    .arg(id));
         QCOMPARE(SiguienteId(QStringLiteral("nve_id"), QStringLiteral("nve_nota_venta")), 42);
         QVERIFY(guion.mensajes.isEmpty());
     }
@@ -112,7 +114,8 @@ private Q_SLOTS:
         prueba::ConectarServidor();
         prueba::Restablecer(ConexionServidor);
         QCOMPARE(SiguienteIdServidor(QStringLiteral("cli_id"), QStringLiteral("mae_clientes")), 1);
-        ConexionServidor.ejecutar(QStringLiteral("INSERT INTO mae_clientes (cli_id,cli_nombre) VALUES (41,'X')"));
+        ConexionServidor.ejecutar(
+            QStringLiteral("INSERT INTO mae_clientes (cli_id,cli_nombre) VALUES (41,'X')"));
         QCOMPARE(SiguienteIdServidor(QStringLiteral("cli_id"), QStringLiteral("mae_clientes")), 42);
         QCOMPARE(SentenciaSQL, QStringLiteral("SELECT max(cli_id) as max FROM mae_clientes"));
     }
@@ -122,7 +125,8 @@ private Q_SLOTS:
         QVERIFY(RecordsetGeneral.abierto());
         AbrirConsulta(RecordsetGeneral, QStringLiteral("SELEC par_id FROM sys_parametros"));
         QCOMPARE(guion.mensajes.size(), 1);
-        QCOMPARE(guion.mensajes[0].texto, QStringLiteral("NO SE PUEDE REALIZAR ESTA CONSULTA AL SERVIDOR"));
+        QCOMPARE(guion.mensajes[0].texto,
+                 QStringLiteral("NO SE PUEDE REALIZAR ESTA CONSULTA AL SERVIDOR"));
         QCOMPARE(guion.mensajes[0].icono, Icono::Informacion);
         QCOMPARE(guion.mensajes[0].titulo, TituloPrograma());
         QVERIFY(!RecordsetGeneral.abierto());
@@ -138,7 +142,8 @@ private Q_SLOTS:
     }
 
     void siguienteIdDeTablaInexistenteFallaEnElLlamador() {
-        QVERIFY_THROWS_EXCEPTION(Fallo, (void)SiguienteId(QStringLiteral("x_id"), QStringLiteral("no_existe")));
+        QVERIFY_THROWS_EXCEPTION(
+            Fallo, (void)SiguienteId(QStringLiteral("x_id"), QStringLiteral("no_existe")));
         QCOMPARE(mensajesCon(QStringLiteral("NO SE PUEDE REALIZAR ESTA CONSULTA AL SERVIDOR")), 1);
     }
 
@@ -157,8 +162,9 @@ private Q_SLOTS:
         prueba::Restablecer(ConexionLocal);
         QComboBox combo;
         combo.addItem(QStringLiteral("vieja"));
-        LlenarCombo(QStringLiteral("zon_id"), QStringLiteral("zon_nombre"), QStringLiteral("mae_zonas"),
-                    &combo, QStringLiteral("zon_activa='SI'"), 0, QString(), QStringLiteral("TODAS"));
+        LlenarCombo(QStringLiteral("zon_id"), QStringLiteral("zon_nombre"),
+                    QStringLiteral("mae_zonas"), &combo, QStringLiteral("zon_activa='SI'"), 0,
+                    QString(), QStringLiteral("TODAS"));
         QCOMPARE(combo.count(), 1);
         QCOMPARE(combo.itemText(0), QStringLiteral("TODAS"));
         QCOMPARE(combo.itemData(0).toInt(), 0);
@@ -166,12 +172,15 @@ private Q_SLOTS:
     }
 
     void llenarComboOrdenaPorElTextoSinCampoDeOrden() {
-        prueba::Restablecer(ConexionLocal, {QStringLiteral(
-            "INSERT INTO mae_zonas (zon_id,zon_nombre,zon_activa) VALUES "
-            "(1,'SUR','SI'),(2,'CENTRO','SI'),(3,'NORTE','SI'),(4,'AUSTRAL','NO'),(70000,'COSTA','SI')")});
+        prueba::Restablecer(
+            ConexionLocal,
+            {QStringLiteral("INSERT INTO mae_zonas (zon_id,zon_nombre,zon_activa) VALUES "
+                            "(1,'SUR','SI'),(2,'CENTRO','SI'),(3,'NORTE','SI'),(4,'AUSTRAL','NO'),("
+                            "70000,'COSTA','SI')")});
         QComboBox combo;
-        LlenarCombo(QStringLiteral("zon_id"), QStringLiteral("zon_nombre"), QStringLiteral("mae_zonas"),
-                    &combo, QStringLiteral("zon_activa='SI'"), 1, QString(), QString());
+        LlenarCombo(QStringLiteral("zon_id"), QStringLiteral("zon_nombre"),
+                    QStringLiteral("mae_zonas"), &combo, QStringLiteral("zon_activa='SI'"), 1,
+                    QString(), QString());
         QCOMPARE(SentenciaSQL, QStringLiteral("SELECT zon_id,zon_nombre FROM mae_zonas WHERE "
                                               "zon_activa='SI' order By zon_nombre"));
         QStringList textos;
@@ -185,8 +194,9 @@ private Q_SLOTS:
         QCOMPARE(claves, (QList<int>{2, 70000, 3, 1}));
         QCOMPARE(combo.currentIndex(), 1);
 
-        LlenarCombo(QStringLiteral("zon_id"), QStringLiteral("zon_nombre"), QStringLiteral("mae_zonas"),
-                    &combo, QStringLiteral("1=1"), 0, QStringLiteral("zon_id"), QStringLiteral("(NINGUNA)"));
+        LlenarCombo(QStringLiteral("zon_id"), QStringLiteral("zon_nombre"),
+                    QStringLiteral("mae_zonas"), &combo, QStringLiteral("1=1"), 0,
+                    QStringLiteral("zon_id"), QStringLiteral("(NINGUNA)"));
         QCOMPARE(combo.count(), 6);
         QCOMPARE(combo.itemText(1), QStringLiteral("SUR"));
         QCOMPARE(combo.currentIndex(), 0);
@@ -209,28 +219,39 @@ private Q_SLOTS:
     }
     void textosConComillasYBarrasSeGuardanTalCual() {
         QFETCH(QString, texto);
-        prueba::Restablecer(ConexionLocal, {QStringLiteral(
-            "INSERT INTO mae_clientes (cli_id,cli_nombre) VALUES (99,'TESTIGO')")});
-        ConexionLocal.ejecutar(QStringLiteral("INSERT INTO mae_clientes (cli_id,cli_nombre,cli_direccion) VALUES (1,'") +
-                               TextoSql(texto) + QStringLiteral("','") + TextoSql(texto) +
-                               QStringLiteral("')"));
-        AbrirConsulta(RecordsetGeneral, QStringLiteral("SELECT cli_id,cli_nombre,cli_direccion FROM "
-                                                       "mae_clientes WHERE cli_nombre='") +
-                                            TextoSql(texto) + u'\'');
+        prueba::Restablecer(
+            ConexionLocal,
+            {QStringLiteral("INSERT INTO mae_clientes (cli_id,cli_nombre) VALUES (99,'TESTIGO')")});
+        ConexionLocal.ejecutar(
+            QStringLiteral(
+                "INSERT INTO mae_clientes (cli_id,cli_nombre,cli_direccion) VALUES (1,'") +
+            TextoSql(texto) + QStringLiteral("','") + TextoSql(texto) + QStringLiteral("')"));
+        AbrirConsulta(RecordsetGeneral,
+                      QStringLiteral("SELECT cli_id,cli_nombre,cli_direccion FROM "
+                                     "mae_clientes WHERE cli_nombre='") +
+                          TextoSql(texto) + u'\'');
         QCOMPARE(RecordsetGeneral.cantidad(), 1);
         QCOMPARE(RecordsetGeneral[QStringLiteral("cli_nombre")].texto(), texto);
         QCOMPARE(RecordsetGeneral[QStringLiteral("cli_direccion")].texto(), texto);
-        QCOMPARE(ConexionLocal.consultar(QStringLiteral("SELECT count(*) FROM mae_clientes"))[0].entero(), 2);
+        QCOMPARE(ConexionLocal.consultar(QStringLiteral("SELECT count(*) FROM mae_clientes"))[0]
+                     .entero(),
+                 2);
         QVERIFY(guion.mensajes.isEmpty());
     }
 
     void resultadoCompletoDelLadoDelCliente() {
-        prueba::Restablecer(ConexionLocal, {QStringLiteral(
-            "INSERT INTO mae_clientes (cli_id,cli_nombre,cli_limite_credito,cli_descuento_venta,cli_fecha_nacimiento) VALUES "
-            "(1,'Uno',1500,2.5,'2024-01-31'),(2,'Dos',0,12.75,NULL),(3,'Tres',7,0,'1999-12-31')")});
-        AbrirConsulta(RecordsetGeneral, QStringLiteral(
-            "SELECT cli_id, cli_nombre AS Nombre, cli_descuento_venta, cli_fecha_nacimiento, "
-            "NULL AS nada, max(cli_limite_credito) OVER () AS max FROM mae_clientes ORDER BY cli_id"));
+        prueba::Restablecer(ConexionLocal,
+                            {QStringLiteral("INSERT INTO mae_clientes "
+                                            "(cli_id,cli_nombre,cli_limite_credito,cli_descuento_"
+                                            "venta,cli_fecha_nacimiento) VALUES "
+                                            "(1,'Uno',1500,2.5,'2024-01-31'),(2,'Dos',0,12.75,NULL)"
+                                            ",(3,'Tres',7,0,'1999-12-31')")});
+        AbrirConsulta(
+            RecordsetGeneral,
+            QStringLiteral(
+                "SELECT cli_id, cli_nombre AS Nombre, cli_descuento_venta, cli_fecha_nacimiento, "
+                "NULL AS nada, max(cli_limite_credito) OVER () AS max FROM mae_clientes ORDER BY "
+                "cli_id"));
         RecordSet& rs = RecordsetGeneral;
         QVERIFY(rs.abierto());
         QCOMPARE(rs.cantidad(), 3);
@@ -273,16 +294,18 @@ private Q_SLOTS:
         ConexionLocal.ejecutar(QStringLiteral(
             "INSERT INTO mae_productos (pro_codigo_plu,pro_nombre_producto,pro_precio_fiscal) "
             "SELECT seq, CONCAT('PRODUCTO ',seq), seq*10 FROM seq_1_to_5000"));
-        const RecordSet rs = ConexionLocal.consultar(QStringLiteral(
-            "SELECT pro_codigo_plu,pro_nombre_producto,pro_precio_fiscal FROM mae_productos ORDER BY 1"));
+        const RecordSet rs = ConexionLocal.consultar(
+            QStringLiteral("SELECT pro_codigo_plu,pro_nombre_producto,pro_precio_fiscal FROM "
+                           "mae_productos ORDER BY 1"));
         QCOMPARE(rs.cantidad(), 5000);
         QCOMPARE(rs.campo(4999, 1).texto(), QStringLiteral("PRODUCTO 5000"));
         QCOMPARE(rs.campo(1234, 2).entero(), 12350);
 
         // A TEXT value far wider than any block buffer is read whole.
         const QString largo = QString(30000, u'ñ');
-        ConexionLocal.ejecutar(QStringLiteral("INSERT INTO sys_error (err_formulario,err_descripcion) VALUES ('X','") +
-                               largo + QStringLiteral("')"));
+        ConexionLocal.ejecutar(
+            QStringLiteral("INSERT INTO sys_error (err_formulario,err_descripcion) VALUES ('X','") +
+            largo + QStringLiteral("')"));
         const RecordSet error = ConexionLocal.consultar(
             QStringLiteral("SELECT err_formulario, err_descripcion, err_numero FROM sys_error"));
         QCOMPARE(error[1].texto(), largo);
@@ -291,7 +314,8 @@ private Q_SLOTS:
 
     void transaccionSinConfirmarSeDeshace() {
         prueba::Restablecer(ConexionLocal);
-        const QString insertar = QStringLiteral("INSERT INTO mae_zonas (zon_id,zon_nombre) VALUES (%1,'Z')");
+        const QString insertar =
+            QStringLiteral("INSERT INTO mae_zonas (zon_id,zon_nombre) VALUES (%1,'Z')");
         try {
             Transaccion t(ConexionLocal);
             ConexionLocal.ejecutar(insertar.arg(1));
@@ -302,23 +326,33 @@ private Q_SLOTS:
             QCOMPARE(fallo.numero(), 1062);
         }
         QVERIFY(!ConexionLocal.enTransaccion());
-        QCOMPARE(ConexionLocal.consultar(QStringLiteral("SELECT count(*) FROM mae_zonas"))[0].entero(), 0);
+        QCOMPARE(
+            ConexionLocal.consultar(QStringLiteral("SELECT count(*) FROM mae_zonas"))[0].entero(),
+            0);
         {
             Transaccion t(ConexionLocal);
             ConexionLocal.ejecutar(insertar.arg(2));
             t.confirmar();
         }
-        QCOMPARE(ConexionLocal.consultar(QStringLiteral("SELECT count(*) FROM mae_zonas"))[0].entero(), 1);
+        QCOMPARE(
+            ConexionLocal.consultar(QStringLiteral("SELECT count(*) FROM mae_zonas"))[0].entero(),
+            1);
         // Outside a transaction every statement stands on its own again.
         ConexionLocal.ejecutar(insertar.arg(3));
-        QCOMPARE(ConexionLocal.consultar(QStringLiteral("SELECT count(*) FROM mae_zonas"))[0].entero(), 2);
+        QCOMPARE(
+            ConexionLocal.consultar(QStringLiteral("SELECT count(*) FROM mae_zonas"))[0].entero(),
+            2);
     }
 
     void ejecutarDevuelveLasFilasEncontradas() {
-        prueba::Restablecer(ConexionLocal, {QStringLiteral(
-            "INSERT INTO mae_zonas (zon_id,zon_nombre) VALUES (1,'A'),(2,'A'),(3,'B')")});
+        prueba::Restablecer(
+            ConexionLocal,
+            {QStringLiteral(
+                "INSERT INTO mae_zonas (zon_id,zon_nombre) VALUES (1,'A'),(2,'A'),(3,'B')")});
         // With the found-rows option an UPDATE that changes nothing still counts its matches.
-        QCOMPARE(ConexionLocal.ejecutar(QStringLiteral("UPDATE mae_zonas SET zon_nombre='A' WHERE zon_id<3")), 2);
+        QCOMPARE(ConexionLocal.ejecutar(
+                     QStringLiteral("UPDATE mae_zonas SET zon_nombre='A' WHERE zon_id<3")),
+                 2);
     }
 
     void existeArchivoYCarpeta() {

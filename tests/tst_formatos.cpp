@@ -11,26 +11,46 @@ private Q_SLOTS:
         QTest::addColumn<double>("valor");
         QTest::addColumn<QString>("patron");
         QTest::addColumn<QString>("esperado");
-        QTest::newRow("miles") << 1234567.0 << "#,##0" << "1.234.567";
-        QTest::newRow("miles redondea") << 12345.5 << "#,##0" << "12.346";
-        QTest::newRow("miles negativo") << -1500.0 << "#,##0" << "-1.500";
-        QTest::newRow("cero") << 0.0 << "#,##0" << "0";
-        QTest::newRow("menos cero no lleva signo") << -0.4 << "#,##0" << "0";
-        QTest::newRow("porcentaje") << 5.0 << "#0.#0" << "5,00";
-        QTest::newRow("porcentaje corto") << 12.5 << "##0.#0" << "12,50";
-        QTest::newRow("sin miles con decimales") << 1234.567 << "##0.#0" << "1234,57";
-        QTest::newRow("dos decimales") << 12345.5 << "#,##0.#0" << "12.345,50";
-        QTest::newRow("tres decimales") << 1234.5 << "#,##0.##0" << "1.234,500";
-        QTest::newRow("decimales fijos") << 12345.5 << "#,##0.00" << "12.345,50";
-        QTest::newRow("un decimal") << 3.14159 << "#,##0.0" << "3,1";
-        QTest::newRow("entero simple") << 12345.0 << "##0" << "12345";
-        QTest::newRow("cero simple") << 12345.4 << "0" << "12345";
-        QTest::newRow("entero sin miles") << 987654.0 << "###0" << "987654";
-        QTest::newRow("mitad se aleja de cero") << 2.5 << "0" << "3";
-        QTest::newRow("mitad negativa") << -2.5 << "0" << "-3";
-        QTest::newRow("mitad decimal") << 2.675 << "#0.#0" << "2,68";
-        QTest::newRow("acarreo") << 999.996 << "#,##0.00" << "1.000,00";
-        QTest::newRow("pequeno") << 0.004 << "#0.#0" << "0,00";
+        QTest::newRow("miles") << 1234567.0 << "#,##0"
+                               << "1.234.567";
+        QTest::newRow("miles redondea") << 12345.5 << "#,##0"
+                                        << "12.346";
+        QTest::newRow("miles negativo") << -1500.0 << "#,##0"
+                                        << "-1.500";
+        QTest::newRow("cero") << 0.0 << "#,##0"
+                              << "0";
+        QTest::newRow("menos cero no lleva signo") << -0.4 << "#,##0"
+                                                   << "0";
+        QTest::newRow("porcentaje") << 5.0 << "#0.#0"
+                                    << "5,00";
+        QTest::newRow("porcentaje corto") << 12.5 << "##0.#0"
+                                          << "12,50";
+        QTest::newRow("sin miles con decimales") << 1234.567 << "##0.#0"
+                                                 << "1234,57";
+        QTest::newRow("dos decimales") << 12345.5 << "#,##0.#0"
+                                       << "12.345,50";
+        QTest::newRow("tres decimales") << 1234.5 << "#,##0.##0"
+                                        << "1.234,500";
+        QTest::newRow("decimales fijos") << 12345.5 << "#,##0.00"
+                                         << "12.345,50";
+        QTest::newRow("un decimal") << 3.14159 << "#,##0.0"
+                                    << "3,1";
+        QTest::newRow("entero simple") << 12345.0 << "##0"
+                                       << "12345";
+        QTest::newRow("cero simple") << 12345.4 << "0"
+                                     << "12345";
+        QTest::newRow("entero sin miles") << 987654.0 << "###0"
+                                          << "987654";
+        QTest::newRow("mitad se aleja de cero") << 2.5 << "0"
+                                                << "3";
+        QTest::newRow("mitad negativa") << -2.5 << "0"
+                                        << "-3";
+        QTest::newRow("mitad decimal") << 2.675 << "#0.#0"
+                                       << "2,68";
+        QTest::newRow("acarreo") << 999.996 << "#,##0.00"
+                                 << "1.000,00";
+        QTest::newRow("pequeno") << 0.004 << "#0.#0"
+                                 << "0,00";
     }
     void numerosConPatron() {
         QFETCH(double, valor);
@@ -42,10 +62,13 @@ private Q_SLOTS:
     void mascaraDeOrden() {
         const QString mascara = QString(30, u'0') + u'.' + QString(30, u'0');
         EstablecerRegional({u'.', u','}); // the sort keys are built with a point
-        QCOMPARE(Formato(5.0, mascara), QString(29, u'0') + QStringLiteral("5.") + QString(30, u'0'));
+        QCOMPARE(Formato(5.0, mascara),
+                 QString(29, u'0') + QStringLiteral("5.") + QString(30, u'0'));
         QCOMPARE(Formato(0.0, mascara), QString(30, u'0') + u'.' + QString(30, u'0'));
-        QCOMPARE(Formato(0.5, mascara), QString(30, u'0') + QStringLiteral(".5") + QString(29, u'0'));
-        QCOMPARE(Formato(1234.25, mascara), QString(26, u'0') + QStringLiteral("1234.25") + QString(28, u'0'));
+        QCOMPARE(Formato(0.5, mascara),
+                 QString(30, u'0') + QStringLiteral(".5") + QString(29, u'0'));
+        QCOMPARE(Formato(1234.25, mascara),
+                 QString(26, u'0') + QStringLiteral("1234.25") + QString(28, u'0'));
     }
 
     void separadoresConPunto() {

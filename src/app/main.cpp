@@ -13,7 +13,8 @@ int main(int argc, char* argv[]) {
                               QStringLiteral("db_nota_venta_kelt"),
                               QStringLiteral("MySQL ODBC 5.1 Driver"),
                               QStringLiteral("Sistema Corvella"))) {
-        Mensaje(QStringLiteral("NO SE PUDO INSTALAR EL DNS, VERIFIQUE QUE ESTE INSTALADO MyODBC 5.1 !!!"),
+        Mensaje(QStringLiteral(
+                    "NO SE PUDO INSTALAR EL DNS, VERIFIQUE QUE ESTE INSTALADO MyODBC 5.1 !!!"),
                 Icono::Critico, TituloPrograma());
         return 1;
     }

@@ -6,7 +6,6 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
-
 #include <odbcinst.h>
 
 Conexion ConexionLocal;
@@ -23,8 +22,8 @@ void abrirEn(Conexion& conexion, RecordSet& rs, const QString& texto) {
     } catch (const Fallo& fallo) {
         qWarning().noquote() << "Consulta rechazada:" << fallo.numero() << fallo.descripcion()
                              << "|" << texto;
-        Mensaje(QStringLiteral("NO SE PUEDE REALIZAR ESTA CONSULTA AL SERVIDOR"), Icono::Informacion,
-                TituloPrograma());
+        Mensaje(QStringLiteral("NO SE PUEDE REALIZAR ESTA CONSULTA AL SERVIDOR"),
+                Icono::Informacion, TituloPrograma());
     }
 }
 
@@ -40,7 +39,9 @@ QString sentenciaMaximo(const QString& campo, const QString& tabla) {
 
 } // namespace
 
-void AbrirConsulta(RecordSet& rs, const QString& texto) { abrirEn(ConexionLocal, rs, texto); }
+void AbrirConsulta(RecordSet& rs, const QString& texto) {
+    abrirEn(ConexionLocal, rs, texto);
+}
 
 void AbrirConsultaServidor(RecordSet& rs, const QString& texto) {
     abrirEn(ConexionServidor, rs, texto);
@@ -86,8 +87,8 @@ bool RegistrarOrigenDatos(const QString& nombre, const QString& servidor, const 
                           const QString& driver, const QString& descripcion) {
     const QByteArray atributos = ListaAtributos(nombre, servidor, baseDatos, descripcion);
     const QByteArray nombreDriver = driver.toLatin1();
-    const bool ok = SQLConfigDataSource(nullptr, ODBC_ADD_DSN, nombreDriver.constData(),
-                                        atributos.constData());
+    const bool ok =
+        SQLConfigDataSource(nullptr, ODBC_ADD_DSN, nombreDriver.constData(), atributos.constData());
     if (!ok) {
         DWORD codigo = 0;
         char texto[512] = {};

@@ -19,7 +19,8 @@ void LlenarCombo(const QString& campoClave, const QString& campoTexto, const QSt
     AbrirConsulta(rs, SentenciaSQL);
     if (rs.cantidad() > 0) {
         for (qsizetype fila = 0; fila < rs.cantidad(); ++fila)
-            combo->addItem(rs.campo(fila, 1).texto(), static_cast<qint32>(rs.campo(fila, 0).entero()));
+            combo->addItem(rs.campo(fila, 1).texto(),
+                           static_cast<qint32>(rs.campo(fila, 0).entero()));
         combo->setCurrentIndex(indice);
     }
 }

@@ -2,15 +2,13 @@
 
 #include "ui/formatos.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <memory>
 #include <sql.h>
 #include <sqlext.h>
 #include <sqlucode.h>
-
-#include <cmath>
-#include <memory>
-
-#include <charconv>
-#include <cstring>
 
 static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "the driver manager must use UTF-16 wide text");
 
@@ -82,7 +80,9 @@ private:
 };
 
 // The length of a text the driver wrote into a buffer: up to its terminating NUL.
-size_t largoTexto(const char* texto, size_t capacidad) { return strnlen(texto, capacidad); }
+size_t largoTexto(const char* texto, size_t capacidad) {
+    return strnlen(texto, capacidad);
+}
 
 TipoCampo tipoDe(SQLSMALLINT tipoSql) {
     switch (tipoSql) {
@@ -132,13 +132,21 @@ QByteArrayView Campo::bytes() const {
     return QByteArrayView(c.datos.data() + inicio, c.fin[fila] - inicio);
 }
 
-bool Campo::esNulo() const { return rs_->columnas_[static_cast<size_t>(columna_)].nulo[static_cast<size_t>(fila_)] != 0; }
+bool Campo::esNulo() const {
+    return rs_->columnas_[static_cast<size_t>(columna_)].nulo[static_cast<size_t>(fila_)] != 0;
+}
 
-QString Campo::bruto() const { return QString::fromUtf8(bytes()); }
+QString Campo::bruto() const {
+    return QString::fromUtf8(bytes());
+}
 
-TipoCampo Campo::tipo() const { return rs_->columnas_[static_cast<size_t>(columna_)].tipo; }
+TipoCampo Campo::tipo() const {
+    return rs_->columnas_[static_cast<size_t>(columna_)].tipo;
+}
 
-QString Campo::nombre() const { return rs_->columnas_[static_cast<size_t>(columna_)].nombre; }
+QString Campo::nombre() const {
+    return rs_->columnas_[static_cast<size_t>(columna_)].nombre;
+}
 
 double Campo::numero() const {
     if (esNulo())
@@ -149,7 +157,9 @@ double Campo::numero() const {
     return error == std::errc() && fin == texto.data() + texto.size() ? valor : 0;
 }
 
-qint64 Campo::entero() const { return static_cast<qint64>(std::llround(numero())); }
+qint64 Campo::entero() const {
+    return static_cast<qint64>(std::llround(numero()));
+}
 
 QDateTime Campo::fechaHora() const {
     if (esNulo())
@@ -282,14 +292,17 @@ Campo RecordSet::campo(qsizetype fila, int columna) const {
         throw Fallo(3265, QStringLiteral("NO EXISTE LA COLUMNA %1 EN EL RESULTADO DE LA CONSULTA")
                               .arg(columna + 1));
     if (fila < 0 || fila >= filas_)
-        throw Fallo(3021, QStringLiteral("NO EXISTE LA FILA %1 EN EL RESULTADO DE LA CONSULTA")
-                              .arg(fila + 1));
+        throw Fallo(
+            3021,
+            QStringLiteral("NO EXISTE LA FILA %1 EN EL RESULTADO DE LA CONSULTA").arg(fila + 1));
     return Campo(this, columna, fila);
 }
 
 // ---------------------------------------------------------------- Conexion
 
-Conexion::~Conexion() { cerrar(); }
+Conexion::~Conexion() {
+    cerrar();
+}
 
 void Conexion::abrir(const QString& cadena) {
     cerrar();
@@ -298,11 +311,12 @@ void Conexion::abrir(const QString& cadena) {
               "NO SE PUDO CREAR LA CONEXION");
     SQLWCHAR salida[1024];
     SQLSMALLINT largo = 0;
-    const SQLRETURN r = SQLDriverConnectW(dbc, nullptr, const_cast<SQLWCHAR*>(ancho(cadena)),
-                                          SQL_NTS, salida, static_cast<SQLSMALLINT>(std::size(salida)),
-                                          &largo, SQL_DRIVER_NOPROMPT);
+    const SQLRETURN r =
+        SQLDriverConnectW(dbc, nullptr, const_cast<SQLWCHAR*>(ancho(cadena)), SQL_NTS, salida,
+                          static_cast<SQLSMALLINT>(std::size(salida)), &largo, SQL_DRIVER_NOPROMPT);
     if (!SQL_SUCCEEDED(r)) {
-        Fallo fallo = diagnostico(SQL_HANDLE_DBC, dbc, QStringLiteral("NO SE PUDO ABRIR LA CONEXION"));
+        Fallo fallo =
+            diagnostico(SQL_HANDLE_DBC, dbc, QStringLiteral("NO SE PUDO ABRIR LA CONEXION"));
         SQLFreeHandle(SQL_HANDLE_DBC, dbc);
         throw fallo;
     }
@@ -336,113 +350,93 @@ qint64 Conexion::ejecutar(const QString& sentencia) {
     return filas;
 }
 
-RecordSet Conexion::leer(const QString& sentencia, bool permitirBloque, bool& truncado) {
-    RecordSet rs;
-    Sentencia st(static_cast<SQLHDBC>(dbc_));
-    st.comprobar(SQLExecDirectW(st, const_cast<SQLWCHAR*>(ancho(sentencia)), SQL_NTS),
-                 "NO SE PUDO EJECUTAR LA CONSULTA");
-    SQLSMALLINT n = 0;
-    st.comprobar(SQLNumResultCols(st, &n), "NO SE PUDO LEER EL RESULTADO");
+// Reads the rows of an executed query into a result set.
+class LectorResultado {
+public:
+    LectorResultado(SQLHSTMT st, RecordSet& rs) : st_(st), rs_(rs) {}
 
-    std::vector<SQLLEN> anchos(static_cast<size_t>(n));
-    bool enBloque = permitirBloque;
-    for (SQLSMALLINT i = 1; i <= n; ++i) {
-        SQLWCHAR nombre[256] = {};
-        SQLSMALLINT largoNombre = 0, tipo = 0, digitos = 0, nulos = 0;
-        SQLULEN tamano = 0;
-        st.comprobar(SQLDescribeColW(st, i, nombre, static_cast<SQLSMALLINT>(std::size(nombre)),
-                                     &largoNombre, &tipo, &tamano, &digitos, &nulos),
-                     "NO SE PUDO LEER EL RESULTADO");
-        SQLLEN visible = 0;
-        SQLColAttributeW(st, i, SQL_DESC_DISPLAY_SIZE, nullptr, 0, nullptr, &visible);
-        RecordSet::Columna c;
-        c.nombre = QString::fromUtf16(reinterpret_cast<const char16_t*>(nombre),
-                                      std::min<qsizetype>(largoNombre, std::size(nombre) - 1));
-        c.tipo = tipoDe(tipo);
-        rs.columnas_.push_back(std::move(c));
-        const SQLLEN caracteres = std::max<SQLLEN>(visible, static_cast<SQLLEN>(tamano)) + 2;
-        anchos[static_cast<size_t>(i - 1)] = caracteres * bytesPorCaracter;
-        if (caracteres <= 2 || caracteres > anchoMaximoEnBloque)
-            enBloque = false;
+    // Names and types of the columns, and whether every column fits a block buffer.
+    bool describirColumnas() {
+        SQLSMALLINT n = 0;
+        comprobar(SQLNumResultCols(st_, &n));
+        bool caben = true;
+        for (SQLSMALLINT i = 1; i <= n; ++i) {
+            SQLWCHAR nombre[256] = {};
+            SQLSMALLINT largoNombre = 0, tipo = 0, digitos = 0, nulos = 0;
+            SQLULEN tamano = 0;
+            comprobar(SQLDescribeColW(st_, i, nombre, static_cast<SQLSMALLINT>(std::size(nombre)),
+                                      &largoNombre, &tipo, &tamano, &digitos, &nulos));
+            SQLLEN visible = 0;
+            SQLColAttributeW(st_, i, SQL_DESC_DISPLAY_SIZE, nullptr, 0, nullptr, &visible);
+            RecordSet::Columna c;
+            c.nombre = QString::fromUtf16(reinterpret_cast<const char16_t*>(nombre),
+                                          std::min<qsizetype>(largoNombre, std::size(nombre) - 1));
+            c.tipo = tipoDe(tipo);
+            rs_.columnas_.push_back(std::move(c));
+            const SQLLEN caracteres = std::max<SQLLEN>(visible, static_cast<SQLLEN>(tamano)) + 2;
+            anchos_.push_back(static_cast<size_t>(caracteres * bytesPorCaracter));
+            caben = caben && caracteres > 2 && caracteres <= anchoMaximoEnBloque;
+        }
+        return caben;
     }
 
-    auto agregar = [&rs](size_t columna, const char* texto, size_t largo, bool nulo) {
-        auto& c = rs.columnas_[columna];
-        if (!nulo)
-            c.datos.insert(c.datos.end(), texto, texto + largo);
-        c.fin.push_back(static_cast<quint32>(c.datos.size()));
-        c.nulo.push_back(nulo ? 1 : 0);
-    };
-
-    truncado = false;
-    if (enBloque && n > 0) {
-        // Column-wise bound buffers, a block of rows per fetch.
-        struct Buffer {
-            std::vector<char> texto;
-            std::vector<SQLLEN> indicador;
-        };
-        std::vector<Buffer> buffers(static_cast<size_t>(n));
+    // Blocks of rows into column-wise bound buffers; false when a value did not fit
+    // its buffer after all (the result set is then incomplete).
+    bool leerEnBloques() {
+        const size_t n = anchos_.size();
+        std::vector<std::vector<char>> textos(n);
+        std::vector<std::vector<SQLLEN>> indicadores(n, std::vector<SQLLEN>(filasPorBloque));
         SQLULEN leidas = 0;
-        st.comprobar(SQLSetStmtAttr(st, SQL_ATTR_ROW_BIND_TYPE, SQL_BIND_BY_COLUMN, 0), "BLOQUE");
-        st.comprobar(SQLSetStmtAttr(st, SQL_ATTR_ROW_ARRAY_SIZE,
-                                    reinterpret_cast<SQLPOINTER>(filasPorBloque), 0),
-                     "BLOQUE");
-        st.comprobar(SQLSetStmtAttr(st, SQL_ATTR_ROWS_FETCHED_PTR, &leidas, 0), "BLOQUE");
-        for (SQLSMALLINT i = 0; i < n; ++i) {
-            auto& b = buffers[static_cast<size_t>(i)];
-            const auto w = static_cast<size_t>(anchos[static_cast<size_t>(i)]);
-            b.texto.resize(w * filasPorBloque);
-            b.indicador.resize(filasPorBloque);
-            st.comprobar(SQLBindCol(st, static_cast<SQLUSMALLINT>(i + 1), SQL_C_CHAR, b.texto.data(),
-                                    static_cast<SQLLEN>(w), b.indicador.data()),
-                         "NO SE PUDO LEER EL RESULTADO");
+        comprobar(SQLSetStmtAttr(st_, SQL_ATTR_ROW_BIND_TYPE, SQL_BIND_BY_COLUMN, 0));
+        comprobar(SQLSetStmtAttr(st_, SQL_ATTR_ROW_ARRAY_SIZE,
+                                 reinterpret_cast<SQLPOINTER>(filasPorBloque), 0));
+        comprobar(SQLSetStmtAttr(st_, SQL_ATTR_ROWS_FETCHED_PTR, &leidas, 0));
+        for (size_t i = 0; i < n; ++i) {
+            textos[i].resize(anchos_[i] * filasPorBloque);
+            comprobar(SQLBindCol(st_, static_cast<SQLUSMALLINT>(i + 1), SQL_C_CHAR,
+                                 textos[i].data(), static_cast<SQLLEN>(anchos_[i]),
+                                 indicadores[i].data()));
         }
         for (;;) {
-            const SQLRETURN r = SQLFetch(st);
+            const SQLRETURN r = SQLFetch(st_);
             if (r == SQL_NO_DATA)
-                break;
-            st.comprobar(r, "NO SE PUDO LEER EL RESULTADO");
-            for (SQLULEN fila = 0; fila < leidas && !truncado; ++fila) {
-                for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
-                    const auto& b = buffers[i];
-                    const auto w = static_cast<size_t>(anchos[i]);
-                    const SQLLEN ind = b.indicador[fila];
-                    if (ind == SQL_NULL_DATA) {
+                return true;
+            comprobar(r);
+            for (SQLULEN fila = 0; fila < leidas; ++fila) {
+                for (size_t i = 0; i < n; ++i) {
+                    const SQLLEN ind = indicadores[i][fila];
+                    const char* texto = textos[i].data() + fila * anchos_[i];
+                    if (ind == SQL_NULL_DATA)
                         agregar(i, nullptr, 0, true);
-                    } else if (ind == SQL_NO_TOTAL || static_cast<size_t>(ind) >= w) {
-                        truncado = true;
-                        break;
-                    } else {
-                        agregar(i, b.texto.data() + fila * w, largoTexto(b.texto.data() + fila * w, w),
-                                false);
-                    }
+                    else if (ind == SQL_NO_TOTAL || static_cast<size_t>(ind) >= anchos_[i])
+                        return false;
+                    else
+                        agregar(i, texto, largoTexto(texto, anchos_[i]), false);
                 }
-                if (!truncado)
-                    ++rs.filas_;
+                ++rs_.filas_;
             }
-            if (truncado)
-                break;
         }
     }
-    if (truncado)
-        return {};
-    if (!enBloque && n > 0) {
+
+    // One row at a time, each value in pieces as long as it is.
+    void leerValorPorValor() {
         std::vector<char> trozo(16384);
-        for (;;) {
-            const SQLRETURN r = SQLFetch(st);
+        while (true) {
+            const SQLRETURN r = SQLFetch(st_);
             if (r == SQL_NO_DATA)
-                break;
-            st.comprobar(r, "NO SE PUDO LEER EL RESULTADO");
-            for (SQLSMALLINT i = 1; i <= n; ++i) {
+                return;
+            comprobar(r);
+            for (size_t i = 0; i < anchos_.size(); ++i) {
                 std::string valor;
                 bool nulo = false;
                 for (;;) {
                     SQLLEN ind = 0;
-                    const SQLRETURN g = SQLGetData(st, static_cast<SQLUSMALLINT>(i), SQL_C_CHAR,
-                                                   trozo.data(), static_cast<SQLLEN>(trozo.size()), &ind);
+                    const SQLRETURN g =
+                        SQLGetData(st_, static_cast<SQLUSMALLINT>(i + 1), SQL_C_CHAR, trozo.data(),
+                                   static_cast<SQLLEN>(trozo.size()), &ind);
                     if (g == SQL_NO_DATA)
                         break;
-                    st.comprobar(g, "NO SE PUDO LEER EL RESULTADO");
+                    comprobar(g);
                     if (ind == SQL_NULL_DATA) {
                         nulo = true;
                         break;
@@ -451,23 +445,50 @@ RecordSet Conexion::leer(const QString& sentencia, bool permitirBloque, bool& tr
                     if (g == SQL_SUCCESS)
                         break;
                 }
-                agregar(static_cast<size_t>(i - 1), valor.data(), valor.size(), nulo);
+                agregar(i, valor.data(), valor.size(), nulo);
             }
-            ++rs.filas_;
+            ++rs_.filas_;
         }
     }
-    rs.abierto_ = true;
-    rs.actual_ = 0;
-    return rs;
-}
+
+private:
+    void comprobar(SQLRETURN r) const {
+        verificar(r, SQL_HANDLE_STMT, st_, "NO SE PUDO LEER EL RESULTADO DE LA CONSULTA");
+    }
+    void agregar(size_t columna, const char* texto, size_t largo, bool nulo) {
+        auto& c = rs_.columnas_[columna];
+        if (!nulo)
+            c.datos.insert(c.datos.end(), texto, texto + largo);
+        c.fin.push_back(static_cast<quint32>(c.datos.size()));
+        c.nulo.push_back(nulo ? 1 : 0);
+    }
+
+    SQLHSTMT st_;
+    RecordSet& rs_;
+    std::vector<size_t> anchos_; // bytes of each column's buffer
+};
 
 RecordSet Conexion::consultar(const QString& sentencia) {
     exigirAbierta();
-    bool truncado = false;
-    RecordSet rs = leer(sentencia, true, truncado);
-    if (truncado) // a value wider than the driver announced: read it again value by value
-        rs = leer(sentencia, false, truncado);
-    return rs;
+    for (bool enBloques : {true, false}) {
+        Sentencia st(dbc_);
+        st.comprobar(SQLExecDirectW(st, const_cast<SQLWCHAR*>(ancho(sentencia)), SQL_NTS),
+                     "NO SE PUDO EJECUTAR LA CONSULTA");
+        RecordSet rs;
+        LectorResultado lector(st, rs);
+        const bool caben = lector.describirColumnas();
+        if (enBloques && caben) {
+            if (!lector.leerEnBloques())
+                continue; // a value wider than the driver announced: read it all again value by
+                          // value
+        } else {
+            lector.leerValorPorValor();
+        }
+        rs.abierto_ = true;
+        rs.actual_ = 0;
+        return rs;
+    }
+    Q_UNREACHABLE();
 }
 
 void Conexion::comenzarTransaccion() {
@@ -483,14 +504,16 @@ void Conexion::confirmar() {
     verificar(SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_COMMIT), SQL_HANDLE_DBC, dbc_,
               "NO SE PUDO CONFIRMAR LA TRANSACCION");
     enTransaccion_ = false;
-    SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+    SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON),
+                      0);
 }
 
 void Conexion::deshacer() {
     exigirAbierta();
     const SQLRETURN r = SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
     enTransaccion_ = false;
-    SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+    SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON),
+                      0);
     verificar(r, SQL_HANDLE_DBC, dbc_, "NO SE PUDO DESHACER LA TRANSACCION");
 }
 

@@ -6,7 +6,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
-
 #include <exception>
 #include <vector>
 
@@ -28,6 +27,7 @@ private:
 enum class TipoCampo { Texto, Entero, Decimal, Fecha, FechaHora, Hora, Binario };
 
 class RecordSet;
+class LectorResultado;
 
 // One value of a result set: a row and a column.
 class Campo {
@@ -38,8 +38,8 @@ public:
     [[nodiscard]] QString texto() const;
     // The value exactly as the database sent it ("1500.50", "2024-01-31"); "" for null.
     [[nodiscard]] QString bruto() const;
-    [[nodiscard]] double numero() const; // 0 for null or a text that is not a number
-    [[nodiscard]] qint64 entero() const; // the number rounded half away from zero
+    [[nodiscard]] double numero() const;       // 0 for null or a text that is not a number
+    [[nodiscard]] qint64 entero() const;       // the number rounded half away from zero
     [[nodiscard]] QDateTime fechaHora() const; // invalid for null or a value that is not a date
     [[nodiscard]] QDate fecha() const { return fechaHora().date(); }
     [[nodiscard]] TipoCampo tipo() const;
@@ -86,12 +86,13 @@ public:
 private:
     friend class Campo;
     friend class Conexion;
+    friend class LectorResultado;
     struct Columna {
         QString nombre;
         TipoCampo tipo = TipoCampo::Texto;
-        std::vector<char> datos;      // the UTF-8 texts of every row, one after the other
-        std::vector<quint32> fin;     // where the text of each row ends in `datos`
-        std::vector<quint8> nulo;     // 1 where the row holds null
+        std::vector<char> datos;  // the UTF-8 texts of every row, one after the other
+        std::vector<quint32> fin; // where the text of each row ends in `datos`
+        std::vector<quint8> nulo; // 1 where the row holds null
     };
     void exigirAbierto() const;
     void exigirFila() const;
@@ -127,7 +128,6 @@ public:
 
 private:
     void exigirAbierta() const;
-    RecordSet leer(const QString& sentencia, bool permitirBloque, bool& truncado);
     void* dbc_ = nullptr;
     bool enTransaccion_ = false;
 };

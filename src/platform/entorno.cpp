@@ -11,11 +11,17 @@ Entorno& entorno() {
     return *actual;
 }
 
-void EstablecerEntorno(Entorno* nuevo) { actual = nuevo; }
+void EstablecerEntorno(Entorno* nuevo) {
+    actual = nuevo;
+}
 
-QString TituloPrograma() { return QStringLiteral("Corvella"); }
+QString TituloPrograma() {
+    return QStringLiteral("Corvella");
+}
 
-QString CarpetaPrograma() { return QCoreApplication::applicationDirPath(); }
+QString CarpetaPrograma() {
+    return QCoreApplication::applicationDirPath();
+}
 
 Respuesta Mensaje(const QString& texto, Icono icono, const QString& titulo, Botones botones) {
     return entorno().mensaje(titulo, texto, icono, botones);

@@ -5,7 +5,6 @@
 // one; tests install a scripted one and read what the program asked of it.
 #include <QDateTime>
 #include <QString>
-
 #include <optional>
 
 enum class Icono { Ninguno, Critico, Pregunta, Exclamacion, Informacion };

@@ -7,7 +7,6 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -20,11 +19,20 @@ Respuesta EntornoQt::mensaje(const QString& titulo, const QString& texto, Icono 
     visible.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
     caja.setText(visible);
     switch (icono) {
-    case Icono::Critico: caja.setIcon(QMessageBox::Critical); break;
-    case Icono::Pregunta: caja.setIcon(QMessageBox::Question); break;
-    case Icono::Exclamacion: caja.setIcon(QMessageBox::Warning); break;
-    case Icono::Informacion: caja.setIcon(QMessageBox::Information); break;
-    case Icono::Ninguno: break;
+    case Icono::Critico:
+        caja.setIcon(QMessageBox::Critical);
+        break;
+    case Icono::Pregunta:
+        caja.setIcon(QMessageBox::Question);
+        break;
+    case Icono::Exclamacion:
+        caja.setIcon(QMessageBox::Warning);
+        break;
+    case Icono::Informacion:
+        caja.setIcon(QMessageBox::Information);
+        break;
+    case Icono::Ninguno:
+        break;
     }
     if (botones == Botones::SiNo) {
         QPushButton* si = caja.addButton(QStringLiteral("&Sí"), QMessageBox::YesRole);
@@ -57,7 +65,9 @@ void EntornoQt::terminar(int codigo) {
     std::exit(codigo);
 }
 
-QDateTime EntornoQt::ahora() { return QDateTime::currentDateTime(); }
+QDateTime EntornoQt::ahora() {
+    return QDateTime::currentDateTime();
+}
 
 bool EntornoQt::iniciarPrograma(const QString& ruta) {
     const QFileInfo archivo(ruta);
@@ -69,6 +79,10 @@ bool EntornoQt::iniciarPrograma(const QString& ruta) {
                                    archivo.absolutePath());
 }
 
-QString EntornoQt::nombreHost() { return QHostInfo::localHostName(); }
+QString EntornoQt::nombreHost() {
+    return QHostInfo::localHostName();
+}
 
-void EntornoQt::pitido() { QApplication::beep(); }
+void EntornoQt::pitido() {
+    QApplication::beep();
+}

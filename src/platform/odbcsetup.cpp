@@ -7,7 +7,6 @@
 // with the installer's own profile functions, so it lands in whichever odbc.ini
 // the driver manager is configured to use.
 #include <odbcinst.h>
-
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,7 +44,7 @@ bool mismoNombre(const std::string& a, const char* b) {
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) BOOL ConfigDSN(HWND, WORD peticion, LPCSTR driver,
-                                                                  LPCSTR lista) {
+                                                                 LPCSTR lista) {
     const Atributos atributos = leerAtributos(lista);
     std::string dsn;
     for (const auto& [clave, valor] : atributos)

@@ -10,7 +10,6 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
-
 #include <vector>
 
 namespace {
@@ -104,7 +103,8 @@ bool puedeTenerFoco(const QWidget* w) {
 void PrepararFormulario(Pantalla* pantalla, bool banner) {
     if (!pantalla->testAttribute(Qt::WA_Resized))
         pantalla->adjustSize();
-    const QScreen* pantallaFisica = pantalla->screen() ? pantalla->screen() : QGuiApplication::primaryScreen();
+    const QScreen* pantallaFisica =
+        pantalla->screen() ? pantalla->screen() : QGuiApplication::primaryScreen();
     if (pantallaFisica != nullptr) {
         const QRect area = pantallaFisica->geometry();
         pantalla->move(area.x() + (area.width() - pantalla->width()) / 2,
@@ -182,6 +182,10 @@ bool EnterComoTab(QKeyEvent* evento, QWidget* pantalla) {
     return true;
 }
 
-void FiltroNumerico(QLineEdit* caja) { convencionDe(caja)->numerica_ = true; }
+void FiltroNumerico(QLineEdit* caja) {
+    convencionDe(caja)->numerica_ = true;
+}
 
-void SeleccionarAlEntrar(QLineEdit* caja) { convencionDe(caja)->seleccionar_ = true; }
+void SeleccionarAlEntrar(QLineEdit* caja) {
+    convencionDe(caja)->seleccionar_ = true;
+}

@@ -1,7 +1,6 @@
 #include "ui/formatos.h"
 
 #include <QRegularExpression>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -13,8 +12,8 @@ ConfiguracionRegional regional;
 // The decimal digits of |valor| with 15 significant digits, as the plain
 // digits "d1d2...d15" and the position of the decimal point after digit n.
 struct Digitos {
-    QString cifras;   // without point, no leading zeros except for 0 itself
-    int enteros = 0;  // how many of them stand before the point (may be <= 0)
+    QString cifras;  // without point, no leading zeros except for 0 itself
+    int enteros = 0; // how many of them stand before the point (may be <= 0)
 };
 
 Digitos digitosDe(double valor) {
@@ -83,7 +82,9 @@ QString agrupar(const QString& entero, QChar separador) {
     return resultado;
 }
 
-bool esDigito(QChar c) { return c >= u'0' && c <= u'9'; }
+bool esDigito(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
 
 // Reads a regional number; returns nullopt when the text is not one.
 std::optional<double> leerRegional(QStringView texto) {
@@ -147,9 +148,13 @@ std::optional<double> leerRegional(QStringView texto) {
 
 } // namespace
 
-const ConfiguracionRegional& Regional() { return regional; }
+const ConfiguracionRegional& Regional() {
+    return regional;
+}
 
-void EstablecerRegional(const ConfiguracionRegional& configuracion) { regional = configuracion; }
+void EstablecerRegional(const ConfiguracionRegional& configuracion) {
+    regional = configuracion;
+}
 
 QString Formato(double valor, QStringView patron) {
     const auto punto = patron.indexOf(u'.');
@@ -228,16 +233,23 @@ QString PuntoDecimal(double valor) {
     return texto.trimmed();
 }
 
-bool EsNumero(QStringView texto) { return leerRegional(texto).has_value(); }
+bool EsNumero(QStringView texto) {
+    return leerRegional(texto).has_value();
+}
 
-std::optional<double> LeerNumero(QStringView texto) { return leerRegional(texto); }
+std::optional<double> LeerNumero(QStringView texto) {
+    return leerRegional(texto);
+}
 
-double NumeroOCero(QStringView texto) { return leerRegional(texto).value_or(0.0); }
+double NumeroOCero(QStringView texto) {
+    return leerRegional(texto).value_or(0.0);
+}
 
 double NumeroAlInicio(QStringView texto) {
     qsizetype i = 0;
     const qsizetype n = texto.size();
-    while (i < n && (texto[i] == u' ' || texto[i] == u'\t' || texto[i] == u'\n' || texto[i] == u'\r'))
+    while (i < n &&
+           (texto[i] == u' ' || texto[i] == u'\t' || texto[i] == u'\n' || texto[i] == u'\r'))
         ++i;
     QString plano;
     if (i < n && (texto[i] == u'+' || texto[i] == u'-'))
@@ -299,4 +311,6 @@ std::optional<QDateTime> LeerFecha(QStringView texto) {
     return QDateTime(fecha, hora);
 }
 
-double RedondearPar(double valor) { return std::nearbyint(valor); }
+double RedondearPar(double valor) {
+    return std::nearbyint(valor);
+}

@@ -4,7 +4,9 @@
 
 Pantalla::Pantalla(QWidget* padre) : QDialog(padre) {}
 
-bool Pantalla::teclaPrevia(QKeyEvent*) { return false; }
+bool Pantalla::teclaPrevia(QKeyEvent*) {
+    return false;
+}
 
 void Pantalla::paintEvent(QPaintEvent* evento) {
     QDialog::paintEvent(evento);

@@ -12,8 +12,9 @@ void registrar(const QString& nombre, const QString& servidor, const QString& ba
                const QString& descripcion) {
     if (!RegistrarOrigenDatos(nombre, servidor, base, QStringLiteral("MySQL ODBC 5.1 Driver"),
                               descripcion))
-        throw std::runtime_error("the ODBC data source could not be registered; is the driver entry "
-                                 "in $ODBCSYSINI/odbcinst.ini?");
+        throw std::runtime_error(
+            "the ODBC data source could not be registered; is the driver entry "
+            "in $ODBCSYSINI/odbcinst.ini?");
 }
 
 } // namespace
@@ -36,9 +37,9 @@ void ConectarServidor() {
 }
 
 void Restablecer(Conexion& conexion, const QStringList& sentencias) {
-    const RecordSet tablas = conexion.consultar(QStringLiteral(
-        "SELECT table_name FROM information_schema.tables "
-        "WHERE table_schema=DATABASE() AND table_type='BASE TABLE'"));
+    const RecordSet tablas = conexion.consultar(
+        QStringLiteral("SELECT table_name FROM information_schema.tables "
+                       "WHERE table_schema=DATABASE() AND table_type='BASE TABLE'"));
     conexion.ejecutar(QStringLiteral("SET FOREIGN_KEY_CHECKS=0"));
     for (qsizetype i = 0; i < tablas.cantidad(); ++i)
         conexion.ejecutar(QStringLiteral("DELETE FROM ") + tablas.campo(i, 0).texto());

@@ -13,7 +13,9 @@ std::optional<QString> EntornoGuion::entrada(const QString&, const QString&,
     return entradas.isEmpty() ? std::optional<QString>(porDefecto) : entradas.takeFirst();
 }
 
-void EntornoGuion::terminar(int codigo) { terminaciones.append(codigo); }
+void EntornoGuion::terminar(int codigo) {
+    terminaciones.append(codigo);
+}
 
 bool EntornoGuion::iniciarPrograma(const QString& ruta) {
     if (!iniciarFunciona)

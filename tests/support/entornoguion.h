@@ -29,8 +29,8 @@ public:
     void reiniciar();
 
     QList<MensajeVisto> mensajes;
-    QList<Respuesta> respuestas;                 // next answers to Yes/No boxes (default Yes)
-    QList<std::optional<QString>> entradas;      // next answers to the input box
+    QList<Respuesta> respuestas;            // next answers to Yes/No boxes (default Yes)
+    QList<std::optional<QString>> entradas; // next answers to the input box
     QStringList programasIniciados;
     bool iniciarFunciona = true;
     QList<int> terminaciones;
