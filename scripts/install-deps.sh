@@ -10,7 +10,7 @@ packages=(
   mariadb-server mariadb-client
   libxlsxwriter-dev
   iproute2 util-linux
-  xvfb xdotool x11-apps
+  xvfb xdotool x11-apps x11-utils imagemagick
 )
 
 missing=()

@@ -4,7 +4,8 @@
 
 namespace {
 Entorno* actual = nullptr;
-}
+QString carpetaPrograma;
+} // namespace
 
 Entorno& entorno() {
     Q_ASSERT_X(actual != nullptr, "entorno", "no environment installed");
@@ -20,7 +21,11 @@ QString TituloPrograma() {
 }
 
 QString CarpetaPrograma() {
-    return QCoreApplication::applicationDirPath();
+    return carpetaPrograma.isEmpty() ? QCoreApplication::applicationDirPath() : carpetaPrograma;
+}
+
+void EstablecerCarpetaPrograma(const QString& carpeta) {
+    carpetaPrograma = carpeta;
 }
 
 Respuesta Mensaje(const QString& texto, Icono icono, const QString& titulo, Botones botones) {

@@ -36,8 +36,10 @@ void EstablecerEntorno(Entorno* nuevo);
 
 // The caption of message boxes that carry no title of their own: the program's name.
 [[nodiscard]] QString TituloPrograma();
-// The folder that holds the program file.
+// The folder that holds the program file (and its Extras folder).
 [[nodiscard]] QString CarpetaPrograma();
+// Makes CarpetaPrograma() answer another folder; empty restores the program's own.
+void EstablecerCarpetaPrograma(const QString& carpeta);
 
 // Shorthand for entorno().mensaje(...).
 Respuesta Mensaje(const QString& texto, Icono icono, const QString& titulo,

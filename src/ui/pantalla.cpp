@@ -1,5 +1,6 @@
 #include "ui/pantalla.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 
 Pantalla::Pantalla(QWidget* padre) : QDialog(padre) {}
@@ -14,4 +15,12 @@ void Pantalla::paintEvent(QPaintEvent* evento) {
         QPainter pintor(this);
         pintor.drawPixmap(0, 0, banner_);
     }
+}
+
+void Pantalla::keyPressEvent(QKeyEvent* evento) {
+    if (evento->key() == Qt::Key_Escape) {
+        evento->accept();
+        return;
+    }
+    QDialog::keyPressEvent(evento);
 }

@@ -19,6 +19,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* evento) override;
+    // Escape belongs to each screen's own key handling: it never closes a screen by itself.
+    void keyPressEvent(QKeyEvent* evento) override;
 
 private:
     friend void PrepararFormulario(Pantalla* pantalla, bool banner);

@@ -1,0 +1,13 @@
+#pragma once
+// System parameters (table sys_parametros), loaded at start-up.
+#include <QString>
+
+extern QString TituloSistema;     // 10: caption of most message boxes
+extern QString VersionBase;       // 100: program version last recorded in the database
+extern QString IpServidorCentral; // 200: address of the central server
+extern qint16 NumeroWorkstation;  // 300: number of this workstation; 0 when missing
+
+// Reads parameters 10, 100, 200 and 300 into the values above.  A failure (the
+// query, a parameter 300 that is not a number) passes a Fallo to the caller and
+// leaves the parameters not yet read as they were.
+void CargarParametros();

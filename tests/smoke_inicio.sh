@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Starts the real program in a real X server against the private servers: the
+# splash gives way to the login screen; a second start refuses to run; after the
+# first one is killed, a new start reaches the login again.
+#   smoke_inicio.sh PROGRAM SCREENSHOT_DIR
+set -euo pipefail
+program=$1
+shots=${2:-.}
+mkdir -p "$shots"
+
+# Xvfb picks a free display number itself and writes it to the pipe.
+numero=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$numero" >/dev/null 2>&1 &
+xvfb=$!
+pids=()
+trap 'kill "${pids[@]}" 2>/dev/null || true; kill $xvfb 2>/dev/null || true; rm -f "$numero"' EXIT
+for _ in $(seq 1 100); do [ -s "$numero" ] && break; sleep 0.1; done
+export DISPLAY=:$(head -n 1 "$numero") QT_QPA_PLATFORM=xcb
+for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+wait_window() { # title seconds
+  local deadline=$((SECONDS + $2))
+  while [ $SECONDS -lt $deadline ]; do
+    xdotool search --name "$1" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  echo "no window '$1' after $2 s" >&2
+  return 1
+}
+
+"$program" >"$shots/primera.log" 2>&1 &
+pids+=($!)
+wait_window "Splash, Sistema Ferolan By Vantrel" 10
+xwd -root -silent | convert xwd:- "$shots/splash.png" 2>/dev/null || true
+wait_window "Inicio de Sesi" 15
+xwd -root -silent | convert xwd:- "$shots/login.png" 2>/dev/null || true
+echo "login screen reached"
+
+# A second start shows its refusal and opens nothing.
+"$program" >"$shots/segunda.log" 2>&1 &
+second=$!
+pids+=($second)
+sleep 1.5
+if xdotool search --name "Splash" >/dev/null 2>&1; then
+  echo "the second instance showed the splash screen" >&2
+  exit 1
+fi
+xdotool key --clearmodifiers Return
+for _ in $(seq 1 50); do kill -0 $second 2>/dev/null || break; sleep 0.1; done
+if kill -0 $second 2>/dev/null; then
+  echo "the second instance is still running" >&2
+  exit 1
+fi
+echo "second instance refused"
+
+# A program that died leaves no lock behind that matters.
+kill -9 "${pids[0]}"
+sleep 0.5
+"$program" >"$shots/tercera.log" 2>&1 &
+pids+=($!)
+wait_window "Inicio de Sesi" 15
+echo "login screen reached after a crash"

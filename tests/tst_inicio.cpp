@@ -1,0 +1,190 @@
+// The start-up sequence against the real local server.
+#include "app/inicio.h"
+#include "basedatos.h"
+#include "data/acceso.h"
+#include "data/parametros.h"
+#include "entornoguion.h"
+#include "pantallas.h"
+
+#include <QDir>
+#include <QLockFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TstInicio : public QObject {
+    Q_OBJECT
+    EntornoGuion guion;
+    QTemporaryDir carpeta;
+
+    // Loads the parameters of a test (null: parameter absent) and starts the program.
+    bool iniciar(const QStringList& parametros) {
+        prueba::ConectarLocal();
+        prueba::Restablecer(ConexionLocal, parametros);
+        ConexionLocal.cerrar();
+        guion.reiniciar();
+        TituloSistema.clear();
+        VersionBase.clear();
+        IpServidorCentral.clear();
+        NumeroWorkstation = 0;
+        QLockFile instancia(carpeta.filePath(QStringLiteral("corvella.lock")));
+        prueba::SaltarSplash saltar;
+        const bool abierto = Inicio(instancia);
+        vistasSplash = saltar.vistas;
+        return abierto;
+    }
+    static QString parametros(const QString& version,
+                              const QString& estacion = QStringLiteral("3")) {
+        return QStringLiteral("INSERT INTO sys_parametros (par_id,par_valor) VALUES "
+                              "(1,'KELT'),(10,'CORVELLA PRUEBA'),%1(200,'127.0.0.2'),(300,'%2')")
+            .arg(version.isNull() ? QString() : QStringLiteral("(100,'%1'),").arg(version),
+                 estacion);
+    }
+    QString versionGuardada() {
+        prueba::ConectarLocal();
+        const RecordSet rs = ConexionLocal.consultar(
+            QStringLiteral("SELECT par_valor FROM sys_parametros WHERE par_id=100"));
+        return rs.cantidad() ? rs[0].texto() : QString();
+    }
+    int vistasSplash = 0;
+
+private Q_SLOTS:
+    void initTestCase() {
+        EstablecerEntorno(&guion);
+        QVERIFY(carpeta.isValid());
+    }
+    void cleanup() {
+        prueba::CerrarPantallas();
+        EstablecerCarpetaPrograma(QString());
+    }
+
+    void segundaInstanciaNoAbreNada() {
+        QLockFile otra(carpeta.filePath(QStringLiteral("corvella.lock")));
+        QVERIFY(otra.tryLock(0));
+        QVERIFY(!iniciar({parametros(QStringLiteral("001000009"))}));
+        QCOMPARE(guion.mensajes.size(), 1);
+        QCOMPARE(
+            guion.mensajes[0].texto,
+            QStringLiteral("IMPOSIBLE CONTINUAR CARGANDO !!!\rLA APLICACION ESTA EN EJECUCION"));
+        QCOMPARE(guion.mensajes[0].icono, Icono::Critico);
+        QCOMPARE(guion.mensajes[0].titulo, QString());
+        QCOMPARE(vistasSplash, 0);
+        QVERIFY(!ConexionLocal.abierta());
+        QVERIFY(!prueba::Pantalla(QStringLiteral("FrmPassWORd")));
+    }
+
+    void sinCarpetaExtrasSeDetieneAntesDelSplash() {
+        QTemporaryDir sinExtras;
+        EstablecerCarpetaPrograma(sinExtras.path());
+        QVERIFY(!iniciar({parametros(QStringLiteral("001000009"))}));
+        QCOMPARE(guion.mensajes.size(), 1);
+        QCOMPARE(
+            guion.mensajes[0].texto,
+            QStringLiteral("IMPOSIBLE CONTINUAR CARGANDO !!!\rFALTAN COMPONENTES (CARPETA EXTRA)"));
+        QCOMPARE(guion.mensajes[0].titulo, QString());
+        QCOMPARE(vistasSplash, 0);
+        QVERIFY(!ConexionLocal.abierta());
+    }
+
+    void versionAnteriorSeActualizaYAbreElLogin() {
+        QVERIFY(iniciar({parametros(QStringLiteral("001000009"))}));
+        QVERIFY(guion.mensajes.isEmpty());
+        QCOMPARE(vistasSplash, 1);
+        QVERIFY(Conectado);
+        QCOMPARE(TituloSistema, QStringLiteral("CORVELLA PRUEBA"));
+        QCOMPARE(IpServidorCentral, QStringLiteral("127.0.0.2"));
+        QCOMPARE(NumeroWorkstation, qint16(3));
+        QCOMPARE(versionGuardada(), QStringLiteral("001000018"));
+        QCOMPARE(
+            SentenciaSQL,
+            QStringLiteral("UPDATE sys_parametros SET par_valor='001000018' WHERE par_id=100"));
+        QVERIFY(prueba::Pantalla(QStringLiteral("FrmPassWORd")));
+    }
+
+    void sinFila100LaActualizacionNoCambiaNada() {
+        QVERIFY(iniciar({parametros(QString())}));
+        QVERIFY(guion.mensajes.isEmpty());
+        QCOMPARE(VersionBase, QString());
+        QCOMPARE(versionGuardada(), QString());
+        QVERIFY(prueba::Pantalla(QStringLiteral("FrmPassWORd")));
+    }
+
+    void versionMasNuevaPregunta_data() {
+        QTest::addColumn<bool>("continuar");
+        QTest::newRow("Sí") << true;
+        QTest::newRow("No") << false;
+    }
+    void versionMasNuevaPregunta() {
+        QFETCH(bool, continuar);
+        prueba::ConectarLocal();
+        prueba::Restablecer(ConexionLocal, {parametros(QStringLiteral("001000020"))});
+        ConexionLocal.cerrar();
+        VersionBase.clear();
+        guion.reiniciar();
+        guion.respuestas = {continuar ? Respuesta::Si : Respuesta::No};
+        QLockFile instancia(carpeta.filePath(QStringLiteral("corvella.lock")));
+        prueba::SaltarSplash saltar;
+        const bool abierto = Inicio(instancia);
+
+        QCOMPARE(guion.mensajes.size(), 1);
+        QCOMPARE(guion.mensajes[0].texto,
+                 QStringLiteral(
+                     "UD. ESTA UTILIZANDO UNA VERSION ANTIGUA !!!\rES NECESARIO QUE ACTUALICE "
+                     "SU SISTEMA\r\rDESEA CONTINUAR DE TODAS FORMAS"));
+        QCOMPARE(guion.mensajes[0].icono, Icono::Pregunta);
+        QCOMPARE(guion.mensajes[0].botones, Botones::SiNo);
+        QCOMPARE(guion.mensajes[0].titulo, QStringLiteral("CORVELLA PRUEBA"));
+        QCOMPARE(abierto, continuar);
+        QCOMPARE(ConexionLocal.abierta(), continuar);
+        QCOMPARE(guion.terminaciones.size(), continuar ? 0 : 1);
+        QCOMPARE(bool(prueba::Pantalla(QStringLiteral("FrmPassWORd"))), continuar);
+        QCOMPARE(versionGuardada(), QStringLiteral("001000020"));
+    }
+
+    void parametro300NoNumericoAbandonaLaCargaYSigue() {
+        QVERIFY(iniciar({parametros(QStringLiteral("001000009"), QStringLiteral("TRES"))}));
+        QCOMPARE(guion.mensajes.size(), 1);
+        QVERIFY(guion.mensajes[0].texto.startsWith(QStringLiteral("Error :")));
+        QCOMPARE(guion.mensajes[0].icono, Icono::Informacion);
+        QVERIFY(!Conectado);
+        QCOMPARE(NumeroWorkstation, qint16(0));
+        QCOMPARE(TituloSistema, QStringLiteral("CORVELLA PRUEBA")); // read before the failure
+        // The sequence goes on: the version is recorded and the login opens.
+        QCOMPARE(versionGuardada(), QStringLiteral("001000018"));
+        QVERIFY(prueba::Pantalla(QStringLiteral("FrmPassWORd")));
+    }
+
+    void conexionRechazadaTerminaElPrograma() {
+        prueba::ConectarLocal();
+        prueba::Restablecer(ConexionLocal, {parametros(QStringLiteral("001000009"))});
+        // Another password for the program's user for the length of this test.
+        Conexion administrador;
+        administrador.abrir(QStringLiteral("DSN=Corvella;UID=vantrel_db;PWD=qorvant583;OPTION=3"));
+        administrador.ejecutar(QStringLiteral("ALTER USER 'vantrel_db'@'%' IDENTIFIED BY 'otra'"));
+        struct Restaurar {
+            Conexion& c;
+            ~Restaurar() {
+                c.ejecutar(
+                    QStringLiteral("ALTER USER 'vantrel_db'@'%' IDENTIFIED BY 'qorvant583'"));
+            }
+        } restaurar{administrador};
+        ConexionLocal.cerrar();
+        guion.reiniciar();
+        TituloSistema.clear();
+        QLockFile instancia(carpeta.filePath(QStringLiteral("corvella.lock")));
+        prueba::SaltarSplash saltar;
+        QVERIFY(!Inicio(instancia));
+
+        QCOMPARE(guion.mensajes.size(), 2);
+        QVERIFY(guion.mensajes[0].texto.startsWith(QStringLiteral("Error :")));
+        QVERIFY(guion.mensajes[1].texto.startsWith(
+            QStringLiteral("NO SE PUDO CONECTAR AL SISTEMA !!!REINICIE Y VUELVA A INTENTAR\r")));
+        QVERIFY(guion.mensajes[1].texto.contains(QStringLiteral("Access denied")));
+        QCOMPARE(guion.mensajes[1].icono, Icono::Critico);
+        QCOMPARE(guion.mensajes[1].titulo, QString());
+        QCOMPARE(guion.terminaciones.size(), 1);
+        QVERIFY(!prueba::Pantalla(QStringLiteral("FrmPassWORd")));
+    }
+};
+
+QTEST_MAIN(TstInicio)
+#include "tst_inicio.moc"
