@@ -2,6 +2,8 @@
 
 #include "data/parametros.h"
 #include "data/sesion.h"
+#include "parametric/metadatos.h"
+#include "parametric/sysvisor.h"
 #include "platform/entorno.h"
 #include "platform/version.h"
 #include "ui/convenciones.h"
@@ -106,7 +108,11 @@ void frmMenuGeneral::ejecutarOpcion(int indice) {
                     TituloSistema);
             return;
         }
-        // The sales-note list (table viewer over table 10) opens here.
+        IdTablaParametrica = 10;
+        {
+            SysVisor visor(this);
+            visor.exec();
+        }
         return;
     case 1:
         if (NumeroWorkstation == 0) {

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScreen>
@@ -14,21 +15,65 @@
 
 namespace {
 
-// Hands every key pressed inside one screen to the screen first.
+// The validation of one control, kept as a child of it.
+class Validacion final : public QObject {
+public:
+    Validacion(QWidget* control, std::function<bool()> validar)
+        : QObject(control), validar_(std::move(validar)) {}
+    bool validar() const { return validar_(); }
+
+private:
+    std::function<bool()> validar_;
+};
+
+// Runs an action when a control loses the focus to another control.
+class Salida final : public QObject {
+public:
+    Salida(QWidget* control, std::function<void()> accion)
+        : QObject(control), accion_(std::move(accion)) {}
+    bool eventFilter(QObject*, QEvent* evento) override {
+        if (evento->type() == QEvent::FocusOut) {
+            const auto razon = static_cast<QFocusEvent*>(evento)->reason();
+            if (razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason)
+                accion_();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> accion_;
+};
+
+// Hands every key pressed inside one screen to the screen first, and validates the
+// field being left before Tab or a click moves the focus elsewhere.
 class VistaPrevia final : public QObject {
 public:
     explicit VistaPrevia(Pantalla* pantalla) : QObject(pantalla), pantalla_(pantalla) {}
 
     bool eventFilter(QObject* objeto, QEvent* evento) override {
-        if (evento->type() != QEvent::KeyPress || !objeto->isWidgetType())
+        if (!objeto->isWidgetType())
             return false;
         auto* widget = static_cast<QWidget*>(objeto);
-        if (widget->window() != pantalla_ || (!widget->hasFocus() && widget != pantalla_))
+        if (widget->window() != pantalla_)
             return false;
-        return pantalla_->teclaPrevia(static_cast<QKeyEvent*>(evento));
+        if (evento->type() == QEvent::MouseButtonPress)
+            return clicCambiaFoco(widget) && !ValidarSalida();
+        if (evento->type() != QEvent::KeyPress || (!widget->hasFocus() && widget != pantalla_))
+            return false;
+        auto* tecla = static_cast<QKeyEvent*>(evento);
+        if ((tecla->key() == Qt::Key_Tab || tecla->key() == Qt::Key_Backtab) && !ValidarSalida())
+            return true;
+        return pantalla_->teclaPrevia(tecla);
     }
 
 private:
+    static bool clicCambiaFoco(QWidget* destino) {
+        QWidget* actual = QApplication::focusWidget();
+        if (actual == nullptr || destino == actual || actual->isAncestorOf(destino) ||
+            destino->property("sinValidar").toBool())
+            return false;
+        return (destino->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus;
+    }
     Pantalla* pantalla_;
 };
 
@@ -116,8 +161,14 @@ void PrepararFormulario(Pantalla* pantalla, bool banner) {
     pantalla->setAutoFillBackground(true);
     if (ayudanteDe<VistaPrevia>(pantalla) == nullptr)
         qApp->installEventFilter(new VistaPrevia(pantalla));
-    if (banner)
-        pantalla->banner_.load(CarpetaPrograma() + QStringLiteral("/Extras/banner.jpg"));
+    if (banner &&
+        pantalla->banner_.load(CarpetaPrograma() + QStringLiteral("/Extras/banner.jpg")) &&
+        pantalla->layout() != nullptr) {
+        // The controls start below the banner.
+        QMargins margenes = pantalla->layout()->contentsMargins();
+        margenes.setTop(margenes.top() + pantalla->banner_.height());
+        pantalla->layout()->setContentsMargins(margenes);
+    }
 }
 
 char16_t FiltrarTecla(QLineEdit* caja, char16_t codigo) {
@@ -144,7 +195,7 @@ void SeleccionarTexto(QLineEdit* caja) {
 
 void TeclaFormulario(QWidget* pantalla) {
     QWidget* actual = QApplication::focusWidget();
-    if (actual == nullptr || actual->window() != pantalla)
+    if (actual == nullptr || actual->window() != pantalla || !ValidarSalida())
         return;
     const std::vector<QWidget*> orden = ordenTabulacion(pantalla);
     for (size_t i = 1; i < orden.size(); ++i) {
@@ -157,6 +208,8 @@ void TeclaFormulario(QWidget* pantalla) {
 }
 
 void SiguienteControl(QWidget* desde) {
+    if (!ValidarSalida())
+        return;
     QWidget* pantalla = desde->window();
     const std::vector<QWidget*> orden = ordenTabulacion(pantalla);
     if (orden.empty())
@@ -182,10 +235,35 @@ bool EnterComoTab(QKeyEvent* evento, QWidget* pantalla) {
     return true;
 }
 
-void FiltroNumerico(QLineEdit* caja) {
-    convencionDe(caja)->numerica_ = true;
+void FiltroNumerico(QLineEdit* caja, bool activo) {
+    convencionDe(caja)->numerica_ = activo;
 }
 
 void SeleccionarAlEntrar(QLineEdit* caja) {
     convencionDe(caja)->seleccionar_ = true;
+}
+
+void ValidarAlSalir(QWidget* control, std::function<bool()> validar) {
+    new Validacion(control, std::move(validar));
+}
+
+void SinValidar(QWidget* control) {
+    control->setProperty("sinValidar", true);
+}
+
+bool ValidarSalida() {
+    QWidget* actual = QApplication::focusWidget();
+    if (actual == nullptr)
+        return true;
+    const Validacion* validacion = ayudanteDe<Validacion>(actual);
+    if (validacion == nullptr || validacion->validar())
+        return true;
+    actual->setFocus();
+    if (auto* caja = qobject_cast<QLineEdit*>(actual))
+        SeleccionarTexto(caja);
+    return false;
+}
+
+void AlSalir(QWidget* control, std::function<void()> accion) {
+    control->installEventFilter(new Salida(control, std::move(accion)));
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The look and the keyboard behaviour that all screens share.
 #include <QString>
+#include <functional>
 
 class QKeyEvent;
 class QLineEdit;
@@ -32,7 +33,18 @@ void SiguienteControl(QWidget* desde);
 // (the key is swallowed); any other key returns false.
 bool EnterComoTab(QKeyEvent* evento, QWidget* pantalla);
 
+// Field validation, run before the focus leaves a control for another one of the
+// same screen (Tab, Enter, Escape, a click): when `validar` refuses, the focus
+// stays in the control with its text selected.
+void ValidarAlSalir(QWidget* control, std::function<bool()> validar);
+// A control whose click does not validate the field being left ("Salir").
+void SinValidar(QWidget* control);
+// Validates the control that has the focus; true when the focus may leave it.
+[[nodiscard]] bool ValidarSalida();
+// Runs `accion` whenever the control loses the focus to another control.
+void AlSalir(QWidget* control, std::function<void()> accion);
+
 // Wires the conventions onto a text box: FiltrarTecla on every key, and the whole
 // text selected whenever it gets the focus.
-void FiltroNumerico(QLineEdit* caja);
+void FiltroNumerico(QLineEdit* caja, bool activo = true);
 void SeleccionarAlEntrar(QLineEdit* caja);

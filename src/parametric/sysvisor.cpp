@@ -1,0 +1,313 @@
+#include "parametric/sysvisor.h"
+
+#include "data/acceso.h"
+#include "data/parametros.h"
+#include "data/registroerror.h"
+#include "lists/lista.h"
+#include "lists/rutinas.h"
+#include "parametric/metadatos.h"
+#include "parametric/sysbuscar.h"
+#include "parametric/sysnuevo.h"
+#include "platform/entorno.h"
+#include "ui/convenciones.h"
+#include "ui/formatos.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString pantalla = QStringLiteral("SysVisor");
+
+QPushButton* boton(QWidget* padre, const char* nombre, const QString& texto) {
+    auto* b = new QPushButton(texto, padre);
+    b->setObjectName(QString::fromLatin1(nombre));
+    b->setAutoDefault(false);
+    return b;
+}
+} // namespace
+
+SysVisor::SysVisor(QWidget* padre) : Pantalla(padre) {
+    setObjectName(pantalla);
+
+    auto* Frame1 = new QGroupBox(QStringLiteral("Criterio de Orden/Busqueda"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    lblBuscarPor = new QLabel(QStringLiteral("Nombre"), Frame1);
+    lblBuscarPor->setObjectName(QStringLiteral("lblBuscarPor"));
+    lblBuscarPor->setMinimumWidth(140);
+    txtBuscar = new QLineEdit(Frame1);
+    txtBuscar->setObjectName(QStringLiteral("txtBuscar"));
+    auto* cmdBusqueda = boton(Frame1, "cmdBusqueda", QStringLiteral("Buscar"));
+    auto* filtro = new QHBoxLayout(Frame1);
+    filtro->addWidget(lblBuscarPor);
+    filtro->addWidget(txtBuscar, 1);
+    filtro->addWidget(cmdBusqueda);
+
+    Chk = new QCheckBox(this);
+    Chk->setObjectName(QStringLiteral("Chk"));
+    Chk->setToolTip(QStringLiteral("Marcar o desmarcar todas las filas"));
+    LvGrilla = new Lista(this);
+    LvGrilla->setObjectName(QStringLiteral("LvGrilla"));
+    LvGrilla->setCasillas(true);
+    LvGrilla->setLineas(true);
+
+    auto* cmdFicha = boton(this, "cmdFicha", QStringLiteral("Ver Ficha"));
+    auto* cmdNuevo = boton(this, "cmdNuevo", QStringLiteral("Nuevo"));
+    auto* cmdBuscar = boton(this, "cmdBuscar", QStringLiteral("Buscar"));
+    auto* cmdActualizar = boton(this, "cmdActualizar", QStringLiteral("Actualizar"));
+    auto* cmdEliminar = boton(this, "cmdEliminar", QStringLiteral("Eliminar"));
+    auto* cmdExportar = boton(this, "cmdExportar", QStringLiteral("Exportar"));
+    auto* cmdRetornar = boton(this, "cmdRetornar", QStringLiteral("Retornar"));
+    auto* Label1 = new QLabel(QStringLiteral("TOTAL"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    txtTotal = new QLineEdit(this);
+    txtTotal->setObjectName(QStringLiteral("txtTotal"));
+    txtTotal->setReadOnly(true);
+    txtTotal->setAlignment(Qt::AlignRight);
+    txtTotal->setFocusPolicy(Qt::NoFocus);
+    txtTotal->setMaximumWidth(160);
+
+    auto* arriba = new QHBoxLayout;
+    arriba->addWidget(Chk);
+    arriba->addWidget(Frame1, 1);
+    auto* botones = new QHBoxLayout;
+    for (QPushButton* b :
+         {cmdFicha, cmdNuevo, cmdBuscar, cmdActualizar, cmdEliminar, cmdExportar, cmdRetornar})
+        botones->addWidget(b);
+    botones->addStretch();
+    botones->addWidget(Label1);
+    botones->addWidget(txtTotal);
+    auto* capa = new QVBoxLayout(this);
+    capa->addLayout(arriba);
+    capa->addWidget(LvGrilla, 1);
+    capa->addLayout(botones);
+    resize(1100, 640);
+
+    connect(LvGrilla, &Lista::columnaPulsada, this, &SysVisor::columnaPulsada);
+    connect(cmdBusqueda, &QPushButton::clicked, this, &SysVisor::buscarEnGrilla);
+    connect(Chk, &QCheckBox::clicked, this,
+            [this](bool marcado) { LvGrilla->marcarTodas(marcado); });
+    connect(cmdFicha, &QPushButton::clicked, this, &SysVisor::verFicha);
+    connect(cmdNuevo, &QPushButton::clicked, this, &SysVisor::nuevo);
+    connect(cmdBuscar, &QPushButton::clicked, this, &SysVisor::buscar);
+    connect(cmdActualizar, &QPushButton::clicked, this, &SysVisor::llenarGrilla);
+    connect(cmdEliminar, &QPushButton::clicked, this, &SysVisor::eliminar);
+    cmdExportar->setEnabled(false); // the spreadsheet export is not part of the program yet
+    connect(cmdRetornar, &QPushButton::clicked, this, &QDialog::accept);
+    connect(txtBuscar, &QLineEdit::editingFinished, this,
+            [this] { txtBuscar->setText(txtBuscar->text().toUpper()); });
+
+    PrepararFormulario(this, true);
+    abrir();
+}
+
+bool SysVisor::teclaPrevia(QKeyEvent* evento) {
+    if (evento->key() == Qt::Key_Escape) {
+        TeclaFormulario(this);
+        return true;
+    }
+    return EnterComoTab(evento, this);
+}
+
+void SysVisor::abrir() {
+    IdAutoincremento = 0;
+    automatico_ = false;
+    try {
+        SentenciaSQL =
+            QStringLiteral("SELECT tpa_titulo,tpa_tabla_origen,tpa_where_visor,tpa_order_visor,"
+                           "tpa_automatico,tpa_formulario,tpa_id_autoincremento ") +
+            QStringLiteral("FROM sys_tabla_parametrica ") + QStringLiteral("WHERE tpa_id=") +
+            QString::number(IdTablaParametrica);
+        AbrirConsulta(RecordsetGeneral, SentenciaSQL);
+        if (RecordsetGeneral.cantidad() > 0) {
+            RecordsetGeneral.primero();
+            const RecordSet& rs = RecordsetGeneral;
+            tabla_ = rs[QStringLiteral("tpa_tabla_origen")].texto();
+            titulo_ = rs[QStringLiteral("tpa_titulo")].texto();
+            dondeVisor_ = rs[QStringLiteral("tpa_where_visor")].texto();
+            ordenVisor_ = rs[QStringLiteral("tpa_order_visor")].texto();
+            automatico_ = rs[QStringLiteral("tpa_automatico")].texto() == u"SI";
+            formulario_ = rs[QStringLiteral("tpa_formulario")].texto();
+            IdAutoincremento =
+                static_cast<qint16>(rs[QStringLiteral("tpa_id_autoincremento")].entero());
+        }
+        setWindowTitle(QStringLiteral("Visualizador de ") + titulo_);
+        construirGrilla();
+    } catch (const Fallo& fallo) {
+        setWindowTitle(QStringLiteral("Visualizador de ") + titulo_);
+        ReportarFallo(pantalla, fallo);
+        return;
+    }
+    llenarGrilla();
+}
+
+void SysVisor::construirGrilla() {
+    SentenciaSQL =
+        QStringLiteral(
+            "SELECT tpm_nombre_campo,tpm_titulo_campo,tpm_tipo_dato,tpm_cantidad_decimal,"
+            "tpm_longitud_control,tpm_primary_key,") +
+        QStringLiteral("tpm_graba_del_control,tpm_indice_combo,tpm_cadena_combo,tpm_tabla_combo ") +
+        QStringLiteral("FROM sys_tabla_parametrica_mov ") + QStringLiteral("WHERE tpa_id=") +
+        QString::number(IdTablaParametrica) +
+        QStringLiteral(" and tpm_muestra_grilla_visualizacion='SI'");
+    RecordSet rs;
+    AbrirConsulta(rs, SentenciaSQL);
+    std::vector<CampoGrilla> campos;
+    for (qsizetype f = 0; f < rs.cantidad(); ++f) {
+        auto texto = [&](int c) { return rs.campo(f, c).texto(); };
+        campos.push_back({texto(0), texto(1), texto(2), texto(3),
+                          static_cast<int>(NumeroOCero(texto(4))), texto(5), texto(6), texto(7),
+                          texto(8), texto(9)});
+    }
+    grilla_ = ConstruirGrilla(tabla_, dondeVisor_, ordenVisor_, campos);
+    LvGrilla->quitarColumnas();
+    if (campos.empty())
+        return;
+    for (const ColumnaGrilla& c : grilla_.columnas)
+        LvGrilla->agregarColumna(
+            c.titulo, c.ancho,
+            c.derecha ? Qt::AlignRight : (c.centro ? Qt::AlignHCenter : Qt::AlignLeft), c.tag);
+}
+
+void SysVisor::llenarGrilla() {
+    try {
+        LvGrilla->quitarFilas();
+        SentenciaSQL = ConsultaGrilla(grilla_, BusquedaActiva, SqlBusqueda);
+        AbrirConsulta(RecordsetGeneral, SentenciaSQL);
+        const RecordSet& rs = RecordsetGeneral;
+        const qsizetype n = rs.cantidad();
+        const int campos = std::min<int>(rs.columnas(), LvGrilla->columnas() - 1);
+        std::vector<FilaNueva> filas(static_cast<size_t>(n));
+        const bool marcar = Chk->isChecked();
+        for (qsizetype f = 0; f < n; ++f) {
+            FilaNueva& fila = filas[static_cast<size_t>(f)];
+            fila.marcada = marcar;
+            fila.textos.reserve(static_cast<size_t>(campos) + 1);
+            fila.textos.push_back(QString::number(f + 1));
+            for (int c = 0; c < campos; ++c)
+                fila.textos.push_back(
+                    TextoCeldaGrilla(rs, f, c, grilla_.columnas[static_cast<size_t>(c) + 1]));
+        }
+        LvGrilla->agregarFilas(std::move(filas));
+    } catch (const Fallo& fallo) {
+        BusquedaActiva = false;
+        calcularTotal();
+        ReportarFallo(pantalla, fallo);
+        return;
+    }
+    BusquedaActiva = false;
+    calcularTotal();
+}
+
+void SysVisor::calcularTotal() {
+    // The seventh column holds the amount to total (the note total of the sales notes).
+    double total = 0;
+    if (LvGrilla->columnas() > 6)
+        for (int f = 0; f < LvGrilla->filas(); ++f)
+            total = RedondearPar(total + NumeroOCero(LvGrilla->texto(f, 6)));
+    txtTotal->setText(Formato(total, u"#,##0"));
+}
+
+void SysVisor::columnaPulsada(int columna) {
+    OrdenarColumna(LvGrilla, columna, this);
+    lblBuscarPor->setText(LvGrilla->columna(columna).titulo);
+    lblBuscarPor->setProperty("tag", QString::number(columna + 1));
+}
+
+void SysVisor::buscarEnGrilla() {
+    const QString posicion = lblBuscarPor->property("tag").toString();
+    if (posicion.isEmpty())
+        return;
+    BuscarEnLista(LvGrilla, txtBuscar->text(), posicion.toInt() - 1);
+}
+
+std::vector<QString> SysVisor::textosFila(int fila) const {
+    std::vector<QString> textos;
+    for (int c = 0; c < LvGrilla->columnas(); ++c)
+        textos.push_back(LvGrilla->texto(fila, c));
+    return textos;
+}
+
+void SysVisor::abrirEditor(const QString& condicion) {
+    SysNuevo editor(tabla_, condicion, titulo_, this);
+    editor.exec();
+}
+
+void SysVisor::verFicha() {
+    ModoNuevo = false;
+    try {
+        for (int f = 0; f < LvGrilla->filas(); ++f) {
+            if (!LvGrilla->marcada(f))
+                continue;
+            if (automatico_) {
+                const QString condicion = CondicionRegistro(grilla_, textosFila(f));
+                if (!condicion.isEmpty())
+                    abrirEditor(condicion);
+            } else {
+                IdNotaVentaFicha = LvGrilla->texto(f, 1);
+            }
+        }
+    } catch (const Fallo& fallo) {
+        ReportarFallo(pantalla, fallo);
+        return;
+    }
+    llenarGrilla();
+}
+
+void SysVisor::nuevo() {
+    ModoNuevo = true;
+    try {
+        if (automatico_)
+            abrirEditor(QString());
+        else
+            IdNotaVentaFicha = QStringLiteral("0");
+    } catch (const Fallo& fallo) {
+        ReportarFallo(pantalla, fallo);
+        return;
+    }
+    llenarGrilla();
+}
+
+void SysVisor::eliminar() {
+    try {
+        for (int f = 0; f < LvGrilla->filas(); ++f) {
+            if (!LvGrilla->marcada(f))
+                continue;
+            if (Mensaje(QStringLiteral("SEGURO DE ELIMINAR NOTA DE VENTA"), Icono::Pregunta,
+                        TituloSistema, Botones::SiNo) == Respuesta::No)
+                return;
+            // The note number goes into the statement as a number, never as raw text.
+            const std::optional<double> nota = LeerNumero(LvGrilla->texto(f, 1));
+            if (!nota)
+                throw Fallo(13, QStringLiteral("EL NUMERO DE NOTA '") + LvGrilla->texto(f, 1) +
+                                    QStringLiteral("' NO ES VALIDO"));
+            SentenciaSQL =
+                QStringLiteral("UPDATE nve_nota_venta SET nve_estado='NU' WHERE nve_id=") +
+                TextoDecimal(*nota);
+            ConexionLocal.ejecutar(SentenciaSQL);
+        }
+    } catch (const Fallo& fallo) {
+        ReportarFallo(pantalla, fallo);
+        llenarGrilla();
+        return;
+    }
+    Mensaje(QStringLiteral("SE ELIMINARON LAS NOTAS DE VENTAS SELECCIONADAS !!!"),
+            Icono::Informacion, TituloSistema);
+    llenarGrilla();
+}
+
+void SysVisor::buscar() {
+    BusquedaActiva = false;
+    {
+        SysBuscar busqueda(grilla_.campos, grilla_.tablas, grilla_.relaciones, this);
+        busqueda.setWindowTitle(QStringLiteral("Buscador ") + titulo_);
+        busqueda.exec();
+    }
+    if (BusquedaActiva)
+        llenarGrilla();
+}

@@ -1,0 +1,46 @@
+#pragma once
+#include "parametric/grilla.h"
+#include "ui/pantalla.h"
+
+class Lista;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The browse screen of a parametric table (IdTablaParametrica): a grid built from
+// the field descriptions, with sorting, finding, ticking, the record editors, the
+// search screen, annulling of sales notes, export and a running total.
+class SysVisor : public Pantalla {
+    Q_OBJECT
+public:
+    explicit SysVisor(QWidget* padre = nullptr);
+    bool teclaPrevia(QKeyEvent* evento) override;
+
+    // Fills the grid from the fixed query or the accepted search, then the total.
+    void llenarGrilla();
+
+private:
+    void abrir();
+    void construirGrilla();
+    void calcularTotal();
+    void verFicha();
+    void nuevo();
+    void eliminar();
+    void buscar();
+    void columnaPulsada(int columna);
+    void buscarEnGrilla();
+    void abrirEditor(const QString& condicion);
+    std::vector<QString> textosFila(int fila) const;
+
+    Lista* LvGrilla;
+    QCheckBox* Chk;
+    QLabel* lblBuscarPor;
+    QLineEdit* txtBuscar;
+    QLineEdit* txtTotal;
+
+    QString tabla_, titulo_, formulario_;
+    bool automatico_ = false;
+    QString dondeVisor_, ordenVisor_;
+    DefinicionGrilla grilla_;
+};
