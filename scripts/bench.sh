@@ -6,8 +6,12 @@ export CORVELLA_BUILD=${CORVELLA_BUILD:-$top/build-release} CORVELLA_BUILD_TYPE=
 "$top/scripts/install-deps.sh"
 "$top/scripts/build.sh"
 export CORVELLA_NS=corvella-bench CORVELLA_RUN=/tmp/corvella-bench-servers
-"$top/scripts/servers.sh" reset empty
 trap '"$top/scripts/servers.sh" stop' EXIT
 export ODBCSYSINI=$CORVELLA_BUILD/odbc-bench ODBCINI=$CORVELLA_BUILD/odbc-bench/odbc.ini
 "$top/scripts/register-driver.sh" "$CORVELLA_BUILD/lib/libcorvellaodbcsetup.so"
-"$top/scripts/servers.sh" exec "$CORVELLA_BUILD/bin/bench_consulta"
+export QT_QPA_PLATFORM=offscreen
+# Each benchmark starts from the demo databases and makes its own data at scale.
+for bench in bench_consulta bench_visor; do
+  "$top/scripts/servers.sh" reset demo
+  "$top/scripts/servers.sh" exec "$CORVELLA_BUILD/bin/$bench" 2>/dev/null
+done

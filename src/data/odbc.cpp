@@ -164,7 +164,25 @@ qint64 Campo::entero() const {
 QDateTime Campo::fechaHora() const {
     if (esNulo())
         return {};
-    return LeerFecha(QString::fromLatin1(bytes())).value_or(QDateTime());
+    // The driver writes dates "YYYY-MM-DD" and date-times "YYYY-MM-DD HH:MM:SS".
+    const QByteArrayView t = bytes();
+    auto numero = [&](qsizetype desde, qsizetype largo) {
+        int v = 0;
+        for (qsizetype i = desde; i < desde + largo; ++i) {
+            if (t[i] < '0' || t[i] > '9')
+                return -1;
+            v = v * 10 + (t[i] - '0');
+        }
+        return v;
+    };
+    if ((t.size() == 10 || t.size() == 19) && t[4] == '-' && t[7] == '-') {
+        const QDate fecha(numero(0, 4), numero(5, 2), numero(8, 2));
+        const QTime hora =
+            t.size() == 19 ? QTime(numero(11, 2), numero(14, 2), numero(17, 2)) : QTime(0, 0);
+        if (fecha.isValid() && hora.isValid())
+            return QDateTime(fecha, hora, Qt::UTC);
+    }
+    return LeerFecha(QString::fromLatin1(t)).value_or(QDateTime());
 }
 
 QString Campo::texto() const {

@@ -33,6 +33,7 @@ DefinicionGrilla ConstruirGrilla(const QString& tabla, const QString& dondeVisor
         col.titulo = c.titulo;
         col.ancho = c.longitud;
         col.tag = TagColumna(c.tipo, c.longitud, c.decimales);
+        col.patron = FormatoDecimales(c.decimales.toInt());
         col.derecha = c.tipo == u"N";
         col.centro = c.tipo == u"F";
         g.columnas.push_back(col);
@@ -70,7 +71,7 @@ QString TextoCeldaGrilla(const RecordSet& rs, qsizetype fila, int c, const Colum
         return campo.texto();
     if (campo.esNulo())
         return QStringLiteral("0");
-    const QString patron = FormatoDecimales(columna.decimales.toInt());
+    const QString& patron = columna.patron;
     if (campo.tipo() == TipoCampo::Entero || campo.tipo() == TipoCampo::Decimal)
         return Formato(campo.numero(), patron);
     // A lookup column of a number field shows the looked-up text; a text that is

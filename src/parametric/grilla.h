@@ -27,6 +27,7 @@ struct ColumnaGrilla {
     QString titulo;
     int ancho = 900;
     QString tag;
+    QString patron; // display format of a number column
     bool derecha = false, centro = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -96,21 +97,29 @@ std::optional<double> leerRegional(QStringView texto) {
         --n;
     if (i == n)
         return std::nullopt;
+    // The number in C form ("-1234.5e3"), written into a small buffer.
+    char plano[64];
+    int p = 0;
+    auto poner = [&](char c) {
+        if (p < static_cast<int>(sizeof plano) - 1)
+            plano[p++] = c;
+        return p < static_cast<int>(sizeof plano) - 1;
+    };
     bool negativo = false, conSigno = false;
     if (texto[i] == u'+' || texto[i] == u'-') {
         negativo = texto[i] == u'-';
         conSigno = true;
         ++i;
     }
-    QString plano;
     bool hayDigitos = false, hayDecimal = false;
     for (; i < n; ++i) {
         const QChar c = texto[i];
         if (esDigito(c)) {
-            plano += c;
+            if (!poner(static_cast<char>(c.unicode())))
+                return std::nullopt;
             hayDigitos = true;
         } else if (c == r.decimal && !hayDecimal) {
-            plano += u'.';
+            poner('.');
             hayDecimal = true;
         } else if (c == r.miles && !hayDecimal && hayDigitos) {
             continue;
@@ -122,15 +131,14 @@ std::optional<double> leerRegional(QStringView texto) {
         return std::nullopt;
     if (i < n && (texto[i] == u'e' || texto[i] == u'E')) {
         qsizetype j = i + 1;
-        QString exponente = QStringLiteral("e");
+        poner('e');
         if (j < n && (texto[j] == u'+' || texto[j] == u'-'))
-            exponente += texto[j++];
+            poner(texto[j++] == u'-' ? '-' : '+');
         const qsizetype inicio = j;
         while (j < n && esDigito(texto[j]))
-            exponente += texto[j++];
+            poner(static_cast<char>(texto[j++].unicode()));
         if (j == inicio)
             return std::nullopt;
-        plano += exponente;
         i = j;
     }
     if (i < n && !conSigno && (texto[i] == u'+' || texto[i] == u'-')) {
@@ -139,9 +147,10 @@ std::optional<double> leerRegional(QStringView texto) {
     }
     if (i != n)
         return std::nullopt;
-    bool ok = false;
-    const double valor = plano.toDouble(&ok);
-    if (!ok)
+    double valor = 0;
+    const char* inicio = plano[0] == '+' ? plano + 1 : plano;
+    const auto [fin, error] = std::from_chars(inicio, plano + p, valor);
+    if (error != std::errc() || fin != plano + p)
         return std::nullopt;
     return negativo ? -valor : valor;
 }
@@ -155,6 +164,29 @@ const ConfiguracionRegional& Regional() {
 void EstablecerRegional(const ConfiguracionRegional& configuracion) {
     regional = configuracion;
 }
+
+namespace {
+// Whole numbers (the common case: pesos) written straight from their digits.
+QString enteroConPatron(double valor, bool agrupa, int minimoEnteros) {
+    const long long entero = std::llround(valor); // halves away from zero
+    char digitos[24];
+    const auto [fin, error] =
+        std::to_chars(digitos, digitos + sizeof digitos, entero < 0 ? -entero : entero);
+    const int n = static_cast<int>(fin - digitos);
+    const int ceros = minimoEnteros > n ? minimoEnteros - n : 0;
+    QString texto;
+    texto.reserve(n + ceros + n / 3 + 2);
+    if (entero < 0)
+        texto += u'-';
+    const int total = n + ceros;
+    for (int i = 0; i < total; ++i) {
+        if (agrupa && i > 0 && (total - i) % 3 == 0)
+            texto += regional.miles;
+        texto += QLatin1Char(i < ceros ? '0' : digitos[i - ceros]);
+    }
+    return texto;
+}
+} // namespace
 
 QString Formato(double valor, QStringView patron) {
     const auto punto = patron.indexOf(u'.');
@@ -170,6 +202,8 @@ QString Formato(double valor, QStringView patron) {
                 minimoDecimales = decimales;
         }
     }
+    if (decimales == 0 && std::fabs(valor) < 1e15)
+        return enteroConPatron(valor, agrupa, minimoEnteros);
     auto [entero, fraccion] = partes(valor, decimales);
     while (fraccion.size() > minimoDecimales && fraccion.endsWith(u'0'))
         fraccion.chop(1);
@@ -190,7 +224,7 @@ QString Formato(double valor, QStringView patron) {
 }
 
 QString Formato(const QDate& fecha, QStringView patron) {
-    return Formato(QDateTime(fecha, QTime(0, 0)), patron);
+    return Formato(QDateTime(fecha, QTime(0, 0), Qt::UTC), patron);
 }
 
 QString Formato(const QDateTime& fechaHora, QStringView patron) {
@@ -291,6 +325,24 @@ QString TextoDecimal(double valor) {
 }
 
 std::optional<QDateTime> LeerFecha(QStringView texto) {
+    // The form every list shows, "DD-MM-YYYY", read without the general pattern.
+    if (texto.size() == 10 && texto[2] == u'-' && texto[5] == u'-') {
+        int v[8];
+        bool digitos = true;
+        for (int i = 0, k = 0; i < 10; ++i) {
+            if (i == 2 || i == 5)
+                continue;
+            digitos = digitos && esDigito(texto[i]);
+            v[k++] = texto[i].digitValue();
+        }
+        if (digitos) {
+            const QDate fecha(v[4] * 1000 + v[5] * 100 + v[6] * 10 + v[7], v[2] * 10 + v[3],
+                              v[0] * 10 + v[1]);
+            if (!fecha.isValid())
+                return std::nullopt;
+            return QDateTime(fecha, QTime(0, 0), Qt::UTC);
+        }
+    }
     static const QRegularExpression forma(QStringLiteral(
         R"(^\s*(?:(\d{1,2})[-/](\d{1,2})[-/](\d{4})|(\d{4})[-./](\d{1,2})[-./](\d{1,2}))(?:\s+(\d{1,2}):(\d{2})(?::(\d{2}))?)?\s*$)"));
     const auto m = forma.match(texto.toString());
@@ -308,7 +360,7 @@ std::optional<QDateTime> LeerFecha(QStringView texto) {
         if (!hora.isValid())
             return std::nullopt;
     }
-    return QDateTime(fecha, hora);
+    return QDateTime(fecha, hora, Qt::UTC);
 }
 
 double RedondearPar(double valor) {
