@@ -6,6 +6,7 @@
 #include "parametric/sysvisor.h"
 #include "platform/entorno.h"
 #include "platform/version.h"
+#include "sales/notaventa.h"
 #include "ui/convenciones.h"
 
 #include <QCloseEvent>
@@ -108,6 +109,7 @@ void frmMenuGeneral::ejecutarOpcion(int indice) {
                     TituloSistema);
             return;
         }
+        AyudaProductosAbierta = false;
         IdTablaParametrica = 10;
         {
             SysVisor visor(this);

@@ -9,6 +9,7 @@
 #include "parametric/sysbuscar.h"
 #include "parametric/sysnuevo.h"
 #include "platform/entorno.h"
+#include "sales/nvenotaventa.h"
 #include "ui/convenciones.h"
 #include "ui/formatos.h"
 
@@ -238,6 +239,11 @@ void SysVisor::abrirEditor(const QString& condicion) {
     editor.exec();
 }
 
+void SysVisor::abrirEditorNotaVenta() {
+    NVENotaVenta editor(this);
+    editor.exec();
+}
+
 void SysVisor::verFicha() {
     ModoNuevo = false;
     try {
@@ -250,6 +256,7 @@ void SysVisor::verFicha() {
                     abrirEditor(condicion);
             } else {
                 IdNotaVentaFicha = LvGrilla->texto(f, 1);
+                abrirEditorNotaVenta();
             }
         }
     } catch (const Fallo& fallo) {
@@ -264,8 +271,10 @@ void SysVisor::nuevo() {
     try {
         if (automatico_)
             abrirEditor(QString());
-        else
+        else {
             IdNotaVentaFicha = QStringLiteral("0");
+            abrirEditorNotaVenta();
+        }
     } catch (const Fallo& fallo) {
         ReportarFallo(pantalla, fallo);
         return;

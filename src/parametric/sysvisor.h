@@ -31,6 +31,7 @@ private:
     void columnaPulsada(int columna);
     void buscarEnGrilla();
     void abrirEditor(const QString& condicion);
+    void abrirEditorNotaVenta();
     std::vector<QString> textosFila(int fila) const;
 
     Lista* LvGrilla;

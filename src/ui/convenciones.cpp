@@ -26,13 +26,13 @@ private:
     std::function<bool()> validar_;
 };
 
-// Runs an action when a control loses the focus to another control.
-class Salida final : public QObject {
+// Runs an action when a control gets or loses the focus (from or to another control).
+class CambioFoco final : public QObject {
 public:
-    Salida(QWidget* control, std::function<void()> accion)
-        : QObject(control), accion_(std::move(accion)) {}
+    CambioFoco(QWidget* control, QEvent::Type tipo, std::function<void()> accion)
+        : QObject(control), tipo_(tipo), accion_(std::move(accion)) {}
     bool eventFilter(QObject*, QEvent* evento) override {
-        if (evento->type() == QEvent::FocusOut) {
+        if (evento->type() == tipo_) {
             const auto razon = static_cast<QFocusEvent*>(evento)->reason();
             if (razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason)
                 accion_();
@@ -41,6 +41,7 @@ public:
     }
 
 private:
+    QEvent::Type tipo_;
     std::function<void()> accion_;
 };
 
@@ -265,5 +266,9 @@ bool ValidarSalida() {
 }
 
 void AlSalir(QWidget* control, std::function<void()> accion) {
-    control->installEventFilter(new Salida(control, std::move(accion)));
+    control->installEventFilter(new CambioFoco(control, QEvent::FocusOut, std::move(accion)));
+}
+
+void AlEntrar(QWidget* control, std::function<void()> accion) {
+    control->installEventFilter(new CambioFoco(control, QEvent::FocusIn, std::move(accion)));
 }

@@ -43,6 +43,8 @@ void SinValidar(QWidget* control);
 [[nodiscard]] bool ValidarSalida();
 // Runs `accion` whenever the control loses the focus to another control.
 void AlSalir(QWidget* control, std::function<void()> accion);
+// Runs `accion` whenever the control gets the focus.
+void AlEntrar(QWidget* control, std::function<void()> accion);
 
 // Wires the conventions onto a text box: FiltrarTecla on every key, and the whole
 // text selected whenever it gets the focus.

@@ -1,0 +1,42 @@
+#pragma once
+#include "ui/pantalla.h"
+
+class Lista;
+class NVENotaVenta;
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+
+// The product lookup over the sales-note editor: searches products by name with
+// their stock balance, takes quantities and discounts for several of them and
+// adds them all to the note, saving it through the editor.
+class FrmAyudaProductos : public Pantalla {
+    Q_OBJECT
+public:
+    FrmAyudaProductos(NVENotaVenta* editor, bool rapel, qint16 listaPrecios);
+    bool teclaPrevia(QKeyEvent* evento) override;
+
+    void buscar();
+    void aplicar();
+
+protected:
+    void reject() override;
+
+private:
+    void Descuentos();
+    void elegir(int fila);
+    bool validarCantidad();
+    bool validarDescuento();
+    void SubTotal();
+    void ok();
+    void Sumar();
+    void pintarPrecioLista(bool lista);
+
+    NVENotaVenta* editor_;
+    bool rapel_;
+    qint16 listaPrecios_;
+    QLineEdit *txtFiltro, *txtPLU, *txtNombre, *txtPrecio, *txtUxE, *txtSaldo, *txtCantidad,
+        *txtDescuento, *txtSTotal, *txtDMaximo, *txtDMinimo, *txtCBarra, *txtTotal;
+    QCheckBox* ChkSaldo;
+    Lista* LvDetalleAyuda;
+};

@@ -1,0 +1,597 @@
+#include "sales/nvenotaventa.h"
+
+#include "data/acceso.h"
+#include "data/parametros.h"
+#include "data/sesion.h"
+#include "lists/lista.h"
+#include "lists/rutinas.h"
+#include "parametric/metadatos.h"
+#include "platform/entorno.h"
+#include "sales/frmayuda.h"
+#include "sales/frmayudaproductos.h"
+#include "sales/notaventa.h"
+#include "ui/convenciones.h"
+#include "ui/formatos.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+const QColor amarilloClaro(255, 255, 128);
+
+QLineEdit* caja(QWidget* padre, const char* nombre, bool soloLectura = false) {
+    auto* c = new QLineEdit(padre);
+    c->setObjectName(QString::fromLatin1(nombre));
+    if (soloLectura) {
+        c->setReadOnly(true);
+        c->setFocusPolicy(Qt::NoFocus);
+    }
+    return c;
+}
+
+QPushButton* boton(QWidget* padre, const char* nombre, const QString& texto) {
+    auto* b = new QPushButton(texto, padre);
+    b->setObjectName(QString::fromLatin1(nombre));
+    b->setAutoDefault(false);
+    return b;
+}
+
+double numero(const QLineEdit* c) {
+    return NumeroOCero(c->text());
+}
+} // namespace
+
+NVENotaVenta::NVENotaVenta(QWidget* padre) : Pantalla(padre) {
+    setObjectName(QStringLiteral("NVENotaVenta"));
+    setWindowTitle(QStringLiteral("Notas de ventas"));
+
+    LblNVenta = new QLabel(QStringLiteral("Nota de Venta : "), this);
+    LblNVenta->setObjectName(QStringLiteral("LblNVenta"));
+    QFont grande = LblNVenta->font();
+    grande.setPointSize(grande.pointSize() + 4);
+    grande.setBold(true);
+    LblNVenta->setFont(grande);
+    LblNVenta->setStyleSheet(QStringLiteral("color: #0b2a4a"));
+
+    auto* Frame1 = new QGroupBox(QStringLiteral("Datos del cliente"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    txtID = caja(Frame1, "txtID");
+    txtID->setMaximumWidth(110);
+    cmdAyuCli = boton(Frame1, "cmdAyuCli", QStringLiteral("..."));
+    cmdAyuCli->setFocusPolicy(Qt::NoFocus);
+    cmdAyuCli->setMaximumWidth(40);
+    txtRUT = caja(Frame1, "txtRUT", true);
+    txtNombre = caja(Frame1, "txtNombre", true);
+    txtDireccion = caja(Frame1, "txtDireccion", true);
+    txtCiudad = caja(Frame1, "txtCiudad", true);
+    txtObservacion = caja(Frame1, "txtObservacion");
+    txtObservacion->setMaxLength(250);
+    CbDespacho = new QComboBox(Frame1);
+    CbDespacho->setObjectName(QStringLiteral("CbDespacho"));
+    auto* cliente = new QGridLayout(Frame1);
+    auto etiqueta = [](const char* t) { return new QLabel(QString::fromUtf8(t)); };
+    auto* id = new QHBoxLayout;
+    id->addWidget(txtID);
+    id->addWidget(cmdAyuCli);
+    id->addStretch();
+    cliente->addWidget(etiqueta("ID"), 0, 0);
+    cliente->addLayout(id, 0, 1);
+    cliente->addWidget(etiqueta("RUT"), 0, 2);
+    cliente->addWidget(txtRUT, 0, 3);
+    cliente->addWidget(etiqueta("Nombre del Cliente"), 1, 0);
+    cliente->addWidget(txtNombre, 1, 1, 1, 3);
+    cliente->addWidget(etiqueta("Dirección Cliente"), 2, 0);
+    cliente->addWidget(txtDireccion, 2, 1);
+    cliente->addWidget(etiqueta("Ciudad"), 2, 2);
+    cliente->addWidget(txtCiudad, 2, 3);
+    cliente->addWidget(etiqueta("Observacion"), 3, 0);
+    cliente->addWidget(txtObservacion, 3, 1);
+    cliente->addWidget(etiqueta("Despacho"), 3, 2);
+    cliente->addWidget(CbDespacho, 3, 3);
+    cliente->setColumnStretch(1, 3);
+    cliente->setColumnStretch(3, 1);
+
+    auto* Frame2 = new QGroupBox(this);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    txtPLU = caja(Frame2, "txtPLU");
+    cmdAyuPro = boton(Frame2, "cmdAyuPro", QStringLiteral("..."));
+    cmdAyuPro->setFocusPolicy(Qt::NoFocus);
+    cmdAyuPro->setMaximumWidth(40);
+    txtDescripcion = caja(Frame2, "txtDescripcion", true);
+    txtStock = caja(Frame2, "txtStock", true);
+    txtPLista = caja(Frame2, "txtPLista", true);
+    txtCantidad = caja(Frame2, "txtCantidad");
+    txtDescuento = caja(Frame2, "txtDescuento");
+    txtSubTotal = caja(Frame2, "txtSubTotal", true);
+    txtCantEmb = caja(Frame2, "txtCantEmb", true);
+    cmdOK = boton(Frame2, "cmdOK", QStringLiteral("Ok"));
+    auto* entrada = new QGridLayout(Frame2);
+    const std::pair<const char*, QWidget*> columnas[] = {{"PLU", txtPLU},
+                                                         {"", cmdAyuPro},
+                                                         {"Descripcion", txtDescripcion},
+                                                         {"Stock", txtStock},
+                                                         {"P.Lista", txtPLista},
+                                                         {"Cantidad", txtCantidad},
+                                                         {"%Descto", txtDescuento},
+                                                         {"Total", txtSubTotal},
+                                                         {"Can x Emb", txtCantEmb},
+                                                         {"", cmdOK}};
+    for (int i = 0; i < 10; ++i) {
+        auto* l = etiqueta(columnas[i].first);
+        if (columnas[i].second == txtCantEmb)
+            l->setObjectName(QStringLiteral("lblCantX"));
+        entrada->addWidget(l, 0, i);
+        entrada->addWidget(columnas[i].second, 1, i);
+    }
+    entrada->setColumnStretch(2, 4);
+    for (QLineEdit* c :
+         {txtPLU, txtStock, txtPLista, txtCantidad, txtDescuento, txtSubTotal, txtCantEmb}) {
+        c->setMaximumWidth(95);
+        if (c != txtPLU)
+            c->setAlignment(Qt::AlignRight);
+    }
+
+    LvDetalle = new Lista(this);
+    LvDetalle->setObjectName(QStringLiteral("LvDetalle"));
+    LvDetalle->setLineas(true);
+    const std::tuple<const char*, int, Qt::Alignment, const char*> detalle[] = {
+        {"ID", 900, Qt::AlignLeft, "N109"},           {"Descripcion", 4200, Qt::AlignLeft, "T100"},
+        {"Stock", 1000, Qt::AlignRight, "N100"},      {"Unitario", 1100, Qt::AlignRight, "N100"},
+        {"Cantidad", 1000, Qt::AlignRight, "N100"},   {"% Descto", 1000, Qt::AlignRight, "N102"},
+        {"Total", 1300, Qt::AlignRight, "N100S"},     {"Can x Emb", 1000, Qt::AlignRight, "N100"},
+        {"Codigo Barra", 1800, Qt::AlignLeft, "N109"}};
+    for (const auto& [titulo, ancho, alineacion, tag] : detalle)
+        LvDetalle->agregarColumna(QString::fromUtf8(titulo), ancho, alineacion,
+                                  QString::fromLatin1(tag));
+
+    txtTotal = caja(this, "txtTotal", true);
+    txtTotal->setAlignment(Qt::AlignRight);
+    txtTotal->setMaximumWidth(150);
+    QFont negrita = txtTotal->font();
+    negrita.setBold(true);
+    txtTotal->setFont(negrita);
+    cmdGrabar = boton(this, "cmdGrabar", QStringLiteral("Grabar [F4]"));
+    cmdRepitePedido = boton(this, "cmdRepitePedido", QStringLiteral("Repetir pedido"));
+    cmdNCliente = boton(this, "cmdNCliente", QStringLiteral("Nuevo Cliente [F5]"));
+    cmdExportar = boton(this, "cmdExportar", QStringLiteral("Exportar [F6]"));
+    cmdSalir = boton(this, "cmdSalir", QStringLiteral("Salir [F10]"));
+    // Saving and leaving read the lines, not the entry fields: they never wait for them.
+    for (QWidget* w : std::initializer_list<QWidget*>{cmdSalir, cmdGrabar, cmdRepitePedido})
+        SinValidar(w);
+    // The customer editor and the spreadsheet export are not part of the program yet.
+    cmdNCliente->setEnabled(false);
+    cmdExportar->setEnabled(false);
+    auto* pie = new QHBoxLayout;
+    for (QPushButton* b : {cmdGrabar, cmdRepitePedido, cmdNCliente, cmdExportar, cmdSalir})
+        pie->addWidget(b);
+    pie->addStretch();
+    pie->addWidget(new QLabel(QStringLiteral("Total Nota")));
+    pie->addWidget(txtTotal);
+
+    auto* capa = new QVBoxLayout(this);
+    capa->addWidget(LblNVenta);
+    capa->addWidget(Frame1);
+    capa->addWidget(Frame2);
+    capa->addWidget(LvDetalle, 1);
+    capa->addLayout(pie);
+    resize(1100, 700);
+
+    setTabOrder(txtID, txtObservacion);
+    setTabOrder(txtObservacion, CbDespacho);
+    setTabOrder(CbDespacho, txtPLU);
+    setTabOrder(txtPLU, txtCantidad);
+    setTabOrder(txtCantidad, txtDescuento);
+    setTabOrder(txtDescuento, cmdOK);
+    setTabOrder(cmdOK, LvDetalle);
+    setTabOrder(LvDetalle, cmdGrabar);
+
+    // Field conventions.
+    for (QLineEdit* c : {txtID, txtPLU, txtCantidad, txtDescuento})
+        FiltroNumerico(c);
+    for (QLineEdit* c : {txtCantidad, txtDescuento, txtID, txtObservacion, txtPLU})
+        SeleccionarAlEntrar(c);
+    AlEntrar(txtID, [this] { cmdAyuCli->setText(QStringLiteral("F2")); });
+    AlSalir(txtID, [this] { cmdAyuCli->setText(QStringLiteral("...")); });
+    AlEntrar(txtPLU, [this] { cmdAyuPro->setText(QStringLiteral("F2")); });
+    AlSalir(txtPLU, [this] { cmdAyuPro->setText(QStringLiteral("...")); });
+    AlSalir(txtObservacion, [this] { txtObservacion->setText(txtObservacion->text().toUpper()); });
+    ValidarAlSalir(txtID, [this] { return validarCliente(); });
+    ValidarAlSalir(txtPLU, [this] { return validarProducto(); });
+    ValidarAlSalir(txtCantidad, [this] { return validarCantidad(); });
+    ValidarAlSalir(txtDescuento, [this] { return validarDescuento(); });
+
+    connect(cmdAyuCli, &QPushButton::clicked, this, &NVENotaVenta::buscarCliente);
+    connect(cmdAyuPro, &QPushButton::clicked, this, &NVENotaVenta::buscarProducto);
+    connect(cmdOK, &QPushButton::clicked, this, &NVENotaVenta::agregarLinea);
+    connect(LvDetalle, &Lista::filaActivada, this, &NVENotaVenta::editarLinea);
+    connect(cmdGrabar, &QPushButton::clicked, this, &NVENotaVenta::grabar);
+    connect(cmdRepitePedido, &QPushButton::clicked, this, &NVENotaVenta::repetirPedido);
+    connect(cmdSalir, &QPushButton::clicked, this, &QDialog::reject);
+
+    if (!AyudaProductosAbierta)
+        cargarNota();
+}
+
+bool NVENotaVenta::teclaPrevia(QKeyEvent* evento) {
+    switch (evento->key()) {
+    case Qt::Key_Escape:
+        TeclaFormulario(this);
+        return true;
+    case Qt::Key_F10:
+        cmdSalir->click();
+        return true;
+    case Qt::Key_F4:
+        grabar();
+        return true;
+    case Qt::Key_F5:
+        cmdNCliente->click();
+        return true;
+    case Qt::Key_F6:
+        cmdExportar->click();
+        return true;
+    case Qt::Key_F2:
+        if (txtID->hasFocus())
+            buscarCliente();
+        else if (txtPLU->hasFocus())
+            buscarProducto();
+        return true;
+    default:
+        // Enter on the lines takes the line back for editing; elsewhere it moves on.
+        if ((evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter) &&
+            LvDetalle->hasFocus())
+            return false;
+        return EnterComoTab(evento, this);
+    }
+}
+
+void NVENotaVenta::cargarNota() {
+    PrepararFormulario(this, true);
+    rapel_ = false;
+    CbDespacho->addItems({QStringLiteral("LUNES"), QStringLiteral("MARTES"),
+                          QStringLiteral("MIERCOLES"), QStringLiteral("JUEVES"),
+                          QStringLiteral("VIERNES"), QStringLiteral("SABADO")});
+    CbDespacho->setCurrentIndex(0);
+    cmdRepitePedido->hide();
+    limpiarEntrada();
+    txtTotal->setText(QStringLiteral("0"));
+    if (ModoNuevo) {
+        LblNVenta->setText(QStringLiteral("N° N.Venta : Automatico"));
+        return;
+    }
+    cmdRepitePedido->show();
+    const QString numero = TextoDecimal(std::trunc(NumeroAlInicio(IdNotaVentaFicha)));
+    LblNVenta->setText(QStringLiteral("N° N.Venta : ") + numero);
+    SentenciaSQL =
+        QStringLiteral("SELECT a.cli_id,cli_rut,cli_nombre,cli_direccion,cli_ciudad,nve_total,"
+                       "nve_observacion,nve_dia ") +
+        QStringLiteral("FROM nve_nota_venta a INNER JOIN mae_clientes b ON a.cli_id=b.cli_id ") +
+        QStringLiteral("WHERE nve_id=") + numero;
+    AbrirConsulta(RecordsetGeneral, SentenciaSQL);
+    if (RecordsetGeneral.abierto() && RecordsetGeneral.cantidad() > 0) {
+        RecordsetGeneral.primero();
+        const RecordSet& rs = RecordsetGeneral;
+        txtID->setText(rs[QStringLiteral("cli_id")].texto());
+        txtRUT->setText(rs[QStringLiteral("cli_rut")].texto());
+        txtNombre->setText(rs[QStringLiteral("cli_nombre")].texto());
+        txtDireccion->setText(rs[QStringLiteral("cli_direccion")].texto());
+        txtCiudad->setText(rs[QStringLiteral("cli_ciudad")].texto());
+        txtTotal->setText(Formato(rs[QStringLiteral("nve_total")].numero(), u"#,##0"));
+        txtObservacion->setText(rs[QStringLiteral("nve_observacion")].texto());
+        CbDespacho->setCurrentIndex(CbDespacho->findText(rs[QStringLiteral("nve_dia")].texto()));
+    }
+    SentenciaSQL =
+        QStringLiteral("SELECT a.pro_codigo_plu,pro_descripcion,pro_stock,nvm_plista,nvm_cantidad,"
+                       "nvm_descuento,nvm_total,pro_unidades_embalaje,pro_codigo_barra ") +
+        QStringLiteral("FROM nve_nota_venta_mov a INNER JOIN mae_productos b ON "
+                       "a.pro_codigo_plu=b.pro_codigo_plu ") +
+        QStringLiteral("WHERE nve_id=") + numero;
+    AbrirConsulta(RecordsetGeneral, SentenciaSQL);
+    LlenarLista(RecordsetGeneral, this, LvDetalle, false, true, true, true, true);
+}
+
+bool NVENotaVenta::validarCliente() {
+    if (!EsNumero(txtID->text()))
+        txtID->setText(QStringLiteral("0"));
+    const double id = numero(txtID);
+    if (id == 0)
+        return true;
+    for (QLineEdit* c : {txtRUT, txtNombre, txtDireccion, txtCiudad})
+        c->clear();
+    listaPrecios_ = 0;
+    SentenciaSQL =
+        QStringLiteral("SELECT cli_rut,cli_nombre,cli_direccion,cli_ciudad,cli_rapel,cli_activo,"
+                       "cli_motivo_bloqueo,lpr_id ") +
+        QStringLiteral("FROM mae_clientes ") + QStringLiteral("WHERE cli_id=") +
+        TextoDecimal(std::trunc(id));
+    AbrirConsulta(RecordsetGeneral, SentenciaSQL);
+    if (!RecordsetGeneral.abierto())
+        return false;
+    if (RecordsetGeneral.cantidad() == 0) {
+        Mensaje(QStringLiteral("CLIENTE NO EXISTE !!!"), Icono::Critico, TituloSistema);
+        return false;
+    }
+    RecordsetGeneral.primero();
+    const RecordSet& rs = RecordsetGeneral;
+    if (NumeroAlInicio(rs[QStringLiteral("cli_activo")].texto()) != 1) {
+        Mensaje(QStringLiteral("CLIENTE BLOQUEADO !!!\r") +
+                    rs[QStringLiteral("cli_motivo_bloqueo")].texto(),
+                Icono::Informacion, TituloSistema);
+        return false;
+    }
+    listaPrecios_ = static_cast<qint16>(rs[QStringLiteral("lpr_id")].entero());
+    txtRUT->setText(rs[QStringLiteral("cli_rut")].texto());
+    txtNombre->setText(rs[QStringLiteral("cli_nombre")].texto());
+    txtDireccion->setText(rs[QStringLiteral("cli_direccion")].texto());
+    txtCiudad->setText(rs[QStringLiteral("cli_ciudad")].texto());
+    rapel_ = NumeroAlInicio(rs[QStringLiteral("cli_rapel")].texto()) == 1;
+    return true;
+}
+
+void NVENotaVenta::pintarPrecioLista(bool lista) {
+    for (QLineEdit* c : {txtDescripcion, txtStock, txtPLista, txtSubTotal, txtCantEmb}) {
+        QPalette p = c->palette();
+        p.setColor(QPalette::Base, lista ? amarilloClaro : palette().color(QPalette::Button));
+        c->setPalette(p);
+    }
+}
+
+int NVENotaVenta::filaDelProducto(const QString& codigo) const {
+    for (int f = 0; f < LvDetalle->filas(); ++f)
+        if (LvDetalle->texto(f, 0) == codigo)
+            return f;
+    return -1;
+}
+
+bool NVENotaVenta::validarProducto() {
+    // An empty code has nothing to check: the salesperson may leave the line entry.
+    if (txtPLU->text().isEmpty())
+        return true;
+    if (!EsNumero(txtPLU->text()))
+        txtPLU->setText(QStringLiteral("0"));
+    const double codigo = numero(txtPLU);
+    if (codigo == 0)
+        return false;
+    limiteGeneral_ = limiteRapel_ = 0;
+    const QString plu = TextoDecimal(std::trunc(codigo));
+    SentenciaSQL =
+        QStringLiteral(
+            "SELECT pro_nombre_producto,pro_precio_fiscal,pro_descto_general,pro_descto_rapel,"
+            "pro_unidades_embalaje ") +
+        QStringLiteral("FROM mae_productos ") + QStringLiteral("WHERE pro_codigo_plu=") + plu +
+        QStringLiteral(" AND pro_activo = 1 ");
+    AbrirConsulta(RecordsetGeneral, SentenciaSQL);
+    if (!RecordsetGeneral.abierto())
+        return false;
+    if (RecordsetGeneral.cantidad() == 0) {
+        txtDescripcion->clear();
+        for (QLineEdit* c :
+             {txtStock, txtPLista, txtCantidad, txtDescuento, txtSubTotal, txtCantEmb})
+            c->setText(QStringLiteral("0"));
+        Mensaje(QStringLiteral("PRODUCTO NO EXISTE !!!"), Icono::Critico, TituloSistema);
+        return false;
+    }
+    RecordsetGeneral.primero();
+    {
+        const RecordSet& rs = RecordsetGeneral;
+        txtDescripcion->setText(rs[QStringLiteral("pro_nombre_producto")].texto());
+        const double precio = rs[QStringLiteral("pro_precio_fiscal")].numero();
+        const double embalaje = rs[QStringLiteral("pro_unidades_embalaje")].numero();
+        limiteGeneral_ = rs[QStringLiteral("pro_descto_general")].numero();
+        limiteRapel_ = rs[QStringLiteral("pro_descto_rapel")].numero();
+        txtPLista->setText(Formato(precio, u"#,##0"));
+        txtCantEmb->setText(Formato(embalaje, u"#,##0"));
+    }
+    txtStock->setText(Formato(SaldoProducto(static_cast<qint32>(codigo)), u"#0.#0"));
+    SentenciaSQL = QStringLiteral("SELECT lpm_precio ") +
+                   QStringLiteral("FROM mae_lista_precios_mov ") + QStringLiteral("WHERE lpr_id=") +
+                   QString::number(listaPrecios_) + QStringLiteral(" AND pro_codigo_plu=") + plu;
+    AbrirConsulta(RecordsetGeneral, SentenciaSQL);
+    if (RecordsetGeneral.abierto() && RecordsetGeneral.cantidad() > 0) {
+        RecordsetGeneral.primero();
+        txtPLista->setText(
+            Formato(RecordsetGeneral[QStringLiteral("lpm_precio")].numero(), u"#,##0"));
+        limiteGeneral_ = limiteRapel_ = 0;
+        pintarPrecioLista(true);
+    }
+    if (filaDelProducto(plu) >= 0)
+        Mensaje(QStringLiteral("PRODUCTO ESTA SOLICITADO EN ESTA NOTA DE VENTA !!!"),
+                Icono::Informacion, TituloSistema);
+    txtPLU->setText(plu);
+    return true;
+}
+
+bool NVENotaVenta::validarCantidad() {
+    if (!EsNumero(txtCantidad->text()))
+        txtCantidad->setText(QStringLiteral("0"));
+    if (numero(txtCantidad) == 0) {
+        Mensaje(QStringLiteral("DEBE INGRESAR CANTIDAD !!!"), Icono::Critico, TituloSistema);
+        return false;
+    }
+    txtCantidad->setText(Formato(numero(txtCantidad), u"#,##0"));
+    if (numero(txtStock) >= numero(txtCantidad)) {
+        TotalLinea();
+        return true;
+    }
+    Mensaje(QStringLiteral("SALDO INSUFICIENTE PARA PEDIDO !!!"), Icono::Informacion,
+            TituloSistema);
+    return false;
+}
+
+bool NVENotaVenta::validarDescuento() {
+    if (Valida_Descuento())
+        return true;
+    Mensaje(QStringLiteral("DESCUENTO NO AUTORIZADO A ESTE PRODUCTO !!!"), Icono::Critico,
+            TituloSistema);
+    txtDescuento->setText(QStringLiteral("0"));
+    return false;
+}
+
+bool NVENotaVenta::Valida_Descuento() {
+    if (!EsNumero(txtDescuento->text()))
+        txtDescuento->setText(QStringLiteral("0"));
+    txtDescuento->setText(Formato(numero(txtDescuento), u"#0.#0"));
+    const double descuento = numero(txtDescuento);
+    if (descuento > 0 && !EsSuperUsuario && descuento > (rapel_ ? limiteRapel_ : limiteGeneral_))
+        return false;
+    TotalLinea();
+    return true;
+}
+
+void NVENotaVenta::TotalLinea() {
+    txtSubTotal->setText(Formato(
+        TotalLineaNota(numero(txtPLista), numero(txtCantidad), numero(txtDescuento)), u"#,##0"));
+}
+
+void NVENotaVenta::Totaliza() {
+    double total = 0;
+    for (int f = 0; f < LvDetalle->filas(); ++f)
+        total = SumarRedondeado(total, NumeroOCero(LvDetalle->texto(f, 6)));
+    txtTotal->setText(Formato(total, u"#,##0"));
+}
+
+QString NVENotaVenta::totalNota() const {
+    return txtTotal->text();
+}
+
+void NVENotaVenta::limpiarEntrada() {
+    txtPLU->clear();
+    txtDescripcion->clear();
+    for (QLineEdit* c : {txtStock, txtPLista, txtCantidad, txtDescuento, txtSubTotal, txtCantEmb})
+        c->setText(QStringLiteral("0"));
+}
+
+void NVENotaVenta::agregarLinea() {
+    pintarPrecioLista(false);
+    if (txtPLU->text().isEmpty() || numero(txtCantidad) == 0 || numero(txtPLista) == 0 ||
+        numero(txtSubTotal) == 0) {
+        Mensaje(QStringLiteral("FALTAN DATOS REQUERIDOS !!!"), Icono::Critico, TituloSistema);
+        txtPLU->setFocus();
+        return;
+    }
+    if (numero(txtCantidad) > numero(txtStock)) {
+        Mensaje(QStringLiteral("NO EXISTE SALDO SUFICIENTE PARA SU PEDIDO !!!"), Icono::Critico,
+                TituloSistema);
+        txtPLU->setFocus();
+        return;
+    }
+    if (!Valida_Descuento()) {
+        Mensaje(QStringLiteral("DESCUENTO NO AUTORIZADO A ESTE PRODUCTO !!!"), Icono::Critico,
+                TituloSistema);
+        txtDescuento->setText(QStringLiteral("0"));
+        txtDescuento->setFocus();
+        return;
+    }
+    const int fila = filaDelProducto(txtPLU->text());
+    if (fila >= 0) {
+        const double cantidad = NumeroOCero(LvDetalle->texto(fila, 4)) + numero(txtCantidad);
+        LvDetalle->setTexto(fila, 3, txtPLista->text());
+        LvDetalle->setTexto(fila, 4, TextoNumero(cantidad));
+        LvDetalle->setTexto(fila, 5, txtDescuento->text());
+        LvDetalle->setTexto(fila, 6,
+                            Formato(TotalLineaNota(NumeroOCero(LvDetalle->texto(fila, 3)), cantidad,
+                                                   NumeroOCero(LvDetalle->texto(fila, 5))),
+                                    u"#,##0"));
+    } else {
+        const int nueva = LvDetalle->agregarFila(txtPLU->text());
+        const QLineEdit* campos[] = {txtDescripcion, txtStock,    txtPLista, txtCantidad,
+                                     txtDescuento,   txtSubTotal, txtCantEmb};
+        for (int c = 0; c < 7; ++c)
+            LvDetalle->setTexto(nueva, c + 1, campos[c]->text());
+    }
+    limpiarEntrada();
+    Totaliza();
+    txtPLU->setFocus();
+}
+
+void NVENotaVenta::editarLinea(int fila) {
+    if (fila < 0)
+        return;
+    QLineEdit* campos[] = {txtPLU,      txtDescripcion, txtStock,    txtPLista,
+                           txtCantidad, txtDescuento,   txtSubTotal, txtCantEmb};
+    for (int c = 0; c < 8; ++c)
+        campos[c]->setText(LvDetalle->texto(fila, c));
+    LvDetalle->quitarFila(fila);
+    Totaliza();
+    txtPLU->setFocus();
+}
+
+void NVENotaVenta::buscarCliente() {
+    if (!MostrarAyuda(QStringLiteral("mae_clientes"),
+                      QStringLiteral("cli_id,cli_rut,cli_nombre,cli_direccion"),
+                      QStringLiteral("1=1"), QStringLiteral("1000cli_id"),
+                      QStringLiteral("1200cli_rut"), QStringLiteral("3500cli_nombre"),
+                      QStringLiteral("3000cli_direccion"), 2)) {
+        Mensaje(QStringLiteral("NO HAY NADA QUE MOSTRAR !!!"), Icono::Informacion, TituloSistema);
+        SeleccionarTexto(txtID);
+        txtID->setFocus();
+        return;
+    }
+    AyudaAceptada = false;
+    MostrarPantallaAyuda();
+    if (!AyudaAceptada)
+        return;
+    txtID->setText(ValorAyuda);
+    validarCliente(); // a refused customer is shown by its message; nothing more
+    txtObservacion->setFocus();
+}
+
+void NVENotaVenta::buscarProducto() {
+    AyudaProductosAbierta = true;
+    {
+        FrmAyudaProductos ayuda(this, rapel_, listaPrecios_);
+        ayuda.exec();
+    }
+    txtPLU->setFocus();
+    AyudaProductosAbierta = false;
+}
+
+bool NVENotaVenta::grabar() {
+    if (txtID->text().isEmpty() || txtRUT->text().isEmpty() || txtNombre->text().isEmpty() ||
+        LvDetalle->filas() == 0 || NumeroOCero(txtTotal->text()) == 0) {
+        Mensaje(QStringLiteral("NOTA DE VENTA NO ESTA COMPLETA !!!"), Icono::Critico,
+                TituloSistema);
+        txtID->setFocus();
+        SeleccionarTexto(txtID);
+        return false;
+    }
+    NotaVenta nota;
+    nota.nueva = ModoNuevo;
+    nota.numero = static_cast<qint32>(NumeroAlInicio(IdNotaVentaFicha));
+    nota.cliente = txtID->text();
+    nota.observacion = txtObservacion->text().toUpper();
+    nota.dia = CbDespacho->currentText();
+    nota.total = txtTotal->text();
+    for (int f = 0; f < LvDetalle->filas(); ++f)
+        nota.lineas.push_back({LvDetalle->texto(f, 0), LvDetalle->texto(f, 1),
+                               LvDetalle->texto(f, 2), LvDetalle->texto(f, 3),
+                               LvDetalle->texto(f, 4), LvDetalle->texto(f, 5),
+                               LvDetalle->texto(f, 6)});
+    try {
+        const qint32 numero = GrabarNotaVenta(nota);
+        ModoNuevo = false;
+        IdNotaVentaFicha = QString::number(numero);
+        LblNVenta->setText(QStringLiteral("N° N.Venta : ") + IdNotaVentaFicha);
+        cmdRepitePedido->show();
+    } catch (const Fallo& fallo) {
+        Mensaje(QStringLiteral("OCURRIO UN ERROR AL GRABAR NOTA DE VENTA !!!\r") +
+                    fallo.descripcion().toUpper() + u'\r' + QString::number(fallo.numero()),
+                Icono::Critico, TituloSistema);
+        return false;
+    }
+    if (!AyudaProductosAbierta)
+        accept();
+    return true;
+}
+
+void NVENotaVenta::repetirPedido() {
+    ModoNuevo = true;
+    LblNVenta->setText(QStringLiteral("N° N.Venta : Automatico"));
+    grabar();
+}

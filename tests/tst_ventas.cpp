@@ -1,0 +1,548 @@
+// Sales notes: arithmetic, the save, the editor, the lookup list and the product lookup.
+#include "basedatos.h"
+#include "data/acceso.h"
+#include "data/parametros.h"
+#include "data/sesion.h"
+#include "entornoguion.h"
+#include "lists/lista.h"
+#include "pantallas.h"
+#include "parametric/metadatos.h"
+#include "sales/frmayuda.h"
+#include "sales/frmayudaproductos.h"
+#include "sales/notaventa.h"
+#include "sales/nvenotaventa.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+const QStringList fixture = {
+    QStringLiteral(
+        "INSERT INTO mae_clientes (cli_id,cli_rut,cli_nombre,cli_direccion,cli_ciudad,cli_activo,"
+        "cli_rapel,cli_motivo_bloqueo,lpr_id) VALUES "
+        "(1,'76345120-8','COMERCIAL LOS ANDES','AV. O''HIGGINS 1450','SANTIAGO','1',0,'',0),"
+        "(2,'78123987-9','DISPAC','AV. ESPAÑA 2250','VALPARAÍSO','2',0,'DEUDA VENCIDA',0),"
+        "(3,'15432876-9','LA ROSITA','COLO COLO 456','CONCEPCIÓN','0',0,'CERRO EL NEGOCIO',0),"
+        "(4,'77412305-9','EL ÑANDÚ','PRAT 820','TEMUCO','1',1,'',0),"
+        "(5,'12876543-3','DON JOSÉ','LOS AROMOS 35','RANCAGUA','1',0,'',1)"),
+    // Balances: 1001 = 100, 1002 = 5 (min 10, critical 5), 1003 = 8, 1004 = 12, 1005 = 0.
+    QStringLiteral(
+        "INSERT INTO mae_productos "
+        "(pro_codigo_plu,pro_codigo_barra,pro_nombre_producto,pro_precio_fiscal,"
+        "pro_descto_general,pro_descto_rapel,pro_unidades_embalaje,pro_activo,pro_stock_minimo,"
+        "pro_stock_critico,pro_entradas_bodega,pro_salidas_bodega,pro_entradas_sv,pro_salidas_sv) "
+        "VALUES "
+        "(1001,'7801','ACEITE MARAVILLA 1 LT',25,10,15,12,1,10,5,120,30,20,10),"
+        "(1002,'7802','ARROZ GRADO 1',1390,5,10,10,1,10,5,5,0,0,0),"
+        "(1003,'7803','AZUCAR BLANCA',1190,3,6,10,1,10,5,10,2,0,0),"
+        "(1004,'7804','HARINA O''HIGGINS',1090,5,8,10,1,10,5,12,0,0,0),"
+        "(1005,'7805','SAL DE MESA',450,2,4,25,1,10,5,0,0,0,0),"
+        "(1006,'7806','CAFE RETIRADO',4990,3,5,12,0,10,5,50,0,0,0)"),
+    QStringLiteral(
+        "INSERT INTO mae_lista_precios_mov (lpr_id,pro_codigo_plu,lpm_precio) VALUES (1,1001,20)"),
+};
+
+const QString lineasSql =
+    QStringLiteral("SELECT "
+                   "pro_codigo_plu,pro_descripcion,pro_stock,nvm_plista,nvm_cantidad,nvm_descuento,"
+                   "nvm_total,wst_id "
+                   "FROM nve_nota_venta_mov WHERE nve_id=%1 ORDER BY pro_codigo_plu");
+} // namespace
+
+class TstVentas : public QObject {
+    Q_OBJECT
+    EntornoGuion guion;
+    NVENotaVenta* editor = nullptr;
+
+    QLineEdit* caja(QWidget* w, const char* nombre) {
+        return prueba::Control<QLineEdit>(w, QString::fromLatin1(nombre));
+    }
+    // Types a value into a field of the editor and presses Enter, as a salesperson does.
+    void escribir(const char* nombre, const QString& texto, QWidget* pantalla = nullptr) {
+        QLineEdit* c = caja(pantalla ? pantalla : editor, nombre);
+        c->setFocus();
+        c->selectAll();
+        QTest::keyClicks(c, texto);
+        QTest::keyClick(c, Qt::Key_Return);
+    }
+    void abrirEditor(bool nuevo, const QString& nota = QStringLiteral("0")) {
+        ModoNuevo = nuevo;
+        IdNotaVentaFicha = nota;
+        editor = new NVENotaVenta;
+        editor->setAttribute(Qt::WA_DeleteOnClose);
+        editor->show();
+        QApplication::setActiveWindow(editor);
+        QVERIFY(QTest::qWaitForWindowActive(editor));
+    }
+    // A line entered by code, quantity and discount, then "Ok".
+    void linea(const QString& codigo, const QString& cantidad,
+               const QString& descuento = QStringLiteral("0")) {
+        escribir("txtPLU", codigo);
+        escribir("txtCantidad", cantidad);
+        escribir("txtDescuento", descuento);
+        prueba::Control<QPushButton>(editor, QStringLiteral("cmdOK"))->click();
+    }
+    QStringList textos() const {
+        QStringList t;
+        for (const auto& m : guion.mensajes)
+            t << m.texto;
+        return t;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { EstablecerEntorno(&guion); }
+    void init() {
+        prueba::ConectarLocal();
+        prueba::Restablecer(ConexionLocal, fixture);
+        guion.reiniciar();
+        TituloSistema = QStringLiteral("CORVELLA PRUEBA");
+        NumeroWorkstation = 3;
+        IdVendedor = 1;
+        EsSuperUsuario = false;
+        AyudaProductosAbierta = false;
+    }
+    void cleanup() { prueba::CerrarPantallas(); }
+
+    void redondeos_data() {
+        QTest::addColumn<double>("precio");
+        QTest::addColumn<double>("cantidad");
+        QTest::addColumn<double>("descuento");
+        QTest::addColumn<double>("total");
+        QTest::newRow("bruto 2,5 -> 2") << 2.5 << 1.0 << 0.0 << 2.0;
+        QTest::newRow("bruto 3,5 -> 4") << 3.5 << 1.0 << 0.0 << 4.0;
+        QTest::newRow("10% de 25 -> 23") << 25.0 << 1.0 << 10.0 << 23.0;
+        QTest::newRow("descuento 0") << 1390.0 << 3.0 << 0.0 << 4170.0;
+    }
+    void redondeos() {
+        QFETCH(double, precio);
+        QFETCH(double, cantidad);
+        QFETCH(double, descuento);
+        QFETCH(double, total);
+        QCOMPARE(TotalLineaNota(precio, cantidad, descuento), total);
+    }
+
+    void calculosDeLaAyuda() {
+        QCOMPARE(SubTotalSinRedondeo(25, 1, 10), 22.5); // not rounded before formatting
+        QCOMPARE(SumarRedondeado(0.0, 2.5), 2.0);
+        QCOMPARE(SumarRedondeado(2.0, 1.5), 4.0);
+        QCOMPARE(ColorSaldo(5, 10, 5), QColor(255, 0, 0));
+        QCOMPARE(ColorSaldo(8, 10, 5), QColor(192, 192, 0));
+        QCOMPARE(ColorSaldo(12, 10, 5), QColor(29, 149, 0));
+        QCOMPARE(SaldoProducto(1001), 100.0);
+        QCOMPARE(SaldoProducto(9999), 0.0);
+    }
+
+    void grabarNuevaYRegrabar() {
+        NotaVenta nota;
+        nota.cliente = QStringLiteral("1");
+        nota.observacion = QStringLiteral("ENTREGAR EN O'HIGGINS \\ BODEGA");
+        nota.dia = QStringLiteral("MARTES");
+        nota.total = QStringLiteral("4.193");
+        nota.lineas = {{QStringLiteral("1001"), QStringLiteral("ACEITE"), QStringLiteral("100,00"),
+                        QStringLiteral("25"), QStringLiteral("1"), QStringLiteral("10,00"),
+                        QStringLiteral("23")},
+                       {QStringLiteral("1002"), QStringLiteral("ARROZ"), QStringLiteral("5"),
+                        QStringLiteral("1.390"), QStringLiteral("3"), QStringLiteral("0,00"),
+                        QStringLiteral("4.170")}};
+        QCOMPARE(GrabarNotaVenta(nota), 1); // an empty table starts at 1
+        RecordSet cabecera = ConexionLocal.consultar(
+            QStringLiteral("SELECT "
+                           "wst_id,ven_id,cli_id,nve_estado,nve_total,nve_enviado,nve_observacion,"
+                           "nve_dia,nve_fecha,nve_hora "
+                           "FROM nve_nota_venta WHERE nve_id=1"));
+        QCOMPARE(cabecera.cantidad(), 1);
+        QCOMPARE(cabecera[QStringLiteral("nve_estado")].texto(), QStringLiteral("ED"));
+        QCOMPARE(cabecera[QStringLiteral("nve_enviado")].texto(), QStringLiteral("NO"));
+        QCOMPARE(cabecera[QStringLiteral("nve_observacion")].texto(), nota.observacion);
+        QCOMPARE(cabecera[QStringLiteral("nve_fecha")].fecha(), guion.ahora_.date());
+        QCOMPARE(cabecera[QStringLiteral("nve_hora")].texto(), QStringLiteral("10:30:15"));
+        QCOMPARE(cabecera[QStringLiteral("wst_id")].entero(), 3);
+        const RecordSet suma = ConexionLocal.consultar(
+            QStringLiteral("SELECT (SELECT sum(nvm_total) FROM nve_nota_venta_mov WHERE nve_id=1), "
+                           "nve_total FROM nve_nota_venta WHERE nve_id=1"));
+        QCOMPARE(suma[0].numero(), suma[1].numero());
+        const RecordSet lineas = ConexionLocal.consultar(lineasSql.arg(1));
+        QCOMPARE(lineas.cantidad(), 2);
+        QCOMPARE(lineas.campo(0, 5).numero(), 10.0);
+        QCOMPARE(lineas.campo(1, 3).numero(), 1390.0);
+
+        // Sent meanwhile, then saved again: one set of lines, still "PF"/"SI".
+        ConexionLocal.ejecutar(
+            QStringLiteral("UPDATE nve_nota_venta SET nve_estado='PF',nve_enviado='SI'"));
+        nota.nueva = false;
+        nota.numero = 1;
+        nota.lineas.pop_back();
+        nota.total = QStringLiteral("23");
+        QCOMPARE(GrabarNotaVenta(nota), 1);
+        QCOMPARE(ConexionLocal.consultar(lineasSql.arg(1)).cantidad(), 1);
+        const RecordSet estado = ConexionLocal.consultar(QStringLiteral(
+            "SELECT nve_estado,nve_enviado,nve_total FROM nve_nota_venta WHERE nve_id=1"));
+        QCOMPARE(estado[0].texto(), QStringLiteral("PF"));
+        QCOMPARE(estado[1].texto(), QStringLiteral("SI"));
+        QCOMPARE(estado[2].entero(), 23);
+    }
+
+    void grabarQueFallaNoDejaNadaAMedias() {
+        NotaVenta nota;
+        nota.cliente = QStringLiteral("1");
+        nota.dia = QStringLiteral("LUNES");
+        nota.total = QStringLiteral("23");
+        // A description longer than the column: the line insert is refused.
+        nota.lineas = {{QStringLiteral("1001"), QString(300, u'X'), QStringLiteral("100"),
+                        QStringLiteral("25"), QStringLiteral("1"), QStringLiteral("10"),
+                        QStringLiteral("23")}};
+        QVERIFY_THROWS_EXCEPTION(Fallo, GrabarNotaVenta(nota));
+        QCOMPARE(ConexionLocal.consultar(QStringLiteral("SELECT count(*) FROM nve_nota_venta"))[0]
+                     .entero(),
+                 0);
+        QCOMPARE(
+            ConexionLocal.consultar(QStringLiteral("SELECT count(*) FROM nve_nota_venta_mov"))[0]
+                .entero(),
+            0);
+        QVERIFY(!ConexionLocal.enTransaccion());
+    }
+
+    void notaNuevaDesdeElTeclado() {
+        abrirEditor(true);
+        QCOMPARE(prueba::Control<QLabel>(editor, QStringLiteral("LblNVenta"))->text(),
+                 QStringLiteral("N° N.Venta : Automatico"));
+        QVERIFY(
+            !prueba::Control<QPushButton>(editor, QStringLiteral("cmdRepitePedido"))->isVisible());
+        QCOMPARE(prueba::Control<QComboBox>(editor, QStringLiteral("CbDespacho"))->currentText(),
+                 QStringLiteral("LUNES"));
+        escribir("txtID", QStringLiteral("1"));
+        QCOMPARE(caja(editor, "txtNombre")->text(), QStringLiteral("COMERCIAL LOS ANDES"));
+        QVERIFY(caja(editor, "txtObservacion")->hasFocus());
+        escribir("txtObservacion", QStringLiteral("llamar antes"));
+        QCOMPARE(caja(editor, "txtObservacion")->text(), QStringLiteral("LLAMAR ANTES"));
+        linea(QStringLiteral("1001"), QStringLiteral("1"), QStringLiteral("10"));
+        Lista* lineas = prueba::Control<Lista>(editor, QStringLiteral("LvDetalle"));
+        QCOMPARE(lineas->filas(), 1);
+        QCOMPARE(lineas->texto(0, 6), QStringLiteral("23"));
+        QCOMPARE(lineas->texto(0, 5), QStringLiteral("10,00"));
+        QCOMPARE(caja(editor, "txtTotal")->text(), QStringLiteral("23"));
+        QVERIFY(caja(editor, "txtPLU")->hasFocus());
+        // The same product again is merged into its line.
+        escribir("txtPLU", QStringLiteral("1001"));
+        QCOMPARE(guion.mensajes.last().texto,
+                 QStringLiteral("PRODUCTO ESTA SOLICITADO EN ESTA NOTA DE VENTA !!!"));
+        escribir("txtCantidad", QStringLiteral("3"));
+        escribir("txtDescuento", QStringLiteral("0"));
+        prueba::Control<QPushButton>(editor, QStringLiteral("cmdOK"))->click();
+        QCOMPARE(lineas->filas(), 1);
+        QCOMPARE(lineas->texto(0, 4), QStringLiteral("4"));
+        QCOMPARE(lineas->texto(0, 6), QStringLiteral("100"));
+        linea(QStringLiteral("1002"), QStringLiteral("2"));
+        QCOMPARE(caja(editor, "txtTotal")->text(), QStringLiteral("2.880"));
+        QTest::keyClick(caja(editor, "txtPLU"), Qt::Key_F4);
+        QVERIFY(!editor->isVisible());
+        QCOMPARE(IdNotaVentaFicha, QStringLiteral("1"));
+        QVERIFY(!ModoNuevo);
+        const RecordSet nota = ConexionLocal.consultar(QStringLiteral(
+            "SELECT nve_total,nve_observacion,cli_id FROM nve_nota_venta WHERE nve_id=1"));
+        QCOMPARE(nota[0].entero(), 2880);
+        QCOMPARE(nota[1].texto(), QStringLiteral("LLAMAR ANTES"));
+        QCOMPARE(ConexionLocal.consultar(lineasSql.arg(1)).cantidad(), 2);
+    }
+
+    void clientesRechazados() {
+        abrirEditor(true);
+        escribir("txtID", QStringLiteral("2"));
+        QCOMPARE(guion.mensajes.last().texto,
+                 QStringLiteral("CLIENTE BLOQUEADO !!!\rDEUDA VENCIDA"));
+        QCOMPARE(guion.mensajes.last().icono, Icono::Informacion);
+        QVERIFY(caja(editor, "txtID")->hasFocus());
+        escribir("txtID", QStringLiteral("3"));
+        QCOMPARE(guion.mensajes.last().texto,
+                 QStringLiteral("CLIENTE BLOQUEADO !!!\rCERRO EL NEGOCIO"));
+        escribir("txtID", QStringLiteral("99"));
+        QCOMPARE(guion.mensajes.last().texto, QStringLiteral("CLIENTE NO EXISTE !!!"));
+        QCOMPARE(guion.mensajes.last().icono, Icono::Critico);
+        QVERIFY(caja(editor, "txtID")->hasFocus());
+        QCOMPARE(caja(editor, "txtNombre")->text(), QString());
+    }
+
+    void productosYCantidades() {
+        abrirEditor(true);
+        escribir("txtID", QStringLiteral("1"));
+        escribir("txtPLU", QStringLiteral("1006")); // not for sale
+        QCOMPARE(guion.mensajes.last().texto, QStringLiteral("PRODUCTO NO EXISTE !!!"));
+        QVERIFY(caja(editor, "txtPLU")->hasFocus());
+        escribir("txtPLU", QStringLiteral("1002"));
+        QCOMPARE(caja(editor, "txtStock")->text(), QStringLiteral("5,00"));
+        QCOMPARE(caja(editor, "txtPLista")->text(), QStringLiteral("1.390"));
+        QCOMPARE(caja(editor, "txtCantEmb")->text(), QStringLiteral("10"));
+        escribir("txtCantidad", QStringLiteral("0"));
+        QCOMPARE(guion.mensajes.last().texto, QStringLiteral("DEBE INGRESAR CANTIDAD !!!"));
+        escribir("txtCantidad", QStringLiteral("6"));
+        QCOMPARE(guion.mensajes.last().texto, QStringLiteral("SALDO INSUFICIENTE PARA PEDIDO !!!"));
+        QVERIFY(caja(editor, "txtCantidad")->hasFocus());
+        escribir("txtCantidad", QStringLiteral("5"));
+        escribir("txtDescuento", QStringLiteral("6")); // above the general limit of 5
+        QCOMPARE(guion.mensajes.last().texto,
+                 QStringLiteral("DESCUENTO NO AUTORIZADO A ESTE PRODUCTO !!!"));
+        QCOMPARE(caja(editor, "txtDescuento")->text(), QStringLiteral("0"));
+        escribir("txtDescuento", QStringLiteral("5"));
+        QCOMPARE(caja(editor, "txtSubTotal")->text(),
+                 QStringLiteral("6.602")); // 6.950 - 347,5 -> 348
+        // "Ok" without a product.
+        prueba::Control<QPushButton>(editor, QStringLiteral("cmdOK"))->click();
+        QCOMPARE(prueba::Control<Lista>(editor, QStringLiteral("LvDetalle"))->filas(), 1);
+        prueba::Control<QPushButton>(editor, QStringLiteral("cmdOK"))->click();
+        QCOMPARE(guion.mensajes.last().texto, QStringLiteral("FALTAN DATOS REQUERIDOS !!!"));
+    }
+
+    void listaDePreciosYLimites_data() {
+        QTest::addColumn<int>("cliente");
+        QTest::addColumn<int>("producto");
+        QTest::addColumn<bool>("super");
+        QTest::addColumn<QString>("descuento");
+        QTest::addColumn<bool>("aceptado");
+        QTest::newRow("lista de precios, vendedor") << 5 << 1001 << false << "1" << false;
+        QTest::newRow("lista de precios, super usuario") << 5 << 1001 << true << "1" << true;
+        QTest::newRow("rapel hasta su limite") << 4 << 1001 << false << "15" << true;
+        QTest::newRow("rapel sobre su limite") << 4 << 1001 << false << "16" << false;
+        QTest::newRow("general sobre su limite") << 1 << 1001 << false << "11" << false;
+        QTest::newRow("super usuario sobre todo limite") << 1 << 1001 << true << "50" << true;
+    }
+    void listaDePreciosYLimites() {
+        QFETCH(int, cliente);
+        QFETCH(int, producto);
+        QFETCH(bool, super);
+        QFETCH(QString, descuento);
+        QFETCH(bool, aceptado);
+        EsSuperUsuario = super;
+        abrirEditor(true);
+        escribir("txtID", QString::number(cliente));
+        escribir("txtPLU", QString::number(producto));
+        if (cliente == 5) {
+            QCOMPARE(caja(editor, "txtPLista")->text(), QStringLiteral("20"));
+            QCOMPARE(caja(editor, "txtPLista")->palette().color(QPalette::Base),
+                     QColor(255, 255, 128));
+        }
+        escribir("txtCantidad", QStringLiteral("1"));
+        escribir("txtDescuento", descuento);
+        QCOMPARE(guion.mensajes.isEmpty() ||
+                     guion.mensajes.last().texto !=
+                         QStringLiteral("DESCUENTO NO AUTORIZADO A ESTE PRODUCTO !!!"),
+                 aceptado);
+    }
+
+    void lineaDevueltaYNotaVaciaRechazada() {
+        abrirEditor(true);
+        escribir("txtID", QStringLiteral("1"));
+        linea(QStringLiteral("1001"), QStringLiteral("2"));
+        Lista* lineas = prueba::Control<Lista>(editor, QStringLiteral("LvDetalle"));
+        Q_EMIT lineas->filaActivada(0);
+        QCOMPARE(lineas->filas(), 0);
+        QCOMPARE(caja(editor, "txtPLU")->text(), QStringLiteral("1001"));
+        QCOMPARE(caja(editor, "txtCantidad")->text(), QStringLiteral("2"));
+        QCOMPARE(caja(editor, "txtTotal")->text(), QStringLiteral("0"));
+        prueba::Control<QPushButton>(editor, QStringLiteral("cmdGrabar"))->click();
+        QCOMPARE(guion.mensajes.last().texto, QStringLiteral("NOTA DE VENTA NO ESTA COMPLETA !!!"));
+        QVERIFY(editor->isVisible());
+        QCOMPARE(ConexionLocal.consultar(QStringLiteral("SELECT count(*) FROM nve_nota_venta"))[0]
+                     .entero(),
+                 0);
+    }
+
+    void abrirNotaExistenteYRepetirla() {
+        ConexionLocal.ejecutar(
+            QStringLiteral("INSERT INTO nve_nota_venta "
+                           "(nve_id,wst_id,nve_fecha,nve_hora,ven_id,cli_id,nve_estado,nve_total,"
+                           "nve_enviado,nve_observacion,nve_dia) VALUES "
+                           "(7,3,'2026-01-05','09:00:00',2,1,'ED',4170,'NO','ANTIGUA','JUEVES')"));
+        ConexionLocal.ejecutar(QStringLiteral(
+            "INSERT INTO nve_nota_venta_mov VALUES (7,1002,'ARROZ GRADO 1',5,1390,3,0,4170,3)"));
+        abrirEditor(false, QStringLiteral("7"));
+        QCOMPARE(prueba::Control<QLabel>(editor, QStringLiteral("LblNVenta"))->text(),
+                 QStringLiteral("N° N.Venta : 7"));
+        QVERIFY(
+            prueba::Control<QPushButton>(editor, QStringLiteral("cmdRepitePedido"))->isVisible());
+        QCOMPARE(caja(editor, "txtNombre")->text(), QStringLiteral("COMERCIAL LOS ANDES"));
+        QCOMPARE(caja(editor, "txtTotal")->text(), QStringLiteral("4.170"));
+        QCOMPARE(prueba::Control<QComboBox>(editor, QStringLiteral("CbDespacho"))->currentText(),
+                 QStringLiteral("JUEVES"));
+        Lista* lineas = prueba::Control<Lista>(editor, QStringLiteral("LvDetalle"));
+        QCOMPARE(lineas->filas(), 1);
+        QCOMPARE(lineas->texto(0, 3), QStringLiteral("1.390"));
+        QCOMPARE(lineas->texto(0, 8), QStringLiteral("7802"));
+        escribir("txtObservacion", QStringLiteral("copia"));
+        prueba::Control<QPushButton>(editor, QStringLiteral("cmdRepitePedido"))->click();
+        QVERIFY(!editor->isVisible());
+        QCOMPARE(IdNotaVentaFicha, QStringLiteral("8"));
+        const RecordSet notas = ConexionLocal.consultar(
+            QStringLiteral("SELECT nve_id,nve_observacion,ven_id,nve_fecha,nve_dia FROM "
+                           "nve_nota_venta ORDER BY nve_id"));
+        QCOMPARE(notas.cantidad(), 2);
+        QCOMPARE(notas.campo(0, 1).texto(),
+                 QStringLiteral("ANTIGUA")); // the shown note is unchanged
+        QCOMPARE(notas.campo(1, 1).texto(), QStringLiteral("COPIA"));
+        QCOMPARE(notas.campo(1, 2).entero(), 1);
+        QCOMPARE(notas.campo(1, 3).fecha(), guion.ahora_.date());
+        QCOMPARE(notas.campo(1, 4).texto(), QStringLiteral("JUEVES"));
+        QCOMPARE(ConexionLocal.consultar(lineasSql.arg(8)).cantidad(), 1);
+    }
+
+    void notaSinLineasAvisa() {
+        ConexionLocal.ejecutar(
+            QStringLiteral("INSERT INTO nve_nota_venta (nve_id,nve_fecha,nve_hora,cli_id) VALUES "
+                           "(3,'2026-01-05','09:00:00',1)"));
+        abrirEditor(false, QStringLiteral("3"));
+        QCOMPARE(textos(), QStringList{QStringLiteral("NO EXISTEN REGISTROS PARA VISUALIZAR !!!")});
+    }
+
+    void sentenciasDeLaAyuda() {
+        const QString c = QStringLiteral("cli_id,cli_rut"), t = QStringLiteral("mae_clientes");
+        QCOMPARE(SentenciaAyuda(c, t, QStringLiteral("1=1"), QStringLiteral("cli_nombre"),
+                                QStringLiteral("an")),
+                 QStringLiteral("SELECT cli_id,cli_rut FROM mae_clientes WHERE 1=1 and cli_nombre "
+                                "like '%an%'  ORDER By cli_nombre"));
+        QCOMPARE(
+            SentenciaAyuda(c, t, QString(), QStringLiteral("cli_nombre"), QStringLiteral("o'h")),
+            QStringLiteral("SELECT cli_id,cli_rut FROM mae_clientes WHERE cli_nombre like '%o''h%' "
+                           " ORDER By cli_nombre"));
+        QCOMPARE(SentenciaAyuda(c, t, QString(), QStringLiteral("cli_rut"), QString()),
+                 QStringLiteral("SELECT cli_id,cli_rut FROM mae_clientes ORDER By cli_rut"));
+        QCOMPARE(
+            SentenciaAyuda(c, t, QStringLiteral("1=1"), QStringLiteral("cli_rut"), QString()),
+            QStringLiteral("SELECT cli_id,cli_rut FROM mae_clientes WHERE 1=1 ORDER By cli_rut"));
+    }
+
+    void ayudaDeClientesDevuelveElId() {
+        abrirEditor(true);
+        QTimer espia;
+        QStringList etiquetas;
+        int ancho = 0;
+        connect(&espia, &QTimer::timeout, [&] {
+            auto* ayuda = prueba::Pantalla<frmAyuda>(QStringLiteral("frmAyuda"));
+            if (!ayuda)
+                return;
+            espia.stop();
+            auto* orden = prueba::Control<QComboBox>(ayuda, QStringLiteral("CbAyuda"));
+            for (int i = 0; i < orden->count(); ++i)
+                etiquetas << orden->itemText(i);
+            ancho = prueba::Control<Lista>(ayuda, QStringLiteral("DGAyuda"))->width();
+            QCOMPARE(orden->currentText(), QStringLiteral("nombre"));
+            auto* buscar = prueba::Control<QLineEdit>(ayuda, QStringLiteral("txtBuscar"));
+            QTest::keyClicks(buscar, QStringLiteral("o'h"));
+            auto* grilla = prueba::Control<Lista>(ayuda, QStringLiteral("DGAyuda"));
+            QCOMPARE(grilla->filas(), 0); // no name holds a quote...
+            buscar->clear();
+            orden->setCurrentIndex(3);
+            QTest::keyClicks(buscar, QStringLiteral("o'h")); // ...but an address does
+            QCOMPARE(grilla->filas(), 1);
+            grilla->setFocus();
+            QTest::keyClick(grilla, Qt::Key_Return);
+        });
+        espia.start(10);
+        caja(editor, "txtID")->setFocus();
+        QTest::keyClick(caja(editor, "txtID"), Qt::Key_F2);
+        QCOMPARE(etiquetas, (QStringList{QStringLiteral("id"), QStringLiteral("rut"),
+                                         QStringLiteral("nombre"), QStringLiteral("direccion")}));
+        QCOMPARE(ancho, Lista::twipsAPixeles(1000 + 1200 + 3500 + 3000 + 600, editor));
+        QVERIFY(AyudaAceptada);
+        QCOMPARE(ValorAyuda, QStringLiteral("1"));
+        QCOMPARE(caja(editor, "txtID")->text(), QStringLiteral("1"));
+        QCOMPARE(caja(editor, "txtNombre")->text(), QStringLiteral("COMERCIAL LOS ANDES"));
+    }
+
+    void ayudaSinFilas() {
+        ConexionLocal.ejecutar(QStringLiteral("DELETE FROM mae_clientes"));
+        QVERIFY(!MostrarAyuda(QStringLiteral("mae_clientes"), QStringLiteral("cli_id,cli_nombre"),
+                              QStringLiteral("1=1"), QStringLiteral("1000cli_id"),
+                              QStringLiteral("3500cli_nombre"), QString(), QString(), 1));
+    }
+
+    void ayudaDeProductos() {
+        abrirEditor(true);
+        escribir("txtID", QStringLiteral("5")); // price list 1: product 1001 at 20
+        linea(QStringLiteral("1002"), QStringLiteral("1"));
+        FrmAyudaProductos ayuda(editor, false, 1);
+        ayuda.show();
+        QApplication::setActiveWindow(&ayuda);
+        QVERIFY(QTest::qWaitForWindowActive(&ayuda));
+        Lista* lista = prueba::Control<Lista>(&ayuda, QStringLiteral("LvDetalleAyuda"));
+        escribir("txtFiltro", QStringLiteral("a"), &ayuda);
+        QCOMPARE(lista->filas(), 5);
+        auto fila = [&](const char* nombre) {
+            for (int f = 0; f < lista->filas(); ++f)
+                if (lista->texto(f, 1) == QString::fromUtf8(nombre))
+                    return f;
+            return -1;
+        };
+        QCOMPARE(lista->color(fila("ARROZ GRADO 1"), 1), QColor(255, 0, 0));
+        QCOMPARE(lista->color(fila("AZUCAR BLANCA"), 1), QColor(192, 192, 0));
+        QCOMPARE(lista->color(fila("HARINA O'HIGGINS"), 1), QColor(29, 149, 0));
+        QVERIFY(lista->negrita(fila("HARINA O'HIGGINS"), 5));
+        QVERIFY(!lista->color(0, 0).isValid());
+        escribir("txtFiltro", QStringLiteral("o'hig"), &ayuda);
+        QCOMPARE(lista->filas(), 1);
+        prueba::Control<QCheckBox>(&ayuda, QStringLiteral("ChkSaldo"))->setChecked(true);
+        escribir("txtFiltro", QStringLiteral("a"), &ayuda);
+        QCOMPARE(lista->filas(), 4); // "SAL DE MESA" has no balance
+
+        // The product of the price list: its price, and the discount locked.
+        Q_EMIT lista->filaActivada(fila("ACEITE MARAVILLA 1 LT"));
+        QCOMPARE(caja(&ayuda, "txtPrecio")->text(), QStringLiteral("20"));
+        QVERIFY(caja(&ayuda, "txtDescuento")->isReadOnly());
+        QVERIFY(caja(&ayuda, "txtCantidad")->hasFocus());
+        escribir("txtCantidad", QStringLiteral("200"), &ayuda);
+        QCOMPARE(guion.mensajes.last().texto, QStringLiteral("SALDO INSUFICIENTE PARA PEDIDO !!!"));
+        escribir("txtCantidad", QStringLiteral("5"), &ayuda);
+        prueba::Control<QPushButton>(&ayuda, QStringLiteral("cmdOk"))->click();
+        QCOMPARE(caja(&ayuda, "txtTotal")->text(), QStringLiteral("1.490"));
+        // The product already on the note: its quantity is added.
+        Q_EMIT lista->filaActivada(fila("ARROZ GRADO 1"));
+        escribir("txtCantidad", QStringLiteral("2"), &ayuda);
+        escribir("txtDescuento", QStringLiteral("6"), &ayuda);
+        QCOMPARE(guion.mensajes.last().texto, QStringLiteral("DESCUENTO NO AUTORIZADO !!!"));
+        escribir("txtDescuento", QStringLiteral("5"), &ayuda);
+        QCOMPARE(caja(&ayuda, "txtSTotal")->text(), QStringLiteral("2.641"));
+        prueba::Control<QPushButton>(&ayuda, QStringLiteral("cmdOk"))->click();
+
+        AyudaProductosAbierta = true;
+        ayuda.aplicar();
+        Lista* lineas = prueba::Control<Lista>(editor, QStringLiteral("LvDetalle"));
+        QCOMPARE(lineas->filas(), 2);
+        QCOMPARE(lineas->texto(0, 4), QStringLiteral("3"));
+        QCOMPARE(lineas->texto(0, 6),
+                 QStringLiteral("3.962")); // 1.390 × 3 less 5 %, not rounded before
+        QCOMPARE(lineas->texto(1, 8), QStringLiteral("7801"));
+        QCOMPARE(lista->filas(), 0);
+        QVERIFY(editor->isVisible()); // kept open while the lookup is open
+        QCOMPARE(IdNotaVentaFicha, QStringLiteral("1"));
+        QCOMPARE(ConexionLocal.consultar(lineasSql.arg(1)).cantidad(), 2);
+        AyudaProductosAbierta = false;
+    }
+
+    void salirDeLaAyudaConProductosPregunta() {
+        abrirEditor(true);
+        FrmAyudaProductos ayuda(editor, false, 0);
+        ayuda.show();
+        QApplication::setActiveWindow(&ayuda);
+        QVERIFY(QTest::qWaitForWindowActive(&ayuda));
+        Lista* lista = prueba::Control<Lista>(&ayuda, QStringLiteral("LvDetalleAyuda"));
+        escribir("txtFiltro", QStringLiteral("harina"), &ayuda);
+        Q_EMIT lista->filaActivada(0);
+        escribir("txtCantidad", QStringLiteral("1"), &ayuda);
+        prueba::Control<QPushButton>(&ayuda, QStringLiteral("cmdOk"))->click();
+        guion.respuestas = {Respuesta::No};
+        prueba::Control<QPushButton>(&ayuda, QStringLiteral("cmdSalir"))->click();
+        QVERIFY(ayuda.isVisible());
+        QCOMPARE(guion.mensajes.last().texto,
+                 QStringLiteral("PRECAUCION !!!\rHAY PRODUCTOS SIN GRABAR EN LA NOTA "
+                                "DE VENTA\rDESEA SALIR DE TODAS FORMAS"));
+        guion.respuestas = {Respuesta::Si};
+        prueba::Control<QPushButton>(&ayuda, QStringLiteral("cmdSalir"))->click();
+        QVERIFY(!ayuda.isVisible());
+    }
+};
+
+QTEST_MAIN(TstVentas)
+#include "tst_ventas.moc"
