@@ -8,12 +8,16 @@ program=$1
 shots=${2:-.}
 mkdir -p "$shots"
 
+# The program's single-instance lock lives in the temp folder: a private one, so that
+# a program running elsewhere on the machine does not count as the first instance.
+export TMPDIR=$(mktemp -d)
+
 # Xvfb picks a free display number itself and writes it to the pipe.
 numero=$(mktemp)
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$numero" >/dev/null 2>&1 &
 xvfb=$!
 pids=()
-trap 'kill "${pids[@]}" 2>/dev/null || true; kill $xvfb 2>/dev/null || true; rm -f "$numero"' EXIT
+trap 'kill "${pids[@]}" 2>/dev/null || true; kill $xvfb 2>/dev/null || true; rm -rf "$numero" "$TMPDIR"' EXIT
 for _ in $(seq 1 100); do [ -s "$numero" ] && break; sleep 0.1; done
 export DISPLAY=:$(head -n 1 "$numero") QT_QPA_PLATFORM=xcb
 for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done

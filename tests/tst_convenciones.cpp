@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
@@ -146,6 +147,20 @@ private Q_SLOTS:
         c[1]->setFocus();
         QTest::keyClick(c[1], Qt::Key_Return);
         QVERIFY(c[3]->hasFocus());
+    }
+
+    void enterEnUnBotonLoPresiona() {
+        PantallaDePrueba pantalla;
+        auto* boton = new QPushButton(QStringLiteral("Ok"), &pantalla);
+        pantalla.layout()->addWidget(boton);
+        int clics = 0;
+        connect(boton, &QPushButton::clicked, [&] { ++clics; });
+        PrepararFormulario(&pantalla, false);
+        mostrar(pantalla);
+        boton->setFocus();
+        QTest::keyClick(boton, Qt::Key_Return);
+        QCOMPARE(clics, 1);
+        QVERIFY(boton->hasFocus());
     }
 
     void seleccionaElTextoAlEntrar() {

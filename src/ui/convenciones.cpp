@@ -4,6 +4,7 @@
 #include "ui/formatos.h"
 #include "ui/pantalla.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLayout>
@@ -232,6 +233,12 @@ bool EnterComoTab(QKeyEvent* evento, QWidget* pantalla) {
     if (evento->key() != Qt::Key_Return && evento->key() != Qt::Key_Enter)
         return false;
     QWidget* actual = QApplication::focusWidget();
+    // Enter on a button presses it, so that a screen can be worked from the keyboard.
+    if (auto* boton = qobject_cast<QAbstractButton*>(actual);
+        boton && boton->window() == pantalla) {
+        boton->click();
+        return true;
+    }
     SiguienteControl(actual != nullptr && actual->window() == pantalla ? actual : pantalla);
     return true;
 }

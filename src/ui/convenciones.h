@@ -30,7 +30,7 @@ void TeclaFormulario(QWidget* pantalla);
 void SiguienteControl(QWidget* desde);
 
 // Enter as Tab: for Enter (either key) moves to the next control and returns true
-// (the key is swallowed); any other key returns false.
+// (the key is swallowed); on a button Enter presses it.  Any other key returns false.
 bool EnterComoTab(QKeyEvent* evento, QWidget* pantalla);
 
 // Field validation, run before the focus leaves a control for another one of the
