@@ -419,11 +419,18 @@ private Q_SLOTS:
         QTimer espia;
         QStringList etiquetas;
         int ancho = 0;
+        QString fichaVista;
         connect(&espia, &QTimer::timeout, [&] {
-            auto* ayuda = prueba::Pantalla<frmAyuda>(QStringLiteral("frmAyuda"));
-            if (!ayuda)
+            // After the pick the customer file is shown: note whose, and close it.
+            if (auto* ficha = prueba::Pantalla(QStringLiteral("frmFichaCliente"))) {
+                fichaVista = ficha->findChild<QLineEdit*>(QStringLiteral("txtNombre"))->text();
+                static_cast<QDialog*>(ficha)->accept();
+                espia.stop();
                 return;
-            espia.stop();
+            }
+            auto* ayuda = prueba::Pantalla<frmAyuda>(QStringLiteral("frmAyuda"));
+            if (!ayuda || !etiquetas.isEmpty())
+                return;
             auto* orden = prueba::Control<QComboBox>(ayuda, QStringLiteral("CbAyuda"));
             for (int i = 0; i < orden->count(); ++i)
                 etiquetas << orden->itemText(i);
@@ -450,6 +457,7 @@ private Q_SLOTS:
         QCOMPARE(ValorAyuda, QStringLiteral("1"));
         QCOMPARE(caja(editor, "txtID")->text(), QStringLiteral("1"));
         QCOMPARE(caja(editor, "txtNombre")->text(), QStringLiteral("COMERCIAL LOS ANDES"));
+        QCOMPARE(fichaVista, QStringLiteral("COMERCIAL LOS ANDES"));
     }
 
     void ayudaSinFilas() {

@@ -1,5 +1,7 @@
 #include "sales/nvenotaventa.h"
 
+#include "customers/frmfichacliente.h"
+#include "customers/frmnuevocliente.h"
 #include "data/acceso.h"
 #include "data/parametros.h"
 #include "data/sesion.h"
@@ -165,8 +167,7 @@ NVENotaVenta::NVENotaVenta(QWidget* padre) : Pantalla(padre) {
     // Saving and leaving read the lines, not the entry fields: they never wait for them.
     for (QWidget* w : std::initializer_list<QWidget*>{cmdSalir, cmdGrabar, cmdRepitePedido})
         SinValidar(w);
-    // The customer editor and the spreadsheet export are not part of the program yet.
-    cmdNCliente->setEnabled(false);
+    // The spreadsheet export is not part of the program yet.
     cmdExportar->setEnabled(false);
     auto* pie = new QHBoxLayout;
     for (QPushButton* b : {cmdGrabar, cmdRepitePedido, cmdNCliente, cmdExportar, cmdSalir})
@@ -214,6 +215,10 @@ NVENotaVenta::NVENotaVenta(QWidget* padre) : Pantalla(padre) {
     connect(cmdGrabar, &QPushButton::clicked, this, &NVENotaVenta::grabar);
     connect(cmdRepitePedido, &QPushButton::clicked, this, &NVENotaVenta::repetirPedido);
     connect(cmdSalir, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdNCliente, &QPushButton::clicked, this, [this] {
+        frmNuevoCliente editorClientes(this);
+        editorClientes.exec();
+    });
 
     if (!AyudaProductosAbierta)
         cargarNota();
@@ -540,6 +545,8 @@ void NVENotaVenta::buscarCliente() {
     txtID->setText(ValorAyuda);
     validarCliente(); // a refused customer is shown by its message; nothing more
     txtObservacion->setFocus();
+    frmFichaCliente ficha(static_cast<qint32>(NumeroOCero(txtID->text())), this);
+    ficha.exec();
 }
 
 void NVENotaVenta::buscarProducto() {

@@ -1,0 +1,345 @@
+#include "customers/frmnuevocliente.h"
+
+#include "customers/clientes.h"
+#include "customers/rut.h"
+#include "data/acceso.h"
+#include "data/parametros.h"
+#include "data/sql.h"
+#include "lists/lista.h"
+#include "platform/entorno.h"
+#include "ui/convenciones.h"
+#include "ui/formatos.h"
+
+#include <QComboBox>
+#include <QCursor>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+const char* const estados[] = {"ELIMINADO", "ACTIVO", "BLOQUEADO"};
+
+QLineEdit* caja(QWidget* padre, const char* nombre, const char* tag = "") {
+    auto* c = new QLineEdit(padre);
+    c->setObjectName(QString::fromLatin1(nombre));
+    c->setProperty("tag", QString::fromLatin1(tag));
+    return c;
+}
+
+QPushButton* boton(QWidget* padre, const char* nombre, const QString& texto) {
+    auto* b = new QPushButton(texto, padre);
+    b->setObjectName(QString::fromLatin1(nombre));
+    b->setAutoDefault(false);
+    return b;
+}
+
+void fondoBoton(QLineEdit* c) {
+    QPalette p = c->palette();
+    p.setColor(QPalette::Base, c->palette().color(QPalette::Button));
+    c->setPalette(p);
+}
+} // namespace
+
+frmNuevoCliente::frmNuevoCliente(QWidget* padre) : Pantalla(padre) {
+    setObjectName(QStringLiteral("frmNuevoCliente"));
+    setWindowTitle(QStringLiteral("Nuevo cliente"));
+
+    txtId = caja(this, "txtId");
+    fondoBoton(txtId);
+    cmdNuevo = boton(this, "cmdNuevo", QStringLiteral("&Nuevo"));
+    auto* Label16 = new QLabel(
+        QStringLiteral(
+            "El ID del cliente será creados temporalmente hasta ser enviados al servidor KELT"),
+        this);
+    Label16->setObjectName(QStringLiteral("Label16"));
+    Label16->setStyleSheet(QStringLiteral("color: #8a1c1c"));
+
+    TabClie = new QTabWidget(this);
+    TabClie->setObjectName(QStringLiteral("TabClie"));
+    auto* general = new QWidget;
+    auto* credito = new QWidget;
+    TabClie->addTab(general, QStringLiteral("Datos generales"));
+    TabClie->addTab(credito, QStringLiteral("Datos de credito y cuentas corrientes"));
+
+    txtRut = caja(general, "txtRut");
+    txtNombre = caja(general, "txtNombre");
+    txtDireccion = caja(general, "txtDireccion");
+    txtCiudad = caja(general, "txtCiudad");
+    txtSucursal = caja(general, "txtSucursal");
+    txtGiro = caja(general, "txtGiro");
+    txtContacto = caja(general, "txtContacto");
+    txtCargo = caja(general, "txtCargo");
+    txtTelefono = caja(general, "txtTelefono");
+    txtFonoFax = caja(general, "txtFonoFax");
+    txtCelular = caja(general, "txtCelular");
+    txtMail = caja(general, "txtMail");
+    cbTipo = new QComboBox(general);
+    cbTipo->setObjectName(QStringLiteral("cbTipo"));
+    dtFechaNacimiento = new QDateEdit(general);
+    dtFechaNacimiento->setObjectName(QStringLiteral("dtFechaNacimiento"));
+    dtFechaNacimiento->setCalendarPopup(true);
+    dtFechaNacimiento->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
+    dtFechaNacimiento->setDate(entorno().ahora().date());
+    txtDescuento = caja(general, "txtDescuento", "N");
+    txtSobrecargo = caja(general, "txtSobrecargo", "N");
+    auto* datos = new QFormLayout(general);
+    const std::pair<const char*, QWidget*> filas[] = {{"RUT", txtRut},
+                                                      {"Nombre", txtNombre},
+                                                      {"Dirección", txtDireccion},
+                                                      {"Ciudad", txtCiudad},
+                                                      {"Sucursal", txtSucursal},
+                                                      {"Giro", txtGiro},
+                                                      {"Contacto", txtContacto},
+                                                      {"Cargo", txtCargo},
+                                                      {"Telefono", txtTelefono},
+                                                      {"Fono - Fax", txtFonoFax},
+                                                      {"Celular", txtCelular},
+                                                      {"Mail", txtMail},
+                                                      {"Tipo", cbTipo},
+                                                      {"F.Nacimiento", dtFechaNacimiento},
+                                                      {"Descuento", txtDescuento},
+                                                      {"Sobrecargo", txtSobrecargo}};
+    for (const auto& [etiqueta, control] : filas) {
+        auto* l = new QLabel(QString::fromUtf8(etiqueta));
+        if (control == txtNombre || control == txtDireccion || control == txtCiudad) {
+            QFont f = l->font();
+            f.setBold(true);
+            l->setFont(f);
+        }
+        datos->addRow(l, control);
+    }
+
+    auto* marcoCredito = new QGroupBox(QStringLiteral("Datos del crédito"), credito);
+    txtLimite = caja(marcoCredito, "txtLimite", "N");
+    txtAcumulado = caja(marcoCredito, "txtAcumulado", "N");
+    txtDisponible = caja(marcoCredito, "txtDisponible", "N");
+    for (QLineEdit* c : {txtAcumulado, txtDisponible}) {
+        fondoBoton(c);
+        c->setReadOnly(true);
+    }
+    auto* formaCredito = new QFormLayout(marcoCredito);
+    formaCredito->addRow(QStringLiteral("Límite de crédito"), txtLimite);
+    formaCredito->addRow(QStringLiteral("Acumulado"), txtAcumulado);
+    formaCredito->addRow(QStringLiteral("Cupo disponible"), txtDisponible);
+    auto* marcoPendientes = new QGroupBox(QStringLiteral("Resumen de cuentas pendientes"), credito);
+    auto* LvPendientes = new Lista(marcoPendientes);
+    LvPendientes->setObjectName(QStringLiteral("LvPendientes"));
+    for (const char* t : {"Documento", "Número", "Fecha", "Monto", "Abono", "Saldo"})
+        LvPendientes->agregarColumna(QString::fromUtf8(t), 1300);
+    (new QVBoxLayout(marcoPendientes))->addWidget(LvPendientes);
+    auto* capaCredito = new QVBoxLayout(credito);
+    capaCredito->addWidget(marcoCredito);
+    capaCredito->addWidget(marcoPendientes, 1);
+
+    cmdEstado = boton(this, "cmdEstado", QString());
+    cmdEstado->setProperty("tag", QStringLiteral("1"));
+    cmdEstado->setMinimumWidth(110);
+    cmdGrabar = boton(this, "cmdGrabar", QStringLiteral("&Grabar"));
+    auto* cmdEliminar = boton(this, "cmdEliminar", QStringLiteral("&Eliminar"));
+    cmdEliminar->setEnabled(false);
+    auto* cmdImprimir = boton(this, "cmdImprimir", QStringLiteral("&Imprimir"));
+    cmdImprimir->setEnabled(false);
+    auto* cmdRetornar = boton(this, "cmdRetornar", QStringLiteral("&Retornar"));
+    men = new QMenu(this);
+    men->setObjectName(QStringLiteral("men"));
+    for (int i = 0; i < 3; ++i) {
+        QAction* a = men->addAction(QString::fromLatin1(estados[i]));
+        a->setObjectName(QStringLiteral("mA(%1)").arg(i));
+        connect(a, &QAction::triggered, this, [this, i] { ponerEstado(i); });
+    }
+
+    auto* arriba = new QHBoxLayout;
+    arriba->addWidget(new QLabel(QStringLiteral("Id Cliente")));
+    arriba->addWidget(txtId);
+    arriba->addWidget(cmdNuevo);
+    arriba->addWidget(cmdEstado);
+    arriba->addStretch();
+    auto* botones = new QHBoxLayout;
+    botones->addStretch();
+    for (QPushButton* b : {cmdGrabar, cmdEliminar, cmdImprimir, cmdRetornar})
+        botones->addWidget(b);
+    auto* capa = new QVBoxLayout(this);
+    capa->addLayout(arriba);
+    capa->addWidget(Label16);
+    capa->addWidget(TabClie, 1);
+    capa->addLayout(botones);
+    resize(720, 640);
+
+    QWidget* orden[] = {txtId,        txtRut,        txtNombre,   txtDireccion, txtCiudad,
+                        txtSucursal,  txtGiro,       txtContacto, txtCargo,     txtTelefono,
+                        txtFonoFax,   txtCelular,    txtMail,     cbTipo,       dtFechaNacimiento,
+                        txtDescuento, txtSobrecargo, txtLimite};
+    for (size_t i = 1; i < std::size(orden); ++i)
+        setTabOrder(orden[i - 1], orden[i]);
+
+    for (QLineEdit* c : {txtNombre, txtDireccion, txtCiudad, txtSucursal, txtGiro, txtContacto,
+                         txtCargo, txtTelefono, txtFonoFax, txtCelular, txtMail}) {
+        SeleccionarAlEntrar(c);
+        AlSalir(c, [c] { c->setText(c->text().toUpper()); });
+    }
+    for (QLineEdit* c : {txtDescuento, txtSobrecargo, txtLimite}) {
+        SeleccionarAlEntrar(c);
+        FiltroNumerico(c);
+    }
+    for (QLineEdit* c : {txtDescuento, txtSobrecargo})
+        ValidarAlSalir(c, [c] {
+            c->setText(Formato(NumeroOCero(c->text()), u"##0.#0"));
+            return true;
+        });
+    ValidarAlSalir(txtLimite, [this] {
+        if (!EsNumero(txtLimite->text()))
+            txtLimite->setText(QStringLiteral("0"));
+        txtDisponible->setText(
+            TextoNumero(NumeroOCero(txtLimite->text()) - NumeroOCero(txtAcumulado->text())));
+        return true;
+    });
+    ValidarAlSalir(txtRut, [this] { return validarRut(); });
+    ValidarAlSalir(txtId, [this] { return validarId(); });
+    // "Nuevo" and "Retornar" work while the empty id holds the focus.
+    SinValidar(cmdNuevo);
+    SinValidar(cmdRetornar);
+
+    connect(cmdNuevo, &QPushButton::clicked, this, &frmNuevoCliente::nuevo);
+    connect(cmdEstado, &QPushButton::clicked, this, [this] {
+        if (!txtRut->text().isEmpty())
+            men->popup(QCursor::pos());
+    });
+    connect(cmdGrabar, &QPushButton::clicked, this, &frmNuevoCliente::grabar);
+    connect(cmdRetornar, &QPushButton::clicked, this, &QDialog::reject);
+
+    PrepararFormulario(this, true);
+    Limpia_Controles(this);
+    txtId->setFocus();
+}
+
+bool frmNuevoCliente::teclaPrevia(QKeyEvent* evento) {
+    if ((evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter) &&
+        dtFechaNacimiento->hasFocus()) {
+        if (ValidarSalida())
+            txtDescuento->setFocus();
+        return true;
+    }
+    return EnterComoTab(evento, this);
+}
+
+void frmNuevoCliente::ponerEstado(int estado) {
+    cmdEstado->setText(QString::fromLatin1(estados[estado]));
+    cmdEstado->setProperty("tag", QString::number(estado));
+}
+
+bool frmNuevoCliente::validarRut() {
+    if (RutValido(txtRut->text()))
+        return true;
+    Mensaje(QStringLiteral("RUT NO ES VALIDO !!!"), Icono::Critico, TituloPrograma());
+    return false;
+}
+
+bool frmNuevoCliente::validarId() {
+    if (txtId->text().isEmpty())
+        return false;
+    SentenciaSQL = QStringLiteral("SELECT * ") + QStringLiteral("FROM mae_clientes ") +
+                   QStringLiteral("WHERE cli_id='") + TextoSql(txtId->text()) + u'\'';
+    RecordSet rs;
+    AbrirConsulta(rs, SentenciaSQL);
+    if (!rs.abierto())
+        return false;
+    if (rs.cantidad() == 0) {
+        Mensaje(QStringLiteral("CILENTE NO EXISTE, PARA CREAR UN NUEVO CLIENTE\rDEBE PRESIONAR EL "
+                               "BOTON NUEVO !!!"),
+                Icono::Informacion, TituloPrograma());
+        return false;
+    }
+    rs.primero();
+    const double estado = NumeroAlInicio(rs[QStringLiteral("cli_activo")].texto());
+    if (estado == 0)
+        Mensaje(QStringLiteral("EL CLIENTE HA SIDO ELIMINADO !!!"), Icono::Critico, TituloSistema);
+    if (estado == 0 || estado == 1 || estado == 2)
+        ponerEstado(static_cast<int>(estado));
+    const std::pair<QLineEdit*, const char*> campos[] = {{txtRut, "cli_rut"},
+                                                         {txtNombre, "cli_nombre"},
+                                                         {txtDireccion, "cli_direccion"},
+                                                         {txtSucursal, "cli_sucursal"},
+                                                         {txtCiudad, "cli_ciudad"},
+                                                         {txtGiro, "cli_giro"},
+                                                         {txtContacto, "cli_nombre_contacto"},
+                                                         {txtCargo, "cli_cargo"},
+                                                         {txtTelefono, "cli_telefono"},
+                                                         {txtFonoFax, "cli_fax"},
+                                                         {txtCelular, "cli_celular"},
+                                                         {txtMail, "cli_mail"}};
+    for (const auto& [c, columna] : campos)
+        c->setText(rs[QString::fromLatin1(columna)].texto());
+    txtRut->setFocus();
+    return true;
+}
+
+void frmNuevoCliente::nuevo() {
+    Limpia_Controles(this);
+    ponerEstado(1);
+    try {
+        txtId->setText(
+            QString::number(SiguienteId(QStringLiteral("cli_id"), QStringLiteral("mae_clientes"))));
+    } catch (const Fallo&) {
+        return; // the query routine has said so
+    }
+    txtRut->setFocus();
+}
+
+bool frmNuevoCliente::grabar() {
+    if (txtId->text().isEmpty()) {
+        Mensaje(QStringLiteral("DEBE INGRESAR ID DEL CLIENTE PRESIONANDO BOTON NUEVO !!!"),
+                Icono::Critico, TituloSistema);
+        cmdNuevo->setFocus();
+        return false;
+    }
+    if (txtRut->text().isEmpty()) {
+        Mensaje(QStringLiteral("DEBE INGRESAR UN RUT !!!"), Icono::Informacion, TituloSistema);
+        txtRut->setFocus();
+        return false;
+    }
+    if (txtNombre->text().isEmpty() || txtDireccion->text().isEmpty() ||
+        txtCiudad->text().isEmpty()) {
+        Mensaje(QStringLiteral("FALTA UN DATO REQUERIDO !!!"), Icono::Informacion, TituloSistema);
+        txtNombre->setFocus();
+        return false;
+    }
+    DatosCliente c;
+    c.id = txtId->text();
+    c.rut = txtRut->text();
+    c.nombre = txtNombre->text().toUpper();
+    c.direccion = txtDireccion->text().toUpper();
+    c.sucursal = txtSucursal->text().toUpper();
+    c.ciudad = txtCiudad->text().toUpper();
+    c.contacto = txtContacto->text().toUpper();
+    c.cargo = txtCargo->text().toUpper();
+    c.telefono = txtTelefono->text().toUpper();
+    c.fax = txtFonoFax->text().toUpper();
+    c.celular = txtCelular->text().toUpper();
+    c.mail = txtMail->text().toUpper();
+    c.giro = txtGiro->text().toUpper();
+    c.estado = cmdEstado->property("tag").toString();
+    if (cbTipo->currentIndex() >= 0)
+        c.tipo = cbTipo->currentData().toInt();
+    c.nacimiento = dtFechaNacimiento->date();
+    c.limite = txtLimite->text();
+    try {
+        GrabarCliente(c, entorno().ahora().date());
+    } catch (const Fallo& fallo) {
+        Mensaje(QStringLiteral("NO SE PUDO GRABAR EL CLIENTE !!!\r") + fallo.descripcion(),
+                Icono::Critico, TituloSistema);
+        return false;
+    }
+    cmdEstado->setProperty("tag", QStringLiteral("1"));
+    cmdEstado->setText(QString());
+    Limpia_Controles(this);
+    TabClie->setCurrentIndex(0);
+    txtId->setFocus();
+    return true;
+}

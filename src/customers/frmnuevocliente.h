@@ -1,0 +1,36 @@
+#pragma once
+#include "ui/pantalla.h"
+
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+
+// The customer editor: creates a customer with the next local id and the marker
+// "NUEVO", or corrects an existing one.
+class frmNuevoCliente : public Pantalla {
+    Q_OBJECT
+public:
+    explicit frmNuevoCliente(QWidget* padre = nullptr);
+    bool teclaPrevia(QKeyEvent* evento) override;
+
+    void nuevo();
+    bool grabar();
+    // Sets the state button: 0 "ELIMINADO", 1 "ACTIVO", 2 "BLOQUEADO".
+    void ponerEstado(int estado);
+
+private:
+    bool validarId();
+    bool validarRut();
+
+    QLineEdit *txtId, *txtRut, *txtNombre, *txtDireccion, *txtCiudad, *txtSucursal, *txtGiro,
+        *txtContacto, *txtCargo, *txtTelefono, *txtFonoFax, *txtCelular, *txtMail, *txtDescuento,
+        *txtSobrecargo, *txtLimite, *txtAcumulado, *txtDisponible;
+    QComboBox* cbTipo;
+    QDateEdit* dtFechaNacimiento;
+    QTabWidget* TabClie;
+    QPushButton *cmdNuevo, *cmdEstado, *cmdGrabar;
+    QMenu* men;
+};

@@ -1,0 +1,232 @@
+// Customers: the customer editor and the customer file.
+#include "basedatos.h"
+#include "customers/clientes.h"
+#include "customers/frmfichacliente.h"
+#include "customers/frmnuevocliente.h"
+#include "customers/rut.h"
+#include "data/acceso.h"
+#include "data/parametros.h"
+#include "entornoguion.h"
+#include "lists/lista.h"
+#include "pantallas.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
+class TstClientes : public QObject {
+    Q_OBJECT
+    EntornoGuion guion;
+    frmNuevoCliente* editor = nullptr;
+
+    QLineEdit* caja(QWidget* w, const char* nombre) {
+        return prueba::Control<QLineEdit>(w, QString::fromLatin1(nombre));
+    }
+    void escribir(const char* nombre, const QString& texto) {
+        QLineEdit* c = caja(editor, nombre);
+        c->setFocus();
+        c->selectAll();
+        QTest::keyClicks(c, texto);
+        QTest::keyClick(c, Qt::Key_Return);
+    }
+    void abrir() {
+        editor = new frmNuevoCliente;
+        editor->setAttribute(Qt::WA_DeleteOnClose);
+        editor->show();
+        QApplication::setActiveWindow(editor);
+        QVERIFY(QTest::qWaitForWindowActive(editor));
+    }
+    RecordSet cliente(int id) {
+        return ConexionLocal.consultar(
+            QStringLiteral("SELECT "
+                           "cli_rut,cli_nombre,cli_direccion,tcp_id,cli_fecha_nacimiento,cli_"
+                           "activo,clv_codigo_barra,"
+                           "cli_limite_credito,cli_giro FROM mae_clientes WHERE cli_id=%1")
+                .arg(id));
+    }
+
+private Q_SLOTS:
+    void initTestCase() { EstablecerEntorno(&guion); }
+    void init() {
+        prueba::ConectarLocal();
+        prueba::Restablecer(ConexionLocal);
+        guion.reiniciar();
+        TituloSistema = QStringLiteral("CORVELLA PRUEBA");
+    }
+    void cleanup() { prueba::CerrarPantallas(); }
+
+    void digitoVerificador() {
+        QVERIFY(Valida_Rut(QStringLiteral("30686957"), QStringLiteral("4")));
+        QVERIFY(!Valida_Rut(QStringLiteral("30686957"), QStringLiteral("5")));
+        QVERIFY(Valida_Rut(QStringLiteral("20987654"), QStringLiteral("k")));
+        QVERIFY(Valida_Rut(QStringLiteral("20987654"), QStringLiteral("K")));
+        QVERIFY(Valida_Rut(QStringLiteral("0"), QStringLiteral("0")));
+        QVERIFY(!Valida_Rut(QStringLiteral("0"), QString()));
+        QVERIFY(Valida_Rut(QStringLiteral("30.686"), QStringLiteral("7"))); // dots count as 0
+    }
+
+    void nuevoClienteYLuegoCorregirlo() {
+        abrir();
+        QVERIFY(caja(editor, "txtId")->hasFocus());
+        // The empty id keeps the focus, but "Nuevo" is usable.
+        QTest::keyClick(caja(editor, "txtId"), Qt::Key_Tab);
+        QVERIFY(caja(editor, "txtId")->hasFocus());
+        QTest::mouseClick(prueba::Control<QPushButton>(editor, QStringLiteral("cmdNuevo")),
+                          Qt::LeftButton);
+        QCOMPARE(caja(editor, "txtId")->text(), QStringLiteral("1")); // empty table
+        QCOMPARE(prueba::Control<QPushButton>(editor, QStringLiteral("cmdEstado"))->text(),
+                 QStringLiteral("ACTIVO"));
+        QVERIFY(caja(editor, "txtRut")->hasFocus());
+        escribir("txtRut", QStringLiteral("30686957-5"));
+        QCOMPARE(guion.mensajes.last().texto, QStringLiteral("RUT NO ES VALIDO !!!"));
+        QCOMPARE(guion.mensajes.last().titulo, TituloPrograma());
+        QVERIFY(caja(editor, "txtRut")->hasFocus());
+        QCOMPARE(caja(editor, "txtRut")->selectedText(), QStringLiteral("30686957-5"));
+        escribir("txtRut", QStringLiteral("30686957-4"));
+        QVERIFY(caja(editor, "txtNombre")->hasFocus());
+        // Typed keys are ASCII in tests; the accented name is put in and the field left with Enter.
+        caja(editor, "txtNombre")->setText(QStringLiteral("Almacén O'Higgins \\ Ltda"));
+        QTest::keyClick(caja(editor, "txtNombre"), Qt::Key_Return);
+        QCOMPARE(caja(editor, "txtNombre")->text(), QStringLiteral("ALMACÉN O'HIGGINS \\ LTDA"));
+        escribir("txtDireccion", QStringLiteral("pasaje 3"));
+        escribir("txtCiudad", QStringLiteral("talca"));
+        escribir("txtDescuento", QStringLiteral("abc"));
+        QCOMPARE(caja(editor, "txtDescuento")->text(), QStringLiteral("0,00"));
+        escribir("txtSobrecargo", QStringLiteral("5"));
+        QCOMPARE(caja(editor, "txtSobrecargo")->text(), QStringLiteral("5,00"));
+        QVERIFY(editor->grabar());
+        QCOMPARE(caja(editor, "txtId")->text(), QString()); // the screen is cleared
+        QCOMPARE(caja(editor, "txtSobrecargo")->text(), QStringLiteral("0"));
+        RecordSet c = cliente(1);
+        QCOMPARE(c.cantidad(), 1);
+        QCOMPARE(c[QStringLiteral("cli_nombre")].texto(),
+                 QStringLiteral("ALMACÉN O'HIGGINS \\ LTDA"));
+        QCOMPARE(c[QStringLiteral("tcp_id")].entero(), 1);
+        QCOMPARE(c[QStringLiteral("cli_fecha_nacimiento")].fecha(), guion.ahora_.date());
+        QCOMPARE(c[QStringLiteral("cli_activo")].texto(), QStringLiteral("1"));
+        QCOMPARE(c[QStringLiteral("clv_codigo_barra")].texto(), QStringLiteral("NUEVO"));
+
+        // The same id again: loaded, then updated, keeping the marker and the type.
+        ConexionLocal.ejecutar(QStringLiteral("UPDATE mae_clientes SET tcp_id=3"));
+        escribir("txtId", QStringLiteral("1"));
+        QCOMPARE(caja(editor, "txtCiudad")->text(), QStringLiteral("TALCA"));
+        QVERIFY(caja(editor, "txtRut")->hasFocus());
+        escribir("txtGiro", QStringLiteral("abarrotes"));
+        prueba::Control<QTabWidget>(editor, QStringLiteral("TabClie"))->setCurrentIndex(1);
+        escribir("txtLimite", QStringLiteral("1500,5"));
+        QCOMPARE(caja(editor, "txtDisponible")->text(), QStringLiteral("1500,5"));
+        QVERIFY(editor->grabar());
+        QCOMPARE(ConexionLocal.consultar(QStringLiteral("SELECT count(*) FROM mae_clientes"))[0]
+                     .entero(),
+                 1);
+        c = cliente(1);
+        QCOMPARE(c[QStringLiteral("cli_giro")].texto(), QStringLiteral("ABARROTES"));
+        QCOMPARE(c[QStringLiteral("clv_codigo_barra")].texto(), QStringLiteral("NUEVO"));
+        QCOMPARE(c[QStringLiteral("tcp_id")].entero(), 3);
+        QCOMPARE(c[QStringLiteral("cli_limite_credito")].entero(), 1501);
+        QVERIFY(SentenciaSQL.startsWith(
+            QStringLiteral("UPDATE mae_clientes set cli_rut='30686957-4',cli_nombre=")));
+    }
+
+    void clienteEliminadoVuelveAActivo() {
+        ConexionLocal.ejecutar(
+            QStringLiteral("INSERT INTO mae_clientes "
+                           "(cli_id,cli_rut,cli_nombre,cli_direccion,cli_ciudad,cli_activo) VALUES "
+                           "(40000,'20987654-K','LA ROSITA','COLO COLO 456','CONCEPCION','0')"));
+        abrir();
+        escribir("txtId", QStringLiteral("40000")); // ids above 32767 work
+        QCOMPARE(guion.mensajes.last().texto, QStringLiteral("EL CLIENTE HA SIDO ELIMINADO !!!"));
+        QCOMPARE(guion.mensajes.last().titulo, QStringLiteral("CORVELLA PRUEBA"));
+        auto* estado = prueba::Control<QPushButton>(editor, QStringLiteral("cmdEstado"));
+        QCOMPARE(estado->text(), QStringLiteral("ELIMINADO"));
+        QCOMPARE(caja(editor, "txtNombre")->text(), QStringLiteral("LA ROSITA"));
+        editor->findChild<QAction*>(QStringLiteral("mA(1)"))->trigger();
+        QCOMPARE(estado->text(), QStringLiteral("ACTIVO"));
+        QVERIFY(editor->grabar());
+        QCOMPARE(cliente(40000)[QStringLiteral("cli_activo")].texto(), QStringLiteral("1"));
+    }
+
+    void mensajesDelIdYDeGrabar() {
+        abrir();
+        escribir("txtId", QStringLiteral("77"));
+        QCOMPARE(guion.mensajes.last().texto,
+                 QStringLiteral("CILENTE NO EXISTE, PARA CREAR UN NUEVO CLIENTE\rDEBE PRESIONAR EL "
+                                "BOTON NUEVO !!!"));
+        QCOMPARE(guion.mensajes.last().icono, Icono::Informacion);
+        QVERIFY(caja(editor, "txtId")->hasFocus());
+        caja(editor, "txtId")->clear();
+        QVERIFY(!editor->grabar());
+        QCOMPARE(guion.mensajes.last().texto,
+                 QStringLiteral("DEBE INGRESAR ID DEL CLIENTE PRESIONANDO BOTON NUEVO !!!"));
+        editor->nuevo();
+        QVERIFY(!editor->grabar());
+        QCOMPARE(guion.mensajes.last().texto, QStringLiteral("DEBE INGRESAR UN RUT !!!"));
+        caja(editor, "txtRut")->setText(QStringLiteral("30686957-4"));
+        QVERIFY(!editor->grabar());
+        QCOMPARE(guion.mensajes.last().texto, QStringLiteral("FALTA UN DATO REQUERIDO !!!"));
+        // A statement the database refuses: said so, and the screen keeps what it shows.
+        caja(editor, "txtNombre")->setText(QString(300, u'X'));
+        caja(editor, "txtDireccion")->setText(QStringLiteral("CALLE"));
+        caja(editor, "txtCiudad")->setText(QStringLiteral("TALCA"));
+        QVERIFY(!editor->grabar());
+        QVERIFY(guion.mensajes.last().texto.startsWith(
+            QStringLiteral("NO SE PUDO GRABAR EL CLIENTE !!!\r")));
+        QCOMPARE(caja(editor, "txtCiudad")->text(), QStringLiteral("TALCA"));
+        QCOMPARE(ConexionLocal.consultar(QStringLiteral("SELECT count(*) FROM mae_clientes"))[0]
+                     .entero(),
+                 0);
+    }
+
+    void fichaConDocumentosDelAnio() {
+        const QStringList fixture = {
+            QStringLiteral("INSERT INTO mae_clientes "
+                           "(cli_id,cli_rut,cli_nombre,cli_limite_credito,cli_comuna) VALUES "
+                           "(40001,'76345120-8','COMERCIAL LOS ANDES',3000000,'SANTIAGO CENTRO')"),
+            QStringLiteral(
+                "INSERT INTO gne_facturas "
+                "(fac_numero,fac_fecha,nve_id,wst_id,fac_total,fac_saldo,fac_estado,"
+                "cli_id) VALUES "
+                "(100,'2026-02-01',0,0,83447,83447,1,40001),(101,'2026-01-10',0,0,250000,0,1,"
+                "40001),(102,'2025-10-27',0,0,180000,60000,1,40001),(103,'2026-03-01',0,0,9000,"
+                "9000,2,40001)"),
+            QStringLiteral(
+                "INSERT INTO gne_nota_credito_cli "
+                "(ncc_numero,ncc_fecha,fac_numero,caj_id,ncc_valor,ncc_saldo,"
+                "ncc_estado,cli_id) VALUES (820,'2026-01-22',100,1,10000,4000,'OK',40001),"
+                "(815,'2026-01-10',101,1,5000,5000,'NU',40001)")};
+        for (const QString& sql : fixture)
+            ConexionLocal.ejecutar(sql);
+        frmFichaCliente ficha(40001);
+        QCOMPARE(caja(&ficha, "txtNombre")->text(), QStringLiteral("COMERCIAL LOS ANDES"));
+        QCOMPARE(caja(&ficha, "txtComuna")->text(), QStringLiteral("SANTIAGO CENTRO"));
+        QCOMPARE(caja(&ficha, "txtLimite")->text(), QStringLiteral("3.000.000"));
+        Lista* docs = prueba::Control<Lista>(&ficha, QStringLiteral("LvPendientes"));
+        QCOMPARE(docs->filas(), 2); // paid, older, annulled and non-"OK" documents left out
+        QStringList fac, ncr;
+        for (int c = 0; c < 7; ++c) {
+            fac << docs->texto(0, c);
+            ncr << docs->texto(1, c);
+        }
+        QCOMPARE(fac,
+                 (QStringList{QStringLiteral("FAC"), QStringLiteral("100"), QStringLiteral("0"),
+                              QStringLiteral("01-02-2026"), QStringLiteral("83.447"),
+                              QStringLiteral("0"), QStringLiteral("83.447")}));
+        QCOMPARE(ncr,
+                 (QStringList{QStringLiteral("NCR"), QStringLiteral("820"), QStringLiteral("100"),
+                              QStringLiteral("22-01-2026"), QStringLiteral("-10.000"),
+                              QStringLiteral("-6.000"), QStringLiteral("-4.000")}));
+        QVERIFY(guion.mensajes.isEmpty());
+    }
+
+    void fichaDeClienteInexistenteNoConsultaDocumentos() {
+        frmFichaCliente ficha(99);
+        QCOMPARE(caja(&ficha, "txtNombre")->text(), QString());
+        QVERIFY(guion.mensajes.isEmpty());
+        QCOMPARE(SentenciaSQL, QStringLiteral("select* from mae_clientes where cli_id =99"));
+    }
+};
+
+QTEST_MAIN(TstClientes)
+#include "tst_clientes.moc"
