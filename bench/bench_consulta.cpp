@@ -6,7 +6,6 @@
 #include "medicion.h"
 
 #include <QCoreApplication>
-#include <QProcess>
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
@@ -37,17 +36,7 @@ int main(int argc, char* argv[]) {
         if (RecordsetGeneral.cantidad() != filas || RecordsetGeneral.columnas() != 11)
             qFatal("wrong result");
     });
-    const Medicion cliente = Medir([&] {
-        QProcess mariadb;
-        mariadb.setStandardOutputFile(QProcess::nullDevice());
-        mariadb.start(QStringLiteral("mariadb"),
-                      {QStringLiteral("--no-defaults"), QStringLiteral("--protocol=TCP"),
-                       QStringLiteral("-h127.0.0.1"), QStringLiteral("-uvantrel_db"),
-                       QStringLiteral("-pqorvant583"), QStringLiteral("--batch"),
-                       QStringLiteral("db_nota_venta_kelt"), QStringLiteral("-e"), consulta});
-        if (!mariadb.waitForFinished(60000) || mariadb.exitCode() != 0)
-            qFatal("the mariadb client failed");
-    });
+    const Medicion cliente = MedirCliente(consulta);
     std::printf("| What | Corvella | Baseline | Baseline time | Ratio | Target |\n"
                 "|---|---|---|---|---|---|\n%s\n",
                 qPrintable(Linea(QStringLiteral("AbrirConsulta, 100k rows × 11 columns"), programa,

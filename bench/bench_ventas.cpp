@@ -14,25 +14,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QProcess>
 #include <QTest>
 #include <cstdio>
-
-namespace {
-Medicion cliente(const QString& sentencias) {
-    return Medir([&] {
-        QProcess mariadb;
-        mariadb.setStandardOutputFile(QProcess::nullDevice());
-        mariadb.start(QStringLiteral("mariadb"),
-                      {QStringLiteral("--no-defaults"), QStringLiteral("--protocol=TCP"),
-                       QStringLiteral("-h127.0.0.1"), QStringLiteral("-uvantrel_db"),
-                       QStringLiteral("-pqorvant583"), QStringLiteral("--batch"),
-                       QStringLiteral("db_nota_venta_kelt"), QStringLiteral("-e"), sentencias});
-        if (!mariadb.waitForFinished(60000) || mariadb.exitCode() != 0)
-            qFatal("the mariadb client failed");
-    });
-}
-} // namespace
 
 int main(int argc, char* argv[]) {
     QApplication aplicacion(argc, argv);
@@ -61,7 +44,8 @@ int main(int argc, char* argv[]) {
     NVENotaVenta editor;
     editor.show();
     QApplication::setActiveWindow(&editor);
-    QTest::qWaitForWindowActive(&editor);
+    if (!QTest::qWaitForWindowActive(&editor))
+        qFatal("the editor did not become the active window");
 
     // The product lookup: the fragment "ACEITE" matches 5,000 products.
     FrmAyudaProductos ayuda(&editor, false, 1);
@@ -99,10 +83,10 @@ int main(int argc, char* argv[]) {
     std::printf("%s\n",
                 qPrintable(Linea(QStringLiteral("Product lookup search, 5,000 of 50k products"),
                                  buscar, QStringLiteral("mariadb client, same statement"),
-                                 cliente(busqueda), 2.0)));
+                                 MedirCliente(busqueda), 2.0)));
     std::printf("%s\n",
                 qPrintable(Linea(QStringLiteral("Product code entered and left (3 statements)"),
                                  producto, QStringLiteral("mariadb client, same statements"),
-                                 cliente(producto3), 2.0)));
+                                 MedirCliente(producto3), 2.0)));
     return 0;
 }

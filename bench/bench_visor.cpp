@@ -11,7 +11,6 @@
 #include "parametric/sysvisor.h"
 
 #include <QApplication>
-#include <QProcess>
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
@@ -44,17 +43,7 @@ int main(int argc, char* argv[]) {
         if (visor.findChild<Lista*>(QStringLiteral("LvGrilla"))->filas() != 100000)
             qFatal("the viewer did not show every note");
     });
-    const Medicion cliente = Medir([&] {
-        QProcess mariadb;
-        mariadb.setStandardOutputFile(QProcess::nullDevice());
-        mariadb.start(QStringLiteral("mariadb"),
-                      {QStringLiteral("--no-defaults"), QStringLiteral("--protocol=TCP"),
-                       QStringLiteral("-h127.0.0.1"), QStringLiteral("-uvantrel_db"),
-                       QStringLiteral("-pqorvant583"), QStringLiteral("--batch"),
-                       QStringLiteral("db_nota_venta_kelt"), QStringLiteral("-e"), consulta});
-        if (!mariadb.waitForFinished(60000) || mariadb.exitCode() != 0)
-            qFatal("the mariadb client failed");
-    });
+    const Medicion cliente = MedirCliente(consulta);
 
     SysVisor visor;
     auto* grilla = visor.findChild<Lista*>(QStringLiteral("LvGrilla"));

@@ -1,7 +1,9 @@
 #pragma once
 // Timing helpers of the benchmarks: the median of several runs after a warm-up.
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <algorithm>
 #include <functional>
 #include <vector>
@@ -21,6 +23,21 @@ inline Medicion Medir(const std::function<void()>& trabajo, int veces = 7) {
     }
     std::sort(tiempos.begin(), tiempos.end());
     return {tiempos[tiempos.size() / 2], tiempos.front(), tiempos.back()};
+}
+
+// The mariadb command-line client running the statements against the local server.
+inline Medicion MedirCliente(const QString& sentencias) {
+    return Medir([&] {
+        QProcess mariadb;
+        mariadb.setStandardOutputFile(QProcess::nullDevice());
+        mariadb.start(QStringLiteral("mariadb"),
+                      {QStringLiteral("--no-defaults"), QStringLiteral("--protocol=TCP"),
+                       QStringLiteral("-h127.0.0.1"), QStringLiteral("-uvantrel_db"),
+                       QStringLiteral("-pqorvant583"), QStringLiteral("--batch"),
+                       QStringLiteral("db_nota_venta_kelt"), QStringLiteral("-e"), sentencias});
+        if (!mariadb.waitForFinished(120000) || mariadb.exitCode() != 0)
+            qFatal("the mariadb client failed");
+    });
 }
 
 inline QString Linea(const QString& que, const Medicion& m, const QString& base, const Medicion& b,

@@ -7,6 +7,7 @@
 #include "data/sql.h"
 #include "lists/lista.h"
 #include "platform/entorno.h"
+#include "ui/controles.h"
 #include "ui/convenciones.h"
 #include "ui/formatos.h"
 
@@ -26,24 +27,11 @@
 namespace {
 const char* const estados[] = {"ELIMINADO", "ACTIVO", "BLOQUEADO"};
 
-QLineEdit* caja(QWidget* padre, const char* nombre, const char* tag = "") {
-    auto* c = new QLineEdit(padre);
-    c->setObjectName(QString::fromLatin1(nombre));
-    c->setProperty("tag", QString::fromLatin1(tag));
-    return c;
-}
-
-QPushButton* boton(QWidget* padre, const char* nombre, const QString& texto) {
-    auto* b = new QPushButton(texto, padre);
-    b->setObjectName(QString::fromLatin1(nombre));
-    b->setAutoDefault(false);
-    return b;
-}
-
-void fondoBoton(QLineEdit* c) {
-    QPalette p = c->palette();
-    p.setColor(QPalette::Base, c->palette().color(QPalette::Button));
-    c->setPalette(p);
+// A numeric box: cleared to "0" by Limpia_Controles.
+QLineEdit* cajaNumerica(QWidget* padre, const char* nombre) {
+    QLineEdit* caja = NuevaCaja(padre, nombre);
+    caja->setProperty("tag", QStringLiteral("N"));
+    return caja;
 }
 } // namespace
 
@@ -51,9 +39,9 @@ frmNuevoCliente::frmNuevoCliente(QWidget* padre) : Pantalla(padre) {
     setObjectName(QStringLiteral("frmNuevoCliente"));
     setWindowTitle(QStringLiteral("Nuevo cliente"));
 
-    txtId = caja(this, "txtId");
-    fondoBoton(txtId);
-    cmdNuevo = boton(this, "cmdNuevo", QStringLiteral("&Nuevo"));
+    txtId = NuevaCaja(this, "txtId");
+    FondoBoton(txtId);
+    cmdNuevo = NuevoBoton(this, "cmdNuevo", QStringLiteral("&Nuevo"));
     auto* Label16 = new QLabel(
         QStringLiteral(
             "El ID del cliente será creados temporalmente hasta ser enviados al servidor KELT"),
@@ -68,18 +56,18 @@ frmNuevoCliente::frmNuevoCliente(QWidget* padre) : Pantalla(padre) {
     TabClie->addTab(general, QStringLiteral("Datos generales"));
     TabClie->addTab(credito, QStringLiteral("Datos de credito y cuentas corrientes"));
 
-    txtRut = caja(general, "txtRut");
-    txtNombre = caja(general, "txtNombre");
-    txtDireccion = caja(general, "txtDireccion");
-    txtCiudad = caja(general, "txtCiudad");
-    txtSucursal = caja(general, "txtSucursal");
-    txtGiro = caja(general, "txtGiro");
-    txtContacto = caja(general, "txtContacto");
-    txtCargo = caja(general, "txtCargo");
-    txtTelefono = caja(general, "txtTelefono");
-    txtFonoFax = caja(general, "txtFonoFax");
-    txtCelular = caja(general, "txtCelular");
-    txtMail = caja(general, "txtMail");
+    txtRut = NuevaCaja(general, "txtRut");
+    txtNombre = NuevaCaja(general, "txtNombre");
+    txtDireccion = NuevaCaja(general, "txtDireccion");
+    txtCiudad = NuevaCaja(general, "txtCiudad");
+    txtSucursal = NuevaCaja(general, "txtSucursal");
+    txtGiro = NuevaCaja(general, "txtGiro");
+    txtContacto = NuevaCaja(general, "txtContacto");
+    txtCargo = NuevaCaja(general, "txtCargo");
+    txtTelefono = NuevaCaja(general, "txtTelefono");
+    txtFonoFax = NuevaCaja(general, "txtFonoFax");
+    txtCelular = NuevaCaja(general, "txtCelular");
+    txtMail = NuevaCaja(general, "txtMail");
     cbTipo = new QComboBox(general);
     cbTipo->setObjectName(QStringLiteral("cbTipo"));
     dtFechaNacimiento = new QDateEdit(general);
@@ -87,8 +75,8 @@ frmNuevoCliente::frmNuevoCliente(QWidget* padre) : Pantalla(padre) {
     dtFechaNacimiento->setCalendarPopup(true);
     dtFechaNacimiento->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
     dtFechaNacimiento->setDate(entorno().ahora().date());
-    txtDescuento = caja(general, "txtDescuento", "N");
-    txtSobrecargo = caja(general, "txtSobrecargo", "N");
+    txtDescuento = cajaNumerica(general, "txtDescuento");
+    txtSobrecargo = cajaNumerica(general, "txtSobrecargo");
     auto* datos = new QFormLayout(general);
     const std::pair<const char*, QWidget*> filas[] = {{"RUT", txtRut},
                                                       {"Nombre", txtNombre},
@@ -117,11 +105,11 @@ frmNuevoCliente::frmNuevoCliente(QWidget* padre) : Pantalla(padre) {
     }
 
     auto* marcoCredito = new QGroupBox(QStringLiteral("Datos del crédito"), credito);
-    txtLimite = caja(marcoCredito, "txtLimite", "N");
-    txtAcumulado = caja(marcoCredito, "txtAcumulado", "N");
-    txtDisponible = caja(marcoCredito, "txtDisponible", "N");
+    txtLimite = cajaNumerica(marcoCredito, "txtLimite");
+    txtAcumulado = cajaNumerica(marcoCredito, "txtAcumulado");
+    txtDisponible = cajaNumerica(marcoCredito, "txtDisponible");
     for (QLineEdit* c : {txtAcumulado, txtDisponible}) {
-        fondoBoton(c);
+        FondoBoton(c);
         c->setReadOnly(true);
     }
     auto* formaCredito = new QFormLayout(marcoCredito);
@@ -138,15 +126,15 @@ frmNuevoCliente::frmNuevoCliente(QWidget* padre) : Pantalla(padre) {
     capaCredito->addWidget(marcoCredito);
     capaCredito->addWidget(marcoPendientes, 1);
 
-    cmdEstado = boton(this, "cmdEstado", QString());
+    cmdEstado = NuevoBoton(this, "cmdEstado", QString());
     cmdEstado->setProperty("tag", QStringLiteral("1"));
     cmdEstado->setMinimumWidth(110);
-    cmdGrabar = boton(this, "cmdGrabar", QStringLiteral("&Grabar"));
-    auto* cmdEliminar = boton(this, "cmdEliminar", QStringLiteral("&Eliminar"));
+    cmdGrabar = NuevoBoton(this, "cmdGrabar", QStringLiteral("&Grabar"));
+    auto* cmdEliminar = NuevoBoton(this, "cmdEliminar", QStringLiteral("&Eliminar"));
     cmdEliminar->setEnabled(false);
-    auto* cmdImprimir = boton(this, "cmdImprimir", QStringLiteral("&Imprimir"));
+    auto* cmdImprimir = NuevoBoton(this, "cmdImprimir", QStringLiteral("&Imprimir"));
     cmdImprimir->setEnabled(false);
-    auto* cmdRetornar = boton(this, "cmdRetornar", QStringLiteral("&Retornar"));
+    auto* cmdRetornar = NuevoBoton(this, "cmdRetornar", QStringLiteral("&Retornar"));
     men = new QMenu(this);
     men->setObjectName(QStringLiteral("men"));
     for (int i = 0; i < 3; ++i) {

@@ -10,6 +10,7 @@
 #include "parametric/sysnuevo.h"
 #include "platform/entorno.h"
 #include "sales/nvenotaventa.h"
+#include "ui/controles.h"
 #include "ui/convenciones.h"
 #include "ui/formatos.h"
 
@@ -25,12 +26,6 @@
 namespace {
 const QString pantalla = QStringLiteral("SysVisor");
 
-QPushButton* boton(QWidget* padre, const char* nombre, const QString& texto) {
-    auto* b = new QPushButton(texto, padre);
-    b->setObjectName(QString::fromLatin1(nombre));
-    b->setAutoDefault(false);
-    return b;
-}
 } // namespace
 
 SysVisor::SysVisor(QWidget* padre) : Pantalla(padre) {
@@ -43,7 +38,7 @@ SysVisor::SysVisor(QWidget* padre) : Pantalla(padre) {
     lblBuscarPor->setMinimumWidth(140);
     txtBuscar = new QLineEdit(Frame1);
     txtBuscar->setObjectName(QStringLiteral("txtBuscar"));
-    auto* cmdBusqueda = boton(Frame1, "cmdBusqueda", QStringLiteral("Buscar"));
+    auto* cmdBusqueda = NuevoBoton(Frame1, "cmdBusqueda", QStringLiteral("Buscar"));
     auto* filtro = new QHBoxLayout(Frame1);
     filtro->addWidget(lblBuscarPor);
     filtro->addWidget(txtBuscar, 1);
@@ -57,13 +52,13 @@ SysVisor::SysVisor(QWidget* padre) : Pantalla(padre) {
     LvGrilla->setCasillas(true);
     LvGrilla->setLineas(true);
 
-    auto* cmdFicha = boton(this, "cmdFicha", QStringLiteral("Ver Ficha"));
-    auto* cmdNuevo = boton(this, "cmdNuevo", QStringLiteral("Nuevo"));
-    auto* cmdBuscar = boton(this, "cmdBuscar", QStringLiteral("Buscar"));
-    auto* cmdActualizar = boton(this, "cmdActualizar", QStringLiteral("Actualizar"));
-    auto* cmdEliminar = boton(this, "cmdEliminar", QStringLiteral("Eliminar"));
-    auto* cmdExportar = boton(this, "cmdExportar", QStringLiteral("Exportar"));
-    auto* cmdRetornar = boton(this, "cmdRetornar", QStringLiteral("Retornar"));
+    auto* cmdFicha = NuevoBoton(this, "cmdFicha", QStringLiteral("Ver Ficha"));
+    auto* cmdNuevo = NuevoBoton(this, "cmdNuevo", QStringLiteral("Nuevo"));
+    auto* cmdBuscar = NuevoBoton(this, "cmdBuscar", QStringLiteral("Buscar"));
+    auto* cmdActualizar = NuevoBoton(this, "cmdActualizar", QStringLiteral("Actualizar"));
+    auto* cmdEliminar = NuevoBoton(this, "cmdEliminar", QStringLiteral("Eliminar"));
+    auto* cmdExportar = NuevoBoton(this, "cmdExportar", QStringLiteral("Exportar"));
+    auto* cmdRetornar = NuevoBoton(this, "cmdRetornar", QStringLiteral("Retornar"));
     auto* Label1 = new QLabel(QStringLiteral("TOTAL"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     txtTotal = new QLineEdit(this);

@@ -8,6 +8,7 @@
 #include "platform/entorno.h"
 #include "sales/notaventa.h"
 #include "sales/nvenotaventa.h"
+#include "ui/controles.h"
 #include "ui/convenciones.h"
 #include "ui/formatos.h"
 
@@ -24,27 +25,6 @@
 namespace {
 // Columns of the result list.
 enum { cPLU, cNombre, cPrecio, cDG, cDRapel, cUxE, cSaldo, cCantidad, cDescto, cCB, cSTotal };
-
-QLineEdit* caja(QWidget* padre, const char* nombre, bool soloLectura = false) {
-    auto* c = new QLineEdit(padre);
-    c->setObjectName(QString::fromLatin1(nombre));
-    if (soloLectura) {
-        c->setReadOnly(true);
-        c->setFocusPolicy(Qt::NoFocus);
-    }
-    return c;
-}
-
-QPushButton* boton(QWidget* padre, const char* nombre, const QString& texto) {
-    auto* b = new QPushButton(texto, padre);
-    b->setObjectName(QString::fromLatin1(nombre));
-    b->setAutoDefault(false);
-    return b;
-}
-
-double numero(const QLineEdit* c) {
-    return NumeroOCero(c->text());
-}
 } // namespace
 
 FrmAyudaProductos::FrmAyudaProductos(NVENotaVenta* editor, bool rapel, qint16 listaPrecios)
@@ -52,10 +32,10 @@ FrmAyudaProductos::FrmAyudaProductos(NVENotaVenta* editor, bool rapel, qint16 li
     setObjectName(QStringLiteral("FrmAyudaProductos"));
     setWindowTitle(QStringLiteral("Ayuda de productos"));
 
-    txtFiltro = caja(this, "txtFiltro");
+    txtFiltro = NuevaCaja(this, "txtFiltro");
     ChkSaldo = new QCheckBox(QStringLiteral("Solo productos c/Saldo"), this);
     ChkSaldo->setObjectName(QStringLiteral("ChkSaldo"));
-    auto* cmdBuscar = boton(this, "cmdBuscar", QStringLiteral("Buscar"));
+    auto* cmdBuscar = NuevoBoton(this, "cmdBuscar", QStringLiteral("Buscar"));
     auto* arriba = new QHBoxLayout;
     arriba->addWidget(new QLabel(QStringLiteral("Filtro")));
     arriba->addWidget(txtFiltro, 1);
@@ -76,15 +56,15 @@ FrmAyudaProductos::FrmAyudaProductos(NVENotaVenta* editor, bool rapel, qint16 li
                                                                      : Qt::AlignLeft);
 
     auto* entrada = new QGroupBox(this);
-    txtPLU = caja(entrada, "txtPLU", true);
-    txtNombre = caja(entrada, "txtNombre", true);
-    txtPrecio = caja(entrada, "txtPrecio", true);
-    txtUxE = caja(entrada, "txtUxE", true);
-    txtSaldo = caja(entrada, "txtSaldo", true);
-    txtCantidad = caja(entrada, "txtCantidad");
-    txtDescuento = caja(entrada, "txtDescuento");
-    txtSTotal = caja(entrada, "txtSTotal", true);
-    auto* cmdOk = boton(entrada, "cmdOk", QStringLiteral("OK"));
+    txtPLU = NuevaCaja(entrada, "txtPLU", true);
+    txtNombre = NuevaCaja(entrada, "txtNombre", true);
+    txtPrecio = NuevaCaja(entrada, "txtPrecio", true);
+    txtUxE = NuevaCaja(entrada, "txtUxE", true);
+    txtSaldo = NuevaCaja(entrada, "txtSaldo", true);
+    txtCantidad = NuevaCaja(entrada, "txtCantidad");
+    txtDescuento = NuevaCaja(entrada, "txtDescuento");
+    txtSTotal = NuevaCaja(entrada, "txtSTotal", true);
+    auto* cmdOk = NuevoBoton(entrada, "cmdOk", QStringLiteral("OK"));
     auto* fila = new QGridLayout(entrada);
     const std::pair<const char*, QWidget*> campos[] = {
         {"PLU", txtPLU},           {"Nombre", txtNombre},  {"Precio", txtPrecio},
@@ -96,10 +76,10 @@ FrmAyudaProductos::FrmAyudaProductos(NVENotaVenta* editor, bool rapel, qint16 li
     }
     fila->setColumnStretch(1, 4);
 
-    txtDMaximo = caja(this, "txtDMaximo", true);
-    txtDMinimo = caja(this, "txtDMinimo", true);
-    txtCBarra = caja(this, "txtCBarra", true);
-    txtTotal = caja(this, "txtTotal", true);
+    txtDMaximo = NuevaCaja(this, "txtDMaximo", true);
+    txtDMinimo = NuevaCaja(this, "txtDMinimo", true);
+    txtCBarra = NuevaCaja(this, "txtCBarra", true);
+    txtTotal = NuevaCaja(this, "txtTotal", true);
     for (QLineEdit* c : {txtPrecio, txtUxE, txtSaldo, txtCantidad, txtDescuento, txtSTotal,
                          txtDMaximo, txtDMinimo, txtTotal})
         c->setAlignment(Qt::AlignRight);
@@ -128,8 +108,8 @@ FrmAyudaProductos::FrmAyudaProductos(NVENotaVenta* editor, bool rapel, qint16 li
     limites->addWidget(txtCBarra, 0, 5);
     limites->addWidget(new QLabel(QStringLiteral("Total Nota")), 0, 6);
     limites->addWidget(txtTotal, 0, 7);
-    auto* cmdAplicar = boton(this, "cmdAplicar", QStringLiteral("Aplicar"));
-    auto* cmdSalir = boton(this, "cmdSalir", QStringLiteral("Salir"));
+    auto* cmdAplicar = NuevoBoton(this, "cmdAplicar", QStringLiteral("Aplicar"));
+    auto* cmdSalir = NuevoBoton(this, "cmdSalir", QStringLiteral("Salir"));
     SinValidar(cmdSalir);
     leyenda->addWidget(cmdAplicar);
     leyenda->addWidget(cmdSalir);
@@ -278,9 +258,9 @@ void FrmAyudaProductos::elegir(int f) {
 bool FrmAyudaProductos::validarCantidad() {
     if (!EsNumero(txtCantidad->text()))
         txtCantidad->setText(QStringLiteral("0"));
-    txtCantidad->setText(Formato(numero(txtCantidad), u"#,##0"));
+    txtCantidad->setText(Formato(NumeroDe(txtCantidad), u"#,##0"));
     bool aceptada = true;
-    if (numero(txtCantidad) > numero(txtSaldo)) {
+    if (NumeroDe(txtCantidad) > NumeroDe(txtSaldo)) {
         Mensaje(QStringLiteral("SALDO INSUFICIENTE PARA PEDIDO !!!"), Icono::Informacion,
                 TituloSistema);
         txtCantidad->setText(QStringLiteral("0"));
@@ -293,10 +273,10 @@ bool FrmAyudaProductos::validarCantidad() {
 bool FrmAyudaProductos::validarDescuento() {
     if (!EsNumero(txtDescuento->text()))
         txtDescuento->setText(QStringLiteral("0"));
-    txtDescuento->setText(Formato(numero(txtDescuento), u"#0.#0"));
+    txtDescuento->setText(Formato(NumeroDe(txtDescuento), u"#0.#0"));
     bool aceptado = true;
     if (!EsSuperUsuario &&
-        numero(txtDescuento) > (rapel_ ? numero(txtDMinimo) : numero(txtDMaximo))) {
+        NumeroDe(txtDescuento) > (rapel_ ? NumeroDe(txtDMinimo) : NumeroDe(txtDMaximo))) {
         Mensaje(QStringLiteral("DESCUENTO NO AUTORIZADO !!!"), Icono::Critico, TituloSistema);
         txtDescuento->setText(QStringLiteral("0"));
         aceptado = false;
@@ -306,9 +286,9 @@ bool FrmAyudaProductos::validarDescuento() {
 }
 
 void FrmAyudaProductos::SubTotal() {
-    txtSTotal->setText(
-        Formato(SubTotalSinRedondeo(numero(txtPrecio), numero(txtCantidad), numero(txtDescuento)),
-                u"#,##0"));
+    txtSTotal->setText(Formato(
+        SubTotalSinRedondeo(NumeroDe(txtPrecio), NumeroDe(txtCantidad), NumeroDe(txtDescuento)),
+        u"#,##0"));
 }
 
 void FrmAyudaProductos::ok() {
@@ -318,7 +298,7 @@ void FrmAyudaProductos::ok() {
         if (!EsNumero(c->text()))
             c->setText(QStringLiteral("0"));
     const int f = LvDetalleAyuda->filaSeleccionada();
-    if (numero(txtCantidad) == 0 || f < 0)
+    if (NumeroDe(txtCantidad) == 0 || f < 0)
         return;
     LvDetalleAyuda->setTexto(f, cCantidad, txtCantidad->text());
     LvDetalleAyuda->setTexto(f, cDescto, txtDescuento->text());

@@ -12,6 +12,7 @@
 #include "sales/frmayuda.h"
 #include "sales/frmayudaproductos.h"
 #include "sales/notaventa.h"
+#include "ui/controles.h"
 #include "ui/convenciones.h"
 #include "ui/formatos.h"
 
@@ -27,27 +28,6 @@
 
 namespace {
 const QColor amarilloClaro(255, 255, 128);
-
-QLineEdit* caja(QWidget* padre, const char* nombre, bool soloLectura = false) {
-    auto* c = new QLineEdit(padre);
-    c->setObjectName(QString::fromLatin1(nombre));
-    if (soloLectura) {
-        c->setReadOnly(true);
-        c->setFocusPolicy(Qt::NoFocus);
-    }
-    return c;
-}
-
-QPushButton* boton(QWidget* padre, const char* nombre, const QString& texto) {
-    auto* b = new QPushButton(texto, padre);
-    b->setObjectName(QString::fromLatin1(nombre));
-    b->setAutoDefault(false);
-    return b;
-}
-
-double numero(const QLineEdit* c) {
-    return NumeroOCero(c->text());
-}
 } // namespace
 
 NVENotaVenta::NVENotaVenta(QWidget* padre) : Pantalla(padre) {
@@ -64,16 +44,16 @@ NVENotaVenta::NVENotaVenta(QWidget* padre) : Pantalla(padre) {
 
     auto* Frame1 = new QGroupBox(QStringLiteral("Datos del cliente"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    txtID = caja(Frame1, "txtID");
+    txtID = NuevaCaja(Frame1, "txtID");
     txtID->setMaximumWidth(110);
-    cmdAyuCli = boton(Frame1, "cmdAyuCli", QStringLiteral("..."));
+    cmdAyuCli = NuevoBoton(Frame1, "cmdAyuCli", QStringLiteral("..."));
     cmdAyuCli->setFocusPolicy(Qt::NoFocus);
     cmdAyuCli->setMaximumWidth(40);
-    txtRUT = caja(Frame1, "txtRUT", true);
-    txtNombre = caja(Frame1, "txtNombre", true);
-    txtDireccion = caja(Frame1, "txtDireccion", true);
-    txtCiudad = caja(Frame1, "txtCiudad", true);
-    txtObservacion = caja(Frame1, "txtObservacion");
+    txtRUT = NuevaCaja(Frame1, "txtRUT", true);
+    txtNombre = NuevaCaja(Frame1, "txtNombre", true);
+    txtDireccion = NuevaCaja(Frame1, "txtDireccion", true);
+    txtCiudad = NuevaCaja(Frame1, "txtCiudad", true);
+    txtObservacion = NuevaCaja(Frame1, "txtObservacion");
     txtObservacion->setMaxLength(250);
     CbDespacho = new QComboBox(Frame1);
     CbDespacho->setObjectName(QStringLiteral("CbDespacho"));
@@ -102,18 +82,18 @@ NVENotaVenta::NVENotaVenta(QWidget* padre) : Pantalla(padre) {
 
     auto* Frame2 = new QGroupBox(this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
-    txtPLU = caja(Frame2, "txtPLU");
-    cmdAyuPro = boton(Frame2, "cmdAyuPro", QStringLiteral("..."));
+    txtPLU = NuevaCaja(Frame2, "txtPLU");
+    cmdAyuPro = NuevoBoton(Frame2, "cmdAyuPro", QStringLiteral("..."));
     cmdAyuPro->setFocusPolicy(Qt::NoFocus);
     cmdAyuPro->setMaximumWidth(40);
-    txtDescripcion = caja(Frame2, "txtDescripcion", true);
-    txtStock = caja(Frame2, "txtStock", true);
-    txtPLista = caja(Frame2, "txtPLista", true);
-    txtCantidad = caja(Frame2, "txtCantidad");
-    txtDescuento = caja(Frame2, "txtDescuento");
-    txtSubTotal = caja(Frame2, "txtSubTotal", true);
-    txtCantEmb = caja(Frame2, "txtCantEmb", true);
-    cmdOK = boton(Frame2, "cmdOK", QStringLiteral("Ok"));
+    txtDescripcion = NuevaCaja(Frame2, "txtDescripcion", true);
+    txtStock = NuevaCaja(Frame2, "txtStock", true);
+    txtPLista = NuevaCaja(Frame2, "txtPLista", true);
+    txtCantidad = NuevaCaja(Frame2, "txtCantidad");
+    txtDescuento = NuevaCaja(Frame2, "txtDescuento");
+    txtSubTotal = NuevaCaja(Frame2, "txtSubTotal", true);
+    txtCantEmb = NuevaCaja(Frame2, "txtCantEmb", true);
+    cmdOK = NuevoBoton(Frame2, "cmdOK", QStringLiteral("Ok"));
     auto* entrada = new QGridLayout(Frame2);
     const std::pair<const char*, QWidget*> columnas[] = {{"PLU", txtPLU},
                                                          {"", cmdAyuPro},
@@ -153,17 +133,17 @@ NVENotaVenta::NVENotaVenta(QWidget* padre) : Pantalla(padre) {
         LvDetalle->agregarColumna(QString::fromUtf8(titulo), ancho, alineacion,
                                   QString::fromLatin1(tag));
 
-    txtTotal = caja(this, "txtTotal", true);
+    txtTotal = NuevaCaja(this, "txtTotal", true);
     txtTotal->setAlignment(Qt::AlignRight);
     txtTotal->setMaximumWidth(150);
     QFont negrita = txtTotal->font();
     negrita.setBold(true);
     txtTotal->setFont(negrita);
-    cmdGrabar = boton(this, "cmdGrabar", QStringLiteral("Grabar [F4]"));
-    cmdRepitePedido = boton(this, "cmdRepitePedido", QStringLiteral("Repetir pedido"));
-    cmdNCliente = boton(this, "cmdNCliente", QStringLiteral("Nuevo Cliente [F5]"));
-    cmdExportar = boton(this, "cmdExportar", QStringLiteral("Exportar [F6]"));
-    cmdSalir = boton(this, "cmdSalir", QStringLiteral("Salir [F10]"));
+    cmdGrabar = NuevoBoton(this, "cmdGrabar", QStringLiteral("Grabar [F4]"));
+    cmdRepitePedido = NuevoBoton(this, "cmdRepitePedido", QStringLiteral("Repetir pedido"));
+    cmdNCliente = NuevoBoton(this, "cmdNCliente", QStringLiteral("Nuevo Cliente [F5]"));
+    cmdExportar = NuevoBoton(this, "cmdExportar", QStringLiteral("Exportar [F6]"));
+    cmdSalir = NuevoBoton(this, "cmdSalir", QStringLiteral("Salir [F10]"));
     // Saving and leaving read the lines, not the entry fields: they never wait for them.
     for (QWidget* w : std::initializer_list<QWidget*>{cmdSalir, cmdGrabar, cmdRepitePedido})
         SinValidar(w);
@@ -304,7 +284,7 @@ void NVENotaVenta::cargarNota() {
 bool NVENotaVenta::validarCliente() {
     if (!EsNumero(txtID->text()))
         txtID->setText(QStringLiteral("0"));
-    const double id = numero(txtID);
+    const double id = NumeroDe(txtID);
     if (id == 0)
         return true;
     for (QLineEdit* c : {txtRUT, txtNombre, txtDireccion, txtCiudad})
@@ -360,7 +340,7 @@ bool NVENotaVenta::validarProducto() {
         return true;
     if (!EsNumero(txtPLU->text()))
         txtPLU->setText(QStringLiteral("0"));
-    const double codigo = numero(txtPLU);
+    const double codigo = NumeroDe(txtPLU);
     if (codigo == 0)
         return false;
     limiteGeneral_ = limiteRapel_ = 0;
@@ -415,12 +395,12 @@ bool NVENotaVenta::validarProducto() {
 bool NVENotaVenta::validarCantidad() {
     if (!EsNumero(txtCantidad->text()))
         txtCantidad->setText(QStringLiteral("0"));
-    if (numero(txtCantidad) == 0) {
+    if (NumeroDe(txtCantidad) == 0) {
         Mensaje(QStringLiteral("DEBE INGRESAR CANTIDAD !!!"), Icono::Critico, TituloSistema);
         return false;
     }
-    txtCantidad->setText(Formato(numero(txtCantidad), u"#,##0"));
-    if (numero(txtStock) >= numero(txtCantidad)) {
+    txtCantidad->setText(Formato(NumeroDe(txtCantidad), u"#,##0"));
+    if (NumeroDe(txtStock) >= NumeroDe(txtCantidad)) {
         TotalLinea();
         return true;
     }
@@ -441,8 +421,8 @@ bool NVENotaVenta::validarDescuento() {
 bool NVENotaVenta::Valida_Descuento() {
     if (!EsNumero(txtDescuento->text()))
         txtDescuento->setText(QStringLiteral("0"));
-    txtDescuento->setText(Formato(numero(txtDescuento), u"#0.#0"));
-    const double descuento = numero(txtDescuento);
+    txtDescuento->setText(Formato(NumeroDe(txtDescuento), u"#0.#0"));
+    const double descuento = NumeroDe(txtDescuento);
     if (descuento > 0 && !EsSuperUsuario && descuento > (rapel_ ? limiteRapel_ : limiteGeneral_))
         return false;
     TotalLinea();
@@ -450,8 +430,9 @@ bool NVENotaVenta::Valida_Descuento() {
 }
 
 void NVENotaVenta::TotalLinea() {
-    txtSubTotal->setText(Formato(
-        TotalLineaNota(numero(txtPLista), numero(txtCantidad), numero(txtDescuento)), u"#,##0"));
+    txtSubTotal->setText(
+        Formato(TotalLineaNota(NumeroDe(txtPLista), NumeroDe(txtCantidad), NumeroDe(txtDescuento)),
+                u"#,##0"));
 }
 
 void NVENotaVenta::Totaliza() {
@@ -474,13 +455,13 @@ void NVENotaVenta::limpiarEntrada() {
 
 void NVENotaVenta::agregarLinea() {
     pintarPrecioLista(false);
-    if (txtPLU->text().isEmpty() || numero(txtCantidad) == 0 || numero(txtPLista) == 0 ||
-        numero(txtSubTotal) == 0) {
+    if (txtPLU->text().isEmpty() || NumeroDe(txtCantidad) == 0 || NumeroDe(txtPLista) == 0 ||
+        NumeroDe(txtSubTotal) == 0) {
         Mensaje(QStringLiteral("FALTAN DATOS REQUERIDOS !!!"), Icono::Critico, TituloSistema);
         txtPLU->setFocus();
         return;
     }
-    if (numero(txtCantidad) > numero(txtStock)) {
+    if (NumeroDe(txtCantidad) > NumeroDe(txtStock)) {
         Mensaje(QStringLiteral("NO EXISTE SALDO SUFICIENTE PARA SU PEDIDO !!!"), Icono::Critico,
                 TituloSistema);
         txtPLU->setFocus();
@@ -495,7 +476,7 @@ void NVENotaVenta::agregarLinea() {
     }
     const int fila = filaDelProducto(txtPLU->text());
     if (fila >= 0) {
-        const double cantidad = NumeroOCero(LvDetalle->texto(fila, 4)) + numero(txtCantidad);
+        const double cantidad = NumeroOCero(LvDetalle->texto(fila, 4)) + NumeroDe(txtCantidad);
         LvDetalle->setTexto(fila, 3, txtPLista->text());
         LvDetalle->setTexto(fila, 4, TextoNumero(cantidad));
         LvDetalle->setTexto(fila, 5, txtDescuento->text());
