@@ -31,6 +31,11 @@ CREATE TABLE mae_clientes (
   clv_codigo_barra      VARCHAR(20)   NOT NULL DEFAULT '',
   rut_id                INT           NOT NULL DEFAULT 0,
   rut_orden             INT           NOT NULL DEFAULT 0,
+  -- Where a customer created on a workstation came from: a send repeated after a
+  -- half-finished one finds the customer here instead of creating it twice.
+  wst_origen            SMALLINT      NULL,
+  cli_id_origen         INT           NULL,
+  UNIQUE KEY origen (wst_origen, cli_id_origen),
   KEY (cli_nombre),
   KEY (cli_rut)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_spanish_ci;
@@ -101,3 +106,10 @@ CREATE TABLE mae_lista_precios_mov (
   lpm_precio     DECIMAL(14,0) NOT NULL DEFAULT 0,
   PRIMARY KEY (lpr_id, pro_codigo_plu)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_spanish_ci;
+
+-- One row per number that several workstations take at the same moment: a send locks
+-- the row for the length of its transaction, so each new customer gets its own id.
+CREATE TABLE sys_bloqueos (
+  bloqueo VARCHAR(30) NOT NULL PRIMARY KEY
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_spanish_ci;
+INSERT INTO sys_bloqueos (bloqueo) VALUES ('mae_clientes');

@@ -118,6 +118,11 @@ TipoCampo tipoDe(SQLSMALLINT tipoSql) {
 
 } // namespace
 
+static Interceptor& interceptor() {
+    static Interceptor actual;
+    return actual;
+}
+
 // ---------------------------------------------------------------- Fallo
 
 Fallo::Fallo(qint64 numero, QString descripcion)
@@ -358,8 +363,14 @@ void Conexion::exigirAbierta() const {
         throw Fallo(3709, QStringLiteral("LA CONEXION NO ESTA ABIERTA"));
 }
 
+void EstablecerInterceptor(Interceptor nuevo) {
+    interceptor() = std::move(nuevo);
+}
+
 qint64 Conexion::ejecutar(const QString& sentencia) {
     exigirAbierta();
+    if (interceptor())
+        interceptor()(*this, sentencia);
     Sentencia st(dbc_);
     st.comprobar(SQLExecDirectW(st, const_cast<SQLWCHAR*>(ancho(sentencia)), SQL_NTS),
                  "NO SE PUDO EJECUTAR LA SENTENCIA");
@@ -488,6 +499,8 @@ private:
 
 RecordSet Conexion::consultar(const QString& sentencia) {
     exigirAbierta();
+    if (interceptor())
+        interceptor()(*this, sentencia);
     for (bool enBloques : {true, false}) {
         Sentencia st(dbc_);
         st.comprobar(SQLExecDirectW(st, const_cast<SQLWCHAR*>(ancho(sentencia)), SQL_NTS),
@@ -519,6 +532,8 @@ void Conexion::comenzarTransaccion() {
 
 void Conexion::confirmar() {
     exigirAbierta();
+    if (interceptor())
+        interceptor()(*this, QStringLiteral("COMMIT"));
     verificar(SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_COMMIT), SQL_HANDLE_DBC, dbc_,
               "NO SE PUDO CONFIRMAR LA TRANSACCION");
     enTransaccion_ = false;

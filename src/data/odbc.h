@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QString>
 #include <exception>
+#include <functional>
 #include <vector>
 
 // A failure of the database or of the data access itself, with the number and the
@@ -131,6 +132,12 @@ private:
     void* dbc_ = nullptr;
     bool enTransaccion_ = false;
 };
+
+// Called before every statement and commit on any connection, with the statement's
+// text ("COMMIT" for a commit); a Fallo it throws fails that statement.  Tests use it
+// to make a chosen step fail; the program installs none.
+using Interceptor = std::function<void(const Conexion& conexion, const QString& sentencia)>;
+void EstablecerInterceptor(Interceptor interceptor);
 
 // Rolls the transaction back unless it was committed: begin, work, confirmar().
 class Transaccion {
