@@ -126,6 +126,10 @@ CREATE TABLE mae_clientes (
   clv_codigo_barra      VARCHAR(20)   NOT NULL DEFAULT '',
   rut_id                INT           NOT NULL DEFAULT 0,
   rut_orden             INT           NOT NULL DEFAULT 0,
+  -- As in the central table (where a customer created on a workstation came from),
+  -- so that the refresh copies customers column for column.
+  wst_origen            SMALLINT      NULL,
+  cli_id_origen         INT           NULL,
   KEY (cli_nombre),
   KEY (cli_rut),
   KEY (clv_codigo_barra)

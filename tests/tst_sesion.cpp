@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 const QString usuarios = QStringLiteral(
@@ -209,8 +210,19 @@ private Q_SLOTS:
                           Qt::LeftButton);
         QTest::mouseClick(prueba::Control<QLabel>(&m, QStringLiteral("lblTitulo(1)")),
                           Qt::LeftButton);
+        // Receiving has no check: its screen opens.
+        bool recepcionAbierta = false;
+        QTimer espia;
+        connect(&espia, &QTimer::timeout, [&] {
+            if (auto* r = prueba::Pantalla<QDialog>(QStringLiteral("FrmRecepcionDatos"))) {
+                recepcionAbierta = true;
+                r->accept();
+            }
+        });
+        espia.start(10);
         QTest::mouseClick(prueba::Control<QLabel>(&m, QStringLiteral("lblTitulo(2)")),
                           Qt::LeftButton);
+        QVERIFY(recepcionAbierta);
         QCOMPARE(guion.mensajes.size(), 3);
         QCOMPARE(guion.mensajes[0].texto, sinVendedor);
         QCOMPARE(guion.mensajes[1].texto, sinVendedor);

@@ -2,6 +2,8 @@
 
 #include "data/parametros.h"
 #include "data/sesion.h"
+#include "exchange/frmrecepciondatos.h"
+#include "exchange/nveenviodatos.h"
 #include "parametric/metadatos.h"
 #include "parametric/sysvisor.h"
 #include "platform/entorno.h"
@@ -122,11 +124,17 @@ void frmMenuGeneral::ejecutarOpcion(int indice) {
                     TituloSistema);
             return;
         }
-        // The send screen opens here.
+        {
+            NVEEnvioDatos envio(this);
+            if (envio.conectado())
+                envio.exec();
+        }
         return;
-    case 2:
-        // The receive screen opens here.
+    case 2: {
+        FrmRecepcionDatos recepcion(this);
+        recepcion.exec();
         return;
+    }
     case 3:
         close();
         return;

@@ -1,0 +1,130 @@
+#include "exchange/nveenviodatos.h"
+
+#include "data/acceso.h"
+#include "data/parametros.h"
+#include "exchange/envio.h"
+#include "lists/lista.h"
+#include "lists/rutinas.h"
+#include "platform/entorno.h"
+#include "ui/controles.h"
+#include "ui/convenciones.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+// Columns of the pending list, in the order of its query.
+enum { cNota, cWs, cFecha, cHora, cVendedor, cCliente, cNombre, cTotal, cObservacion, cDia };
+} // namespace
+
+NVEEnvioDatos::NVEEnvioDatos(QWidget* padre) : Pantalla(padre) {
+    setObjectName(QStringLiteral("NVEEnvioDatos"));
+    setWindowTitle(QStringLiteral("Envio de datos"));
+    Chk = new QCheckBox(this);
+    Chk->setObjectName(QStringLiteral("Chk"));
+    Chk->setToolTip(QStringLiteral("Marcar o desmarcar todas las notas"));
+    LvNotasVentas = new Lista(this);
+    LvNotasVentas->setObjectName(QStringLiteral("LvNotasVentas"));
+    const std::tuple<const char*, int, const char*> columnas[] = {
+        {"      Numero", 1100, "N109"}, {"WS", 500, "N109"},        {"Fecha", 1100, "F100"},
+        {"HORA", 900, "T100"},          {"VENDEDOR", 1000, "N109"}, {"CLI_ID", 800, "N109"},
+        {"Cliente", 3200, "T100"},      {"Total", 1200, "N100"},    {"OBSERVACION", 3000, "T100"},
+        {"dia", 1100, "T100"}};
+    for (const auto& [titulo, ancho, tag] : columnas)
+        LvNotasVentas->agregarColumna(QString::fromLatin1(titulo), ancho,
+                                      tag[0] == 'N' ? Qt::AlignRight : Qt::AlignLeft,
+                                      QString::fromLatin1(tag));
+    lblAvance = new QLabel(this);
+    lblAvance->setObjectName(QStringLiteral("lblAvance"));
+    auto* cmdEnvio = NuevoBoton(this, "cmdEnvio", QStringLiteral("Envio"));
+    auto* cmdSalir = NuevoBoton(this, "cmdSalir", QStringLiteral("Salir"));
+    auto* pie = new QHBoxLayout;
+    pie->addWidget(Chk);
+    pie->addWidget(new QLabel(QStringLiteral("Marcar todas")));
+    pie->addStretch();
+    pie->addWidget(lblAvance);
+    pie->addWidget(cmdEnvio);
+    pie->addWidget(cmdSalir);
+    auto* capa = new QVBoxLayout(this);
+    capa->addWidget(LvNotasVentas, 1);
+    capa->addLayout(pie);
+    resize(1100, 560);
+    connect(Chk, &QCheckBox::clicked, this,
+            [this](bool marcado) { LvNotasVentas->marcarTodas(marcado); });
+    connect(cmdEnvio, &QPushButton::clicked, this, &NVEEnvioDatos::enviar);
+    connect(cmdSalir, &QPushButton::clicked, this, &QDialog::accept);
+
+    PrepararFormulario(this, true);
+    llenarPendientes();
+    if (!RegistrarOrigenDatos(
+            QStringLiteral("CorvellaSERVER"), IpServidorCentral, QStringLiteral("db_kelt_bodega"),
+            QStringLiteral("MySQL ODBC 5.1 Driver"), QStringLiteral("Sistema CorvellaSERVER"))) {
+        Mensaje(QStringLiteral(
+                    "NO SE PUDO INSTALAR EL DNS, VERIFIQUE QUE ESTE INSTALADO MyODBC 5.1 !!!"),
+                Icono::Critico, TituloPrograma());
+        entorno().terminar(1);
+        return;
+    }
+    try {
+        ConexionServidor.abrir(
+            QStringLiteral("DSN=CorvellaSERVER;UID=vantrel_db;PWD=qorvant583;OPTION=3"));
+        conectado_ = true;
+    } catch (const Fallo& fallo) {
+        Mensaje(QStringLiteral("NO SE PUDO CONECTAR AL SISTEMA !!!") +
+                    QStringLiteral("REINICIE Y VUELVA A INTENTAR") + u'\r' + fallo.descripcion(),
+                Icono::Critico, TituloSistema);
+        entorno().terminar(1);
+    }
+}
+
+NVEEnvioDatos::~NVEEnvioDatos() {
+    ConexionServidor.cerrar();
+}
+
+void NVEEnvioDatos::llenarPendientes() {
+    SentenciaSQL =
+        QStringLiteral(
+            "SELECT nve_id,wst_id,nve_fecha,nve_hora,ven_id,a.cli_id,cli_nombre,nve_total,"
+            "nve_observacion,nve_dia ") +
+        QStringLiteral("FROM nve_nota_venta a INNER JOIN mae_clientes b ON a.cli_id=b.cli_id ") +
+        QStringLiteral("WHERE nve_estado='ED'");
+    AbrirConsulta(RecordsetGeneral, SentenciaSQL);
+    LlenarLista(RecordsetGeneral, this, LvNotasVentas, true, true, true, false, true);
+}
+
+void NVEEnvioDatos::enviar() {
+    std::vector<FilaEnvio> filas;
+    for (int f = 0; f < LvNotasVentas->filas(); ++f) {
+        const auto t = [&](int c) { return LvNotasVentas->texto(f, c); };
+        filas.push_back({t(cNota), t(cWs), t(cFecha), t(cHora), t(cVendedor), t(cCliente),
+                         t(cNombre), t(cTotal), t(cObservacion), t(cDia),
+                         LvNotasVentas->marcada(f)});
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto avance = [this](int enviadas, int total) {
+        lblAvance->setText(QStringLiteral("Enviando nota %1 de %2").arg(enviadas).arg(total));
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    try {
+        EnviarDatos(filas, avance);
+    } catch (const Fallo& fallo) {
+        QApplication::restoreOverrideCursor();
+        lblAvance->clear();
+        // Customers already sent moved the listed notes to their central ids.
+        for (int f = 0; f < LvNotasVentas->filas() && f < static_cast<int>(filas.size()); ++f)
+            LvNotasVentas->setTexto(f, cCliente, filas[static_cast<size_t>(f)].cliente);
+        Mensaje(QStringLiteral("ERROR DE GRABACION !!!\r") + QString::number(fallo.numero()) +
+                    QStringLiteral(" - ") + fallo.descripcion() + u'\r' + SentenciaSQL,
+                Icono::Critico, TituloSistema);
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+    lblAvance->clear();
+    Mensaje(QStringLiteral("TRAMISION DE DATOS SATISFACTORIA !!!"), Icono::Informacion,
+            TituloSistema);
+    llenarPendientes();
+}

@@ -1,0 +1,25 @@
+#pragma once
+#include "ui/pantalla.h"
+
+class Lista;
+class QCheckBox;
+class QLabel;
+
+// The send screen: the notes still being edited, ticked ones sent to the central
+// warehouse database together with the customers created on the workstation.
+class NVEEnvioDatos : public Pantalla {
+    Q_OBJECT
+public:
+    explicit NVEEnvioDatos(QWidget* padre = nullptr);
+    ~NVEEnvioDatos() override;
+    // False when the central server could not be reached (the program then ends).
+    [[nodiscard]] bool conectado() const { return conectado_; }
+    void enviar();
+
+private:
+    void llenarPendientes();
+    Lista* LvNotasVentas;
+    QCheckBox* Chk;
+    QLabel* lblAvance;
+    bool conectado_ = false;
+};
