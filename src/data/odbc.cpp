@@ -19,7 +19,7 @@ static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "the driver manager must use
 namespace {
 
 // Rows fetched per round trip when every column fits a bound buffer.
-constexpr SQLULEN filasPorBloque = 512;
+constexpr SQLULEN maximoFilasPorBloque = 512;
 // Columns wider than this many characters are read one value at a time instead of
 // in blocks; a character takes up to four bytes.
 constexpr SQLLEN anchoMaximoEnBloque = 2048;
@@ -40,6 +40,14 @@ SQLHENV ambiente() {
 
 const SQLWCHAR* ancho(const QString& texto) {
     return reinterpret_cast<const SQLWCHAR*>(texto.utf16());
+}
+
+// Runs a statement given as narrow UTF-8 text, which the driver takes as it is on a
+// connection opened with wide text (its wide entry converts every statement first).
+SQLRETURN ejecutarTexto(SQLHSTMT st, const QString& sentencia) {
+    QByteArray utf8 = sentencia.toUtf8();
+    return SQLExecDirect(st, reinterpret_cast<SQLCHAR*>(utf8.data()),
+                         static_cast<SQLINTEGER>(utf8.size()));
 }
 
 // The first diagnostic record of a handle as a Fallo.
@@ -372,8 +380,7 @@ qint64 Conexion::ejecutar(const QString& sentencia) {
     if (interceptor())
         interceptor()(*this, sentencia);
     Sentencia st(dbc_);
-    st.comprobar(SQLExecDirectW(st, const_cast<SQLWCHAR*>(ancho(sentencia)), SQL_NTS),
-                 "NO SE PUDO EJECUTAR LA SENTENCIA");
+    st.comprobar(ejecutarTexto(st, sentencia), "NO SE PUDO EJECUTAR LA SENTENCIA");
     SQLLEN filas = 0;
     SQLRowCount(st, &filas);
     return filas;
@@ -413,7 +420,15 @@ public:
     // its buffer after all (the result set is then incomplete).
     bool leerEnBloques() {
         const size_t n = anchos_.size();
-        std::vector<std::vector<char>> textos(n);
+        // The driver holds the whole result already and knows its row count: a small
+        // result gets small buffers.
+        SQLLEN total = -1;
+        SQLRowCount(st_, &total);
+        const SQLULEN filasPorBloque =
+            total >= 0 && static_cast<SQLULEN>(total) < maximoFilasPorBloque
+                ? std::max<SQLULEN>(1, total)
+                : maximoFilasPorBloque;
+        std::vector<std::unique_ptr<char[]>> textos(n);
         std::vector<std::vector<SQLLEN>> indicadores(n, std::vector<SQLLEN>(filasPorBloque));
         SQLULEN leidas = 0;
         comprobar(SQLSetStmtAttr(st_, SQL_ATTR_ROW_BIND_TYPE, SQL_BIND_BY_COLUMN, 0));
@@ -421,10 +436,10 @@ public:
                                  reinterpret_cast<SQLPOINTER>(filasPorBloque), 0));
         comprobar(SQLSetStmtAttr(st_, SQL_ATTR_ROWS_FETCHED_PTR, &leidas, 0));
         for (size_t i = 0; i < n; ++i) {
-            textos[i].resize(anchos_[i] * filasPorBloque);
-            comprobar(SQLBindCol(st_, static_cast<SQLUSMALLINT>(i + 1), SQL_C_CHAR,
-                                 textos[i].data(), static_cast<SQLLEN>(anchos_[i]),
-                                 indicadores[i].data()));
+            textos[i].reset(
+                new char[anchos_[i] * filasPorBloque]); // the driver writes before we read
+            comprobar(SQLBindCol(st_, static_cast<SQLUSMALLINT>(i + 1), SQL_C_CHAR, textos[i].get(),
+                                 static_cast<SQLLEN>(anchos_[i]), indicadores[i].data()));
         }
         for (;;) {
             const SQLRETURN r = SQLFetch(st_);
@@ -434,7 +449,7 @@ public:
             for (SQLULEN fila = 0; fila < leidas; ++fila) {
                 for (size_t i = 0; i < n; ++i) {
                     const SQLLEN ind = indicadores[i][fila];
-                    const char* texto = textos[i].data() + fila * anchos_[i];
+                    const char* texto = textos[i].get() + fila * anchos_[i];
                     if (ind == SQL_NULL_DATA)
                         agregar(i, nullptr, 0, true);
                     else if (ind == SQL_NO_TOTAL || static_cast<size_t>(ind) >= anchos_[i])
@@ -503,8 +518,7 @@ RecordSet Conexion::consultar(const QString& sentencia) {
         interceptor()(*this, sentencia);
     for (bool enBloques : {true, false}) {
         Sentencia st(dbc_);
-        st.comprobar(SQLExecDirectW(st, const_cast<SQLWCHAR*>(ancho(sentencia)), SQL_NTS),
-                     "NO SE PUDO EJECUTAR LA CONSULTA");
+        st.comprobar(ejecutarTexto(st, sentencia), "NO SE PUDO EJECUTAR LA CONSULTA");
         RecordSet rs;
         LectorResultado lector(st, rs);
         const bool caben = lector.describirColumnas();

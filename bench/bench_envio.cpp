@@ -1,0 +1,137 @@
+// Sending 1,000 notes of 10 lines beside the mariadb client executing the same
+// statements (captured from the send) against the same servers.
+#include "basedatos.h"
+#include "data/acceso.h"
+#include "data/parametros.h"
+#include "entornoguion.h"
+#include "exchange/envio.h"
+#include "medicion.h"
+#include "ui/formatos.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+void preparar() {
+    prueba::Restablecer(
+        ConexionLocal,
+        {QStringLiteral(
+             "INSERT INTO mae_clientes (cli_id,cli_nombre) SELECT seq, CONCAT('CLIENTE ',seq) "
+             "FROM seq_1_to_200"),
+         QStringLiteral(
+             "INSERT INTO nve_nota_venta (nve_id,wst_id,nve_fecha,nve_hora,ven_id,cli_id,"
+             "nve_estado,nve_total,nve_enviado,nve_observacion,nve_dia) SELECT seq, 3, "
+             "'2026-12-01', '10:00:00', 1, 1 + seq MOD 200, 'ED', 10000, 'NO', "
+             "CONCAT('NOTA ',seq), 'LUNES' FROM seq_1_to_1000"),
+         QStringLiteral(
+             "INSERT INTO nve_nota_venta_mov (nve_id,pro_codigo_plu,pro_descripcion,pro_stock,"
+             "nvm_plista,nvm_cantidad,nvm_descuento,nvm_total,wst_id) SELECT n.seq, p.seq, "
+             "CONCAT('PRODUCTO ',p.seq), 100.5, 1000, 1.5, 2.5, 1000, 3 FROM seq_1_to_1000 n, "
+             "seq_1_to_10 p")});
+    prueba::Restablecer(
+        ConexionServidor,
+        {QStringLiteral(
+             "INSERT INTO mae_clientes (cli_id,cli_nombre) SELECT seq, CONCAT('CLIENTE ',seq) "
+             "FROM seq_1_to_200"),
+         QStringLiteral(
+             "INSERT INTO mae_productos (pro_codigo_plu,pro_nombre_producto) SELECT seq, "
+             "CONCAT('PRODUCTO ',seq) FROM seq_1_to_10"),
+         QStringLiteral("INSERT INTO sys_bloqueos (bloqueo) VALUES ('mae_clientes')")});
+}
+
+std::vector<FilaEnvio> pendientes() {
+    const RecordSet rs =
+        ConexionLocal.consultar(QStringLiteral("SELECT "
+                                               "nve_id,wst_id,nve_fecha,nve_hora,ven_id,a.cli_id,"
+                                               "cli_nombre,nve_total,nve_observacion,nve_dia "
+                                               "FROM nve_nota_venta a INNER JOIN mae_clientes b ON "
+                                               "a.cli_id=b.cli_id WHERE nve_estado='ED'"));
+    std::vector<FilaEnvio> filas;
+    for (qsizetype f = 0; f < rs.cantidad(); ++f) {
+        const auto t = [&](int c) { return rs.campo(f, c).texto(); };
+        filas.push_back({t(0), t(1), Formato(rs.campo(f, 2).fecha(), u"DD-MM-YYYY"), t(3), t(4),
+                         t(5), t(6), Formato(rs.campo(f, 7).numero(), u"#,##0"), t(8), t(9), true});
+    }
+    return filas;
+}
+
+bool cliente(const QString& host, const QString& base, const QString& archivo) {
+    QProcess mariadb;
+    mariadb.setStandardInputFile(archivo);
+    mariadb.setStandardOutputFile(QProcess::nullDevice());
+    mariadb.start(QStringLiteral("mariadb"),
+                  {QStringLiteral("--no-defaults"), QStringLiteral("--protocol=TCP"),
+                   QStringLiteral("-h") + host, QStringLiteral("-uvantrel_db"),
+                   QStringLiteral("-pqorvant583"), QStringLiteral("--batch"), base});
+    return mariadb.waitForFinished(600000) && mariadb.exitCode() == 0;
+}
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication aplicacion(argc, argv);
+    EntornoGuion guion;
+    EstablecerEntorno(&guion);
+    NumeroWorkstation = 3;
+    prueba::ConectarLocal();
+    prueba::ConectarServidor();
+
+    // The statements of one send, as each side received them.
+    QString local = QStringLiteral("SET autocommit=0;\n"),
+            central = QStringLiteral("SET autocommit=0;\n");
+    preparar();
+    std::vector<FilaEnvio> filas = pendientes();
+    EstablecerInterceptor([&](const Conexion& c, const QString& sentencia) {
+        (&c == &ConexionServidor ? central : local) += sentencia + QStringLiteral(";\n");
+    });
+    EnviarDatos(filas);
+    EstablecerInterceptor({});
+    QTemporaryDir dir;
+    const QString archivoLocal = dir.filePath(QStringLiteral("local.sql")),
+                  archivoCentral = dir.filePath(QStringLiteral("central.sql"));
+    for (const auto& [archivo, texto] :
+         {std::pair{archivoLocal, local}, std::pair{archivoCentral, central}}) {
+        QFile f(archivo);
+        if (!f.open(QIODevice::WriteOnly) || f.write(texto.toUtf8()) < 0)
+            qFatal("cannot write %s", qPrintable(archivo));
+    }
+    const qsizetype sentencias = local.count(u'\n') + central.count(u'\n') - 2;
+
+    // Each run starts from the same data; only the send itself is timed.
+    auto medir = [&](const std::function<void()>& enviar) {
+        std::vector<double> tiempos;
+        for (int i = 0; i < 6; ++i) {
+            preparar();
+            QElapsedTimer reloj;
+            reloj.start();
+            enviar();
+            if (i > 0) // the first is the warm-up
+                tiempos.push_back(static_cast<double>(reloj.nsecsElapsed()) / 1e9);
+        }
+        std::sort(tiempos.begin(), tiempos.end());
+        return Medicion{tiempos[tiempos.size() / 2], tiempos.front(), tiempos.back()};
+    };
+    const Medicion programa = medir([] {
+        std::vector<FilaEnvio> f = pendientes();
+        EnviarDatos(f);
+        if (ConexionServidor.consultar(QStringLiteral("SELECT count(*) FROM nve_nota_venta_mov"))[0]
+                .entero() != 10000)
+            qFatal("not every line arrived");
+    });
+    const Medicion replica = medir([&] {
+        if (!cliente(QStringLiteral("127.0.0.1"), QStringLiteral("db_nota_venta_kelt"),
+                     archivoLocal) ||
+            !cliente(QStringLiteral("127.0.0.2"), QStringLiteral("db_kelt_bodega"), archivoCentral))
+            qFatal("the mariadb client failed");
+    });
+    std::printf("| What | Corvella | Baseline | Baseline time | Ratio | Target "
+                "|\n|---|---|---|---|---|---|\n");
+    std::printf(
+        "%s\n",
+        qPrintable(
+            Linea(QStringLiteral("Send of 1,000 notes × 10 lines (%1 statements)").arg(sentencias),
+                  programa, QStringLiteral("mariadb client, the same statements"), replica, 1.5)));
+    return 0;
+}
