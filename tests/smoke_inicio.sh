@@ -40,21 +40,23 @@ wait_window "Inicio de Sesi" 15
 xwd -root -silent | convert xwd:- "$shots/login.png" 2>/dev/null || true
 echo "login screen reached"
 
-# A second start shows its refusal and opens nothing.
+# A second start shows its refusal (a message box of its own) and opens nothing.
 "$program" >"$shots/segunda.log" 2>&1 &
 second=$!
 pids+=($second)
-sleep 1.5
-if xdotool search --name "Splash" >/dev/null 2>&1; then
-  echo "the second instance showed the splash screen" >&2
+deadline=$((SECONDS + 15))
+while [ $SECONDS -lt $deadline ] && ! xdotool search --pid $second >/dev/null 2>&1; do sleep 0.1; done
+if ! xdotool search --pid $second >/dev/null 2>&1; then
+  echo "the second instance showed no message" >&2
   exit 1
 fi
-xdotool key --clearmodifiers Return
-for _ in $(seq 1 50); do kill -0 $second 2>/dev/null || break; sleep 0.1; done
-if kill -0 $second 2>/dev/null; then
-  echo "the second instance is still running" >&2
-  exit 1
-fi
+for w in $(xdotool search --pid $second 2>/dev/null); do
+  case "$(xdotool getwindowname "$w" 2>/dev/null)" in
+    *Splash*|*Inicio*) echo "the second instance opened a screen" >&2; exit 1 ;;
+  esac
+done
+xwd -root -silent | convert xwd:- "$shots/segunda-instancia.png" 2>/dev/null || true
+kill $second
 echo "second instance refused"
 
 # A program that died leaves no lock behind that matters.

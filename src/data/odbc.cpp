@@ -358,6 +358,12 @@ void Conexion::abrir(const QString& cadena) {
 void Conexion::cerrar() {
     if (dbc_ == nullptr)
         return;
+    for (void** h : {&sentenciaDirecta_, &sentenciaConsulta_}) {
+        if (*h != nullptr) {
+            SQLFreeHandle(SQL_HANDLE_STMT, *h);
+            *h = nullptr;
+        }
+    }
     if (enTransaccion_)
         SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
     SQLDisconnect(dbc_);
@@ -379,10 +385,20 @@ qint64 Conexion::ejecutar(const QString& sentencia) {
     exigirAbierta();
     if (interceptor())
         interceptor()(*this, sentencia);
-    Sentencia st(dbc_);
-    st.comprobar(ejecutarTexto(st, sentencia), "NO SE PUDO EJECUTAR LA SENTENCIA");
+    // One statement handle serves every statement without a result on this connection.
+    if (sentenciaDirecta_ == nullptr)
+        verificar(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &sentenciaDirecta_), SQL_HANDLE_DBC, dbc_,
+                  "NO SE PUDO PREPARAR LA SENTENCIA");
+    const SQLRETURN r = ejecutarTexto(sentenciaDirecta_, sentencia);
+    if (!SQL_SUCCEEDED(r) && r != SQL_NO_DATA) {
+        Fallo fallo = diagnostico(SQL_HANDLE_STMT, sentenciaDirecta_,
+                                  QStringLiteral("NO SE PUDO EJECUTAR LA SENTENCIA"));
+        SQLFreeStmt(sentenciaDirecta_, SQL_CLOSE);
+        throw fallo;
+    }
     SQLLEN filas = 0;
-    SQLRowCount(st, &filas);
+    SQLRowCount(sentenciaDirecta_, &filas);
+    SQLFreeStmt(sentenciaDirecta_, SQL_CLOSE);
     return filas;
 }
 
@@ -516,22 +532,42 @@ RecordSet Conexion::consultar(const QString& sentencia) {
     exigirAbierta();
     if (interceptor())
         interceptor()(*this, sentencia);
+    // One statement handle serves every query on this connection, put back to its
+    // defaults after each one.
+    if (sentenciaConsulta_ == nullptr)
+        verificar(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &sentenciaConsulta_), SQL_HANDLE_DBC, dbc_,
+                  "NO SE PUDO PREPARAR LA CONSULTA");
+    const SQLHSTMT st = sentenciaConsulta_;
+    const auto reponer = [st] {
+        SQLFreeStmt(st, SQL_CLOSE);
+        SQLFreeStmt(st, SQL_UNBIND);
+        SQLSetStmtAttr(st, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(1), 0);
+        SQLSetStmtAttr(st, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
+    };
     for (bool enBloques : {true, false}) {
-        Sentencia st(dbc_);
-        st.comprobar(ejecutarTexto(st, sentencia), "NO SE PUDO EJECUTAR LA CONSULTA");
-        RecordSet rs;
-        LectorResultado lector(st, rs);
-        const bool caben = lector.describirColumnas();
-        if (enBloques && caben) {
-            if (!lector.leerEnBloques())
-                continue; // a value wider than the driver announced: read it all again value by
-                          // value
-        } else {
-            lector.leerValorPorValor();
+        try {
+            verificar(ejecutarTexto(st, sentencia), SQL_HANDLE_STMT, st,
+                      "NO SE PUDO EJECUTAR LA CONSULTA");
+            RecordSet rs;
+            LectorResultado lector(st, rs);
+            const bool caben = lector.describirColumnas();
+            if (enBloques && caben) {
+                if (!lector.leerEnBloques()) {
+                    // A value wider than the driver announced: read it all again value by value.
+                    reponer();
+                    continue;
+                }
+            } else {
+                lector.leerValorPorValor();
+            }
+            reponer();
+            rs.abierto_ = true;
+            rs.actual_ = 0;
+            return rs;
+        } catch (...) {
+            reponer();
+            throw;
         }
-        rs.abierto_ = true;
-        rs.actual_ = 0;
-        return rs;
     }
     Q_UNREACHABLE();
 }

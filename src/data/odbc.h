@@ -130,6 +130,8 @@ public:
 private:
     void exigirAbierta() const;
     void* dbc_ = nullptr;
+    void* sentenciaDirecta_ = nullptr;  // reused by ejecutar()
+    void* sentenciaConsulta_ = nullptr; // reused by consultar()
     bool enTransaccion_ = false;
 };
 
