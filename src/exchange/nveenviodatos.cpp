@@ -30,8 +30,8 @@ NVEEnvioDatos::NVEEnvioDatos(QWidget* padre) : Pantalla(padre) {
     LvNotasVentas = new Lista(this);
     LvNotasVentas->setObjectName(QStringLiteral("LvNotasVentas"));
     const std::tuple<const char*, int, const char*> columnas[] = {
-        {"      Numero", 1100, "N109"}, {"WS", 500, "N109"},        {"Fecha", 1100, "F100"},
-        {"HORA", 900, "T100"},          {"VENDEDOR", 1000, "N109"}, {"CLI_ID", 800, "N109"},
+        {"      Numero", 1100, "N109"}, {"WS", 500, "N109"},        {"Fecha", 1500, "F100"},
+        {"HORA", 1200, "T100"},         {"VENDEDOR", 1400, "N109"}, {"CLI_ID", 900, "N109"},
         {"Cliente", 3200, "T100"},      {"Total", 1200, "N100"},    {"OBSERVACION", 3000, "T100"},
         {"dia", 1100, "T100"}};
     for (const auto& [titulo, ancho, tag] : columnas)
