@@ -55,7 +55,7 @@ void EstablecerRegional(const ConfiguracionRegional& configuracion);
 // kept with a decimal point ("30.686").
 [[nodiscard]] QString TextoDecimal(double valor);
 
-// Dates and times here are wall-clock values without a time zone (UTC spec, which
+// Dates and times here are wall-clock values without a time zone (kept as UTC, which
 // also spares a time-zone lookup per value).
 // A date written "DD-MM-YYYY" (also with "/"), "YYYY-MM-DD" or "YYYY.MM.DD",
 // with or without a time "HH:MM[:SS]".
