@@ -166,8 +166,7 @@ void frmFichaCliente::Llenar_datos() {
         ->setText(Formato(rs[QStringLiteral("cli_limite_credito")].numero(), u"#,##0"));
 
     RecordSet documentos;
-    AbrirConsulta(documentos, SentenciaDocumentos(
-                                  findChild<QLineEdit*>(QStringLiteral("txtId"))->text(), anio));
+    AbrirConsulta(documentos, SentenciaDocumentos(QString::number(IdCliente), anio));
     if (!documentos.abierto())
         return;
     std::vector<FilaNueva> filas;

@@ -580,6 +580,14 @@ void Conexion::comenzarTransaccion() {
     enTransaccion_ = true;
 }
 
+// Outside a transaction every statement commits by itself again; a connection that
+// cannot return to that would silently keep later work uncommitted.
+void Conexion::volverAAutocommit() {
+    verificar(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT,
+                                reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0),
+              SQL_HANDLE_DBC, dbc_, "NO SE PUDO VOLVER AL MODO DE CONFIRMACION AUTOMATICA");
+}
+
 void Conexion::confirmar() {
     exigirAbierta();
     if (interceptor())
@@ -587,16 +595,14 @@ void Conexion::confirmar() {
     verificar(SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_COMMIT), SQL_HANDLE_DBC, dbc_,
               "NO SE PUDO CONFIRMAR LA TRANSACCION");
     enTransaccion_ = false;
-    SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON),
-                      0);
+    volverAAutocommit();
 }
 
 void Conexion::deshacer() {
     exigirAbierta();
     const SQLRETURN r = SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
     enTransaccion_ = false;
-    SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON),
-                      0);
+    volverAAutocommit();
     verificar(r, SQL_HANDLE_DBC, dbc_, "NO SE PUDO DESHACER LA TRANSACCION");
 }
 

@@ -129,6 +129,7 @@ public:
 
 private:
     void exigirAbierta() const;
+    void volverAAutocommit();
     void* dbc_ = nullptr;
     void* sentenciaDirecta_ = nullptr;  // reused by ejecutar()
     void* sentenciaConsulta_ = nullptr; // reused by consultar()

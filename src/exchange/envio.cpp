@@ -165,10 +165,11 @@ void enviarNota(const FilaEnvio& fila) {
             QStringLiteral(
                 "INSERT INTO nve_nota_venta_mov (nve_id,pro_codigo_plu,pro_descripcion,"
                 "pro_stock,nvm_plista,nvm_cantidad,nvm_descuento,nvm_total,wst_id) VALUES (") +
-            c(0).bruto() + u',' + TextoDecimal(c(1).numero()) + QStringLiteral(",'") + texto(c(2)) +
-            QStringLiteral("',") + PuntoDecimal(c(3).numero()) + u',' +
-            PuntoDecimal(c(4).numero()) + u',' + cantidad + u',' + PuntoDecimal(c(6).numero()) +
-            u',' + TextoDecimal(c(7).numero()) + u',' + TextoDecimal(c(8).numero()) + u')');
+            TextoDecimal(c(0).numero()) + u',' + TextoDecimal(c(1).numero()) +
+            QStringLiteral(",'") + texto(c(2)) + QStringLiteral("',") +
+            PuntoDecimal(c(3).numero()) + u',' + PuntoDecimal(c(4).numero()) + u',' + cantidad +
+            u',' + PuntoDecimal(c(6).numero()) + u',' + TextoDecimal(c(7).numero()) + u',' +
+            TextoDecimal(c(8).numero()) + u')');
         ejecutarCentral(QStringLiteral("UPDATE mae_productos ") +
                         QStringLiteral("SET pro_reservado_sv=pro_reservado_sv+") + cantidad + u' ' +
                         QStringLiteral("WHERE pro_codigo_plu=") + TextoDecimal(c(1).numero()));
