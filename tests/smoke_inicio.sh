@@ -12,15 +12,27 @@ mkdir -p "$shots"
 # a program running elsewhere on the machine does not count as the first instance.
 export TMPDIR=$(mktemp -d)
 
-# Xvfb picks a free display number itself and writes it to the pipe.
+# Xvfb picks a free display number itself and writes it to the pipe; the test goes on
+# only once that display answers (a few tries, its log kept beside the screenshots).
 numero=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$numero" >/dev/null 2>&1 &
-xvfb=$!
 pids=()
-trap 'kill "${pids[@]}" 2>/dev/null || true; kill $xvfb 2>/dev/null || true; rm -rf "$numero" "$TMPDIR"' EXIT
-for _ in $(seq 1 100); do [ -s "$numero" ] && break; sleep 0.1; done
-export DISPLAY=:$(head -n 1 "$numero") QT_QPA_PLATFORM=xcb
-for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+xvfb=
+trap 'kill "${pids[@]}" 2>/dev/null || true; [ -n "$xvfb" ] && kill $xvfb 2>/dev/null; rm -rf "$numero" "$TMPDIR"' EXIT
+for intento in 1 2 3; do
+  : >"$numero"
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$numero" >"$shots/xvfb-$intento.log" 2>&1 &
+  xvfb=$!
+  for _ in $(seq 1 100); do [ -s "$numero" ] && break; sleep 0.1; done
+  export DISPLAY=:$(head -n 1 "$numero") QT_QPA_PLATFORM=xcb
+  for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  xdpyinfo >/dev/null 2>&1 && break
+  kill $xvfb 2>/dev/null || true
+  xvfb=
+done
+if [ -z "$xvfb" ]; then
+  echo "no X server could be started; see $shots/xvfb-*.log" >&2
+  exit 1
+fi
 
 wait_window() { # title seconds
   local deadline=$((SECONDS + $2))
