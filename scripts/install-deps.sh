@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-qpa-plugins libgl-dev
   unixodbc unixodbc-dev odbc-mariadb
   mariadb-server mariadb-client
-  libxlsxwriter-dev
+  libxlsxwriter-dev python3-openpyxl
   iproute2 util-linux
   xvfb xdotool x11-apps x11-utils imagemagick
 )

@@ -7,6 +7,7 @@
 #include "data/acceso.h"
 #include "data/parametros.h"
 #include "entornoguion.h"
+#include "libro.h"
 #include "lists/lista.h"
 #include "pantallas.h"
 
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TstClientes : public QObject {
@@ -218,6 +220,24 @@ private Q_SLOTS:
                               QStringLiteral("22-01-2026"), QStringLiteral("-10.000"),
                               QStringLiteral("-6.000"), QStringLiteral("-4.000")}));
         QVERIFY(guion.mensajes.isEmpty());
+
+        // "Exportar": the four-line title block above the documents.
+        QTemporaryDir documentos;
+        guion.documentos = documentos.path();
+        prueba::Control<QPushButton>(&ficha, QStringLiteral("cmdExportar"))->click();
+        QVERIFY(guion.mensajes.isEmpty());
+        QCOMPARE(guion.documentosAbiertos.size(), 1);
+        const prueba::Libro libro = prueba::LeerLibro(guion.documentosAbiertos[0]);
+        const auto celda = [&](const char* ref) { return libro.celdas[QString::fromLatin1(ref)]; };
+        QCOMPARE(celda("A1").valor.toString(), QStringLiteral("RESUMEN DE CUENTAS PENDIENTES"));
+        QCOMPARE(celda("A2").valor.toString(), QStringLiteral("RUT: 76345120-8"));
+        QCOMPARE(celda("A3").valor.toString(), QStringLiteral("NOMBRE: COMERCIAL LOS ANDES"));
+        QCOMPARE(celda("A4").valor.toString(), QStringLiteral("FECHA: 12-12-2026 10:30:15"));
+        QCOMPARE(celda("G6").valor.toString(), QStringLiteral("Saldo"));
+        QCOMPARE(celda("A7").valor.toString(), QStringLiteral("FAC"));
+        QCOMPARE(celda("D7").valor.toString(), QStringLiteral("2026-02-01T00:00:00"));
+        QCOMPARE(celda("E8").valor.toDouble(), -10000.0);
+        QCOMPARE(celda("G8").valor.toDouble(), -4000.0);
     }
 
     void fichaDeClienteInexistenteNoConsultaDocumentos() {

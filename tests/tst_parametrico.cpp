@@ -4,6 +4,7 @@
 #include "data/acceso.h"
 #include "data/parametros.h"
 #include "entornoguion.h"
+#include "libro.h"
 #include "lists/lista.h"
 #include "pantallas.h"
 #include "parametric/busqueda.h"
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -147,6 +149,33 @@ private Q_SLOTS:
             "nve_nota_venta,mae_clientes WHERE nve_nota_venta.nve_estado<>'NU' and "
             "nve_nota_venta.cli_id=mae_clientes.cli_id ORDER BY nve_nota_venta.nve_id")));
         QVERIFY(guion.mensajes.isEmpty());
+    }
+
+    // "Exportar" sends the whole grid, with the report headings, to a workbook.
+    void exportarElVisor() {
+        QTemporaryDir documentos;
+        guion.documentos = documentos.path();
+        IdTablaParametrica = 10;
+        SysVisor visor;
+        pulsar(&visor, "cmdExportar");
+        QVERIFY(guion.mensajes.isEmpty());
+        QCOMPARE(guion.documentosAbiertos.size(), 1);
+        QCOMPARE(QFileInfo(guion.documentosAbiertos[0]).fileName(),
+                 QStringLiteral("INFORME DE NOTAS DE VENTA 2026-12-12 10.30.15.xlsx"));
+        const prueba::Libro libro = prueba::LeerLibro(guion.documentosAbiertos[0]);
+        const auto celda = [&](const char* ref) { return libro.celdas[QString::fromLatin1(ref)]; };
+        QCOMPARE(celda("A1").valor.toString(), QStringLiteral("INFORME DE NOTAS DE VENTA"));
+        QCOMPARE(celda("A2").valor.toString(),
+                 QStringLiteral("FECHA INFORME: 12-12-2026 - 10:30"));
+        QCOMPARE(celda("B5").valor.toString(), QStringLiteral("N° Nota"));
+        QCOMPARE(libro.fila(5).size(), 8);
+        QCOMPARE(celda("A8").valor.toDouble(), 3.0); // every row, numbered
+        QCOMPARE(celda("B6").valor.toDouble(), 7.0);
+        QCOMPARE(celda("C6").valor.toString(), QStringLiteral("2024-01-31T00:00:00"));
+        QCOMPARE(celda("D8").valor.toString(), QStringLiteral("EL ÑANDÚ SPA"));
+        QCOMPARE(celda("G6").valor.toDouble(), 1234567.0);
+        QCOMPARE(celda("G6").formato, QStringLiteral("#,##0"));
+        QVERIFY(libro.fila(9).isEmpty());
     }
 
     void visorSinDescripcionQuedaVacio() {

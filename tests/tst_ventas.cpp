@@ -4,6 +4,7 @@
 #include "data/parametros.h"
 #include "data/sesion.h"
 #include "entornoguion.h"
+#include "libro.h"
 #include "lists/lista.h"
 #include "pantallas.h"
 #include "parametric/metadatos.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -387,6 +389,38 @@ private Q_SLOTS:
         QCOMPARE(notas.campo(1, 3).fecha(), guion.ahora_.date());
         QCOMPARE(notas.campo(1, 4).texto(), QStringLiteral("JUEVES"));
         QCOMPARE(ConexionLocal.consultar(lineasSql.arg(8)).cantidad(), 1);
+    }
+
+    // F6 exports the note's lines under its five headings, with the total below them.
+    void exportarConF6() {
+        QTemporaryDir documentos;
+        guion.documentos = documentos.path();
+        ConexionLocal.ejecutar(
+            QStringLiteral("INSERT INTO nve_nota_venta "
+                           "(nve_id,wst_id,nve_fecha,nve_hora,ven_id,cli_id,nve_estado,nve_total,"
+                           "nve_enviado,nve_observacion,nve_dia) VALUES "
+                           "(7,3,'2026-01-05','09:00:00',2,1,'ED',4170,'NO','ANTIGUA','JUEVES')"));
+        ConexionLocal.ejecutar(QStringLiteral(
+            "INSERT INTO nve_nota_venta_mov VALUES (7,1002,'ARROZ GRADO 1',5,1390,3,0,4170,3),"
+            "(7,1001,'ACEITE MARAVILLA 1 LT',100,25,2,10,45,3)"));
+        abrirEditor(false, QStringLiteral("7"));
+        QTest::keyClick(editor, Qt::Key_F6);
+        QVERIFY(guion.mensajes.isEmpty());
+        QCOMPARE(guion.documentosAbiertos.size(), 1);
+        const prueba::Libro libro = prueba::LeerLibro(guion.documentosAbiertos[0]);
+        const auto celda = [&](const char* ref) { return libro.celdas[QString::fromLatin1(ref)]; };
+        const QStringList titulos{
+            QStringLiteral("N° N.VENTA : 7"), QStringLiteral("RUT: 76345120-8 COMERCIAL LOS ANDES"),
+            QStringLiteral("DIRECCION: AV. O'HIGGINS 1450"), QStringLiteral("CIUDAD: SANTIAGO"),
+            QStringLiteral("OBSERVACION: ANTIGUA")};
+        for (int i = 0; i < titulos.size(); ++i)
+            QCOMPARE(libro.celdas[QStringLiteral("A%1").arg(i + 1)].valor.toString(), titulos[i]);
+        QVERIFY(!celda("A2").negrita);
+        QCOMPARE(celda("G7").valor.toString(), QStringLiteral("Total"));
+        QCOMPARE(celda("G8").valor.toDouble() + celda("G9").valor.toDouble(), 4215.0);
+        QCOMPARE(celda("G11").valor.toString(), QStringLiteral("=SUM(G8:G9)"));
+        QCOMPARE(celda("G11").resultado.toDouble(), 4215.0);
+        QCOMPARE(celda("G11").tamano, 10.0);
     }
 
     void notaSinLineasAvisa() {

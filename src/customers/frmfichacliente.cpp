@@ -2,6 +2,7 @@
 
 #include "customers/clientes.h"
 #include "data/acceso.h"
+#include "lists/hojacalculo.h"
 #include "lists/lista.h"
 #include "platform/entorno.h"
 #include "ui/convenciones.h"
@@ -100,15 +101,18 @@ frmFichaCliente::frmFichaCliente(qint32 idCliente, QWidget* padre)
     LvPendientes = new Lista(electronicos);
     LvPendientes->setObjectName(QStringLiteral("LvPendientes"));
     LvPendientes->setLineas(true);
-    const std::pair<const char*, Qt::Alignment> columnas[] = {
-        {"Tipo", Qt::AlignLeft},     {"Numero", Qt::AlignRight}, {"NVE", Qt::AlignRight},
-        {"Fecha", Qt::AlignHCenter}, {"Cargo", Qt::AlignRight},  {"Abono", Qt::AlignRight},
-        {"Saldo", Qt::AlignRight}};
-    for (const auto& [titulo, alineacion] : columnas)
-        LvPendientes->agregarColumna(QString::fromLatin1(titulo), 1200, alineacion);
+    // The tags say how the export writes each column.
+    const std::tuple<const char*, Qt::Alignment, const char*> columnas[] = {
+        {"Tipo", Qt::AlignLeft, "T100"},     {"Numero", Qt::AlignRight, "N109"},
+        {"NVE", Qt::AlignRight, "N109"},     {"Fecha", Qt::AlignHCenter, "F100"},
+        {"Cargo", Qt::AlignRight, "N100"},   {"Abono", Qt::AlignRight, "N100"},
+        {"Saldo", Qt::AlignRight, "N100"}};
+    for (const auto& [titulo, alineacion, tag] : columnas)
+        LvPendientes->agregarColumna(QString::fromLatin1(titulo), 1200, alineacion,
+                                     QString::fromLatin1(tag));
     auto* cmdExportar = new QPushButton(QStringLiteral("Exportar"), electronicos);
     cmdExportar->setObjectName(QStringLiteral("cmdExportar"));
-    cmdExportar->setEnabled(false); // the spreadsheet export is not part of the program yet
+    connect(cmdExportar, &QPushButton::clicked, this, &frmFichaCliente::exportar);
     auto* capaElectronicos = new QVBoxLayout(electronicos);
     capaElectronicos->addWidget(LvPendientes, 1);
     capaElectronicos->addWidget(cmdExportar, 0, Qt::AlignRight);
@@ -145,6 +149,20 @@ frmFichaCliente::frmFichaCliente(qint32 idCliente, QWidget* padre)
 
 bool frmFichaCliente::teclaPrevia(QKeyEvent* evento) {
     return EnterComoTab(evento, this);
+}
+
+void frmFichaCliente::exportar() {
+    const QDateTime ahora = entorno().ahora();
+    const auto texto = [this](const char* nombre) {
+        return findChild<QLineEdit*>(QString::fromLatin1(nombre))->text();
+    };
+    ExportarLista(LvPendientes,
+                  {QStringLiteral("RESUMEN DE CUENTAS PENDIENTES"),
+                   QStringLiteral("RUT: ") + texto("txtRut"),
+                   QStringLiteral("NOMBRE: ") + texto("txtNombre"),
+                   QStringLiteral("FECHA: ") + Formato(ahora.date(), u"DD-MM-YYYY") + u' ' +
+                       ahora.time().toString(QStringLiteral("HH:mm:ss"))},
+                  this, false);
 }
 
 void frmFichaCliente::Llenar_datos() {

@@ -12,6 +12,7 @@ public:
 
 private:
     void Llenar_datos();
+    void exportar();
     qint32 IdCliente;
     Lista* LvPendientes;
 };

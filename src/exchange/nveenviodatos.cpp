@@ -8,6 +8,7 @@
 #include "platform/entorno.h"
 #include "ui/controles.h"
 #include "ui/convenciones.h"
+#include "ui/ocupado.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -104,7 +105,7 @@ void NVEEnvioDatos::enviar() {
                          t(cNombre), t(cTotal), t(cObservacion), t(cDia),
                          LvNotasVentas->marcada(f)});
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Ocupado ocupado;
     const auto avance = [this](int enviadas, int total) {
         lblAvance->setText(QStringLiteral("Enviando nota %1 de %2").arg(enviadas).arg(total));
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -112,7 +113,7 @@ void NVEEnvioDatos::enviar() {
     try {
         EnviarDatos(filas, avance);
     } catch (const Fallo& fallo) {
-        QApplication::restoreOverrideCursor();
+        ocupado.terminar();
         lblAvance->clear();
         // Customers already sent moved the listed notes to their central ids.
         for (int f = 0; f < LvNotasVentas->filas() && f < static_cast<int>(filas.size()); ++f)
@@ -122,7 +123,7 @@ void NVEEnvioDatos::enviar() {
                 Icono::Critico, TituloSistema);
         return;
     }
-    QApplication::restoreOverrideCursor();
+    ocupado.terminar();
     lblAvance->clear();
     Mensaje(QStringLiteral("TRAMISION DE DATOS SATISFACTORIA !!!"), Icono::Informacion,
             TituloSistema);

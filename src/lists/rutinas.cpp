@@ -7,6 +7,7 @@
 #include "platform/entorno.h"
 #include "ui/convenciones.h"
 #include "ui/formatos.h"
+#include "ui/ocupado.h"
 
 #include <QApplication>
 #include <QCollator>
@@ -15,14 +16,6 @@
 #include <numeric>
 
 namespace {
-
-// The busy pointer for the length of a scope.
-struct Ocupado {
-    Ocupado() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Ocupado() { QApplication::restoreOverrideCursor(); }
-    Ocupado(const Ocupado&) = delete;
-    Ocupado& operator=(const Ocupado&) = delete;
-};
 
 // How the cells of one column are written, from its tag.
 struct FormatoCelda {
@@ -105,15 +98,20 @@ void LlenarLista(RecordSet& rs, QWidget* dueno, Lista* lista, bool casillas, boo
         }
     } catch (const Fallo& fallo) {
         lista->agregarFilas(std::move(nuevas)); // the rows read so far stay
-        Mensaje(QStringLiteral("SE GENERO EL SIGUIENTE ERROR:\r") + fallo.descripcion().toUpper() +
-                    QStringLiteral("\rNUMERO: ") + QString::number(fallo.numero()),
-                Icono::Critico, TituloSistema);
+        AvisarFallo(fallo);
         return;
     }
     lista->setFilaCompleta(filaCompleta);
     lista->setLineas(lineas);
     if (dueno)
         dueno->update();
+}
+
+void AvisarFallo(const Fallo& fallo, const QString& detalle) {
+    Mensaje(QStringLiteral("SE GENERO EL SIGUIENTE ERROR:\r") + fallo.descripcion().toUpper() +
+                QStringLiteral("\rNUMERO: ") + QString::number(fallo.numero()) +
+                (detalle.isEmpty() ? QString() : u'\r' + detalle),
+            Icono::Critico, TituloSistema);
 }
 
 void OrdenarColumna(Lista* lista, int columna, QWidget* dueno) {

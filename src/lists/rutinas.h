@@ -2,6 +2,7 @@
 // The routines that fill, sort and search the program's lists.
 #include <QString>
 
+class Fallo;
 class Lista;
 class QLineEdit;
 class QWidget;
@@ -14,6 +15,11 @@ class RecordSet;
 // far stay.
 void LlenarLista(RecordSet& rs, QWidget* dueno, Lista* lista, bool casillas, bool filaCompleta,
                  bool lineas, bool mensajeVacio, bool limpiar);
+
+// The message of a failure while a list is filled or exported:
+// "SE GENERO EL SIGUIENTE ERROR:", the description in upper case and the number,
+// then the detail (a file's name, say) as it is, on a line of its own.
+void AvisarFallo(const Fallo& fallo, const QString& detalle = {});
 
 // Sorts the rows by a column (zero-based): numbers and dates by value, texts
 // without regard to case.  The order alternates at every call.

@@ -3,6 +3,7 @@
 #include "data/acceso.h"
 #include "data/parametros.h"
 #include "data/registroerror.h"
+#include "lists/hojacalculo.h"
 #include "lists/lista.h"
 #include "lists/rutinas.h"
 #include "parametric/metadatos.h"
@@ -93,7 +94,7 @@ SysVisor::SysVisor(QWidget* padre) : Pantalla(padre) {
     connect(cmdBuscar, &QPushButton::clicked, this, &SysVisor::buscar);
     connect(cmdActualizar, &QPushButton::clicked, this, &SysVisor::llenarGrilla);
     connect(cmdEliminar, &QPushButton::clicked, this, &SysVisor::eliminar);
-    cmdExportar->setEnabled(false); // the spreadsheet export is not part of the program yet
+    connect(cmdExportar, &QPushButton::clicked, this, &SysVisor::exportar);
     connect(cmdRetornar, &QPushButton::clicked, this, &QDialog::accept);
     connect(txtBuscar, &QLineEdit::editingFinished, this,
             [this] { txtBuscar->setText(txtBuscar->text().toUpper()); });
@@ -303,6 +304,20 @@ void SysVisor::eliminar() {
     Mensaje(QStringLiteral("SE ELIMINARON LAS NOTAS DE VENTAS SELECCIONADAS !!!"),
             Icono::Informacion, TituloSistema);
     llenarGrilla();
+}
+
+void SysVisor::exportar() {
+    try {
+        const QDateTime ahora = entorno().ahora();
+        const QStringList titulos{QStringLiteral("INFORME DE ") + titulo_.toUpper(),
+                                  QStringLiteral("FECHA INFORME: ") +
+                                      Formato(ahora.date(), u"DD-MM-YYYY") + QStringLiteral(" - ") +
+                                      ahora.time().toString(QStringLiteral("HH:mm")),
+                                  QString()};
+        ExportarLista(LvGrilla, titulos, this, false);
+    } catch (const Fallo& fallo) {
+        ReportarFallo(pantalla, fallo);
+    }
 }
 
 void SysVisor::buscar() {

@@ -27,6 +27,7 @@ private:
     void verFicha();
     void nuevo();
     void eliminar();
+    void exportar();
     void buscar();
     void columnaPulsada(int columna);
     void buscarEnGrilla();

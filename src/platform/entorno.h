@@ -1,7 +1,8 @@
 #pragma once
 // The program's contact with the outside world: message boxes and the input box,
 // ending the program, today's date and the time, starting an outside program,
-// the computer's host name and the system beep.  The program installs the real
+// the user's documents and the application that opens them, the computer's host
+// name and the system beep.  The program installs the real
 // one; tests install a scripted one and read what the program asked of it.
 #include <QDateTime>
 #include <QString>
@@ -26,6 +27,11 @@ public:
     virtual QDateTime ahora() = 0;
     // Starts a program or batch file without waiting for it; false when it cannot start.
     virtual bool iniciarPrograma(const QString& ruta) = 0;
+    // The user's documents folder, where exported workbooks are saved.
+    virtual QString carpetaDocumentos() = 0;
+    // Opens a document with the desktop's default application for its kind,
+    // without waiting; false when no application could be started.
+    virtual bool abrirDocumento(const QString& ruta) = 0;
     virtual QString nombreHost() = 0;
     virtual void pitido() = 0;
 };

@@ -1,12 +1,16 @@
 #include "platform/entornoqt.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QHostInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
+#include <QUrl>
 #include <cstdio>
 #include <cstdlib>
 
@@ -77,6 +81,17 @@ bool EntornoQt::iniciarPrograma(const QString& ruta) {
     // in their own folder, detached from the program.
     return QProcess::startDetached(QStringLiteral("/bin/sh"), {archivo.absoluteFilePath()},
                                    archivo.absolutePath());
+}
+
+QString EntornoQt::carpetaDocumentos() {
+    QString carpeta = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (carpeta.isEmpty())
+        carpeta = QDir::homePath();
+    return carpeta;
+}
+
+bool EntornoQt::abrirDocumento(const QString& ruta) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(ruta));
 }
 
 QString EntornoQt::nombreHost() {

@@ -12,6 +12,8 @@ public:
     void terminar(int codigo) override;
     QDateTime ahora() override;
     bool iniciarPrograma(const QString& ruta) override;
+    QString carpetaDocumentos() override;
+    bool abrirDocumento(const QString& ruta) override;
     QString nombreHost() override;
     void pitido() override;
 };

@@ -5,6 +5,7 @@
 #include "data/acceso.h"
 #include "data/parametros.h"
 #include "data/sesion.h"
+#include "lists/hojacalculo.h"
 #include "lists/lista.h"
 #include "lists/rutinas.h"
 #include "parametric/metadatos.h"
@@ -144,11 +145,11 @@ NVENotaVenta::NVENotaVenta(QWidget* padre) : Pantalla(padre) {
     cmdNCliente = NuevoBoton(this, "cmdNCliente", QStringLiteral("Nuevo Cliente [F5]"));
     cmdExportar = NuevoBoton(this, "cmdExportar", QStringLiteral("Exportar [F6]"));
     cmdSalir = NuevoBoton(this, "cmdSalir", QStringLiteral("Salir [F10]"));
-    // Saving and leaving read the lines, not the entry fields: they never wait for them.
-    for (QWidget* w : std::initializer_list<QWidget*>{cmdSalir, cmdGrabar, cmdRepitePedido})
+    // Saving, exporting and leaving read the lines, not the entry fields: they never
+    // wait for them.
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{cmdSalir, cmdGrabar, cmdRepitePedido, cmdExportar})
         SinValidar(w);
-    // The spreadsheet export is not part of the program yet.
-    cmdExportar->setEnabled(false);
     auto* pie = new QHBoxLayout;
     for (QPushButton* b : {cmdGrabar, cmdRepitePedido, cmdNCliente, cmdExportar, cmdSalir})
         pie->addWidget(b);
@@ -194,6 +195,15 @@ NVENotaVenta::NVENotaVenta(QWidget* padre) : Pantalla(padre) {
     connect(LvDetalle, &Lista::filaActivada, this, &NVENotaVenta::editarLinea);
     connect(cmdGrabar, &QPushButton::clicked, this, &NVENotaVenta::grabar);
     connect(cmdRepitePedido, &QPushButton::clicked, this, &NVENotaVenta::repetirPedido);
+    connect(cmdExportar, &QPushButton::clicked, this, [this] {
+        const QStringList titulos{
+            LblNVenta->text().toUpper(),
+            QStringLiteral("RUT: ") + txtRUT->text() + u' ' + txtNombre->text(),
+            QStringLiteral("DIRECCION: ") + txtDireccion->text(),
+            QStringLiteral("CIUDAD: ") + txtCiudad->text(),
+            QStringLiteral("OBSERVACION: ") + txtObservacion->text()};
+        ExportarNotaVenta(LvDetalle, titulos, this, 4, false, 10);
+    });
     connect(cmdSalir, &QPushButton::clicked, this, &QDialog::reject);
     connect(cmdNCliente, &QPushButton::clicked, this, [this] {
         frmNuevoCliente editorClientes(this);

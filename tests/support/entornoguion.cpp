@@ -24,12 +24,21 @@ bool EntornoGuion::iniciarPrograma(const QString& ruta) {
     return true;
 }
 
+bool EntornoGuion::abrirDocumento(const QString& ruta) {
+    if (!abrirFunciona)
+        return false;
+    documentosAbiertos.append(ruta);
+    return true;
+}
+
 void EntornoGuion::reiniciar() {
     mensajes.clear();
     respuestas.clear();
     entradas.clear();
     programasIniciados.clear();
     iniciarFunciona = true;
+    documentosAbiertos.clear();
+    abrirFunciona = true;
     terminaciones.clear();
     pitidos = 0;
 }

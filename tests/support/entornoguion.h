@@ -5,7 +5,7 @@
 #include <QStringList>
 
 // The environment of the tests: records every message, input box, end of program,
-// beep and started program, and answers from a script.
+// beep, started program and opened document, and answers from a script.
 class EntornoGuion final : public Entorno {
 public:
     struct MensajeVisto {
@@ -22,6 +22,8 @@ public:
     void terminar(int codigo) override;
     QDateTime ahora() override { return ahora_; }
     bool iniciarPrograma(const QString& ruta) override;
+    QString carpetaDocumentos() override { return documentos; }
+    bool abrirDocumento(const QString& ruta) override;
     QString nombreHost() override { return host; }
     void pitido() override { ++pitidos; }
 
@@ -33,6 +35,9 @@ public:
     QList<std::optional<QString>> entradas; // next answers to the input box
     QStringList programasIniciados;
     bool iniciarFunciona = true;
+    QString documentos;           // the documents folder the program is given
+    QStringList documentosAbiertos;
+    bool abrirFunciona = true;
     QList<int> terminaciones;
     int pitidos = 0;
     QString host = QStringLiteral("ESTACION-PRUEBA");
