@@ -1,28 +1,56 @@
 #pragma once
 // Timing helpers of the benchmarks: the median of several runs after a warm-up.
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <vector>
 
 struct Medicion {
     double mediana = 0, minimo = 0, maximo = 0; // seconds
+    double memoria = 0; // the most the process grew during one run, in MB
 };
 
+// A value of /proc/self/status, in kB.
+inline double EstadoProceso(const char* clave) {
+    QFile estado(QStringLiteral("/proc/self/status"));
+    if (!estado.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& linea : estado.readAll().split('\n'))
+        if (linea.startsWith(clave))
+            return linea.mid(static_cast<qsizetype>(std::strlen(clave))).trimmed().split(' ')[0].toDouble();
+    return 0;
+}
+
+// Starts a new peak of the process's resident memory from what it holds now.
+inline void ReiniciarPicoMemoria() {
+    QFile limpiar(QStringLiteral("/proc/self/clear_refs"));
+    if (limpiar.open(QIODevice::WriteOnly))
+        limpiar.write("5");
+}
+
+// Times the work: the median, least and most of `veces` runs after a warm-up, and
+// the most the process's resident memory grew during any run (the warm-up
+// included, since later runs reuse what the first one obtained).
 inline Medicion Medir(const std::function<void()>& trabajo, int veces = 7) {
-    trabajo(); // warm-up
     std::vector<double> tiempos;
-    for (int i = 0; i < veces; ++i) {
+    double memoria = 0;
+    for (int i = 0; i <= veces; ++i) {
+        ReiniciarPicoMemoria();
+        const double antes = EstadoProceso("VmRSS:");
         QElapsedTimer reloj;
         reloj.start();
         trabajo();
-        tiempos.push_back(static_cast<double>(reloj.nsecsElapsed()) / 1e9);
+        if (i > 0)
+            tiempos.push_back(static_cast<double>(reloj.nsecsElapsed()) / 1e9);
+        memoria = std::max(memoria, (EstadoProceso("VmHWM:") - antes) / 1024);
     }
     std::sort(tiempos.begin(), tiempos.end());
-    return {tiempos[tiempos.size() / 2], tiempos.front(), tiempos.back()};
+    return {tiempos[tiempos.size() / 2], tiempos.front(), tiempos.back(), memoria};
 }
 
 // The mariadb command-line client running the statements against the local server.

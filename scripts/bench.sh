@@ -11,7 +11,7 @@ export ODBCSYSINI=$CORVELLA_BUILD/odbc-bench ODBCINI=$CORVELLA_BUILD/odbc-bench/
 "$top/scripts/register-driver.sh" "$CORVELLA_BUILD/lib/libcorvellaodbcsetup.so"
 export QT_QPA_PLATFORM=offscreen
 # Each benchmark starts from the demo databases and makes its own data at scale.
-for bench in ${CORVELLA_BENCHES:-bench_consulta bench_visor bench_ventas bench_envio}; do
+for bench in ${CORVELLA_BENCHES:-bench_consulta bench_visor bench_ventas bench_envio bench_exportar}; do
   "$top/scripts/servers.sh" reset demo
   "$top/scripts/servers.sh" exec "$CORVELLA_BUILD/bin/$bench" 2>/dev/null
 done
