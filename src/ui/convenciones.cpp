@@ -135,7 +135,10 @@ std::vector<QWidget*> ordenTabulacion(QWidget* pantalla) {
     std::vector<QWidget*> orden;
     for (QWidget* w = pantalla->nextInFocusChain(); w != nullptr && w != pantalla;
          w = w->nextInFocusChain()) {
-        if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->window() == pantalla)
+        // A widget that hands its focus to another (the text part of an editable
+        // combo box) is reached through that one.
+        if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->window() == pantalla &&
+            w->focusProxy() == nullptr)
             orden.push_back(w);
     }
     return orden;

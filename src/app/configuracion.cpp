@@ -1,0 +1,15 @@
+// corvella-config: the workstation's connection-settings tool.
+#include "app/frmconfiguralocalhost.h"
+#include "platform/entornoqt.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication aplicacion(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("corvella-config"));
+    EntornoQt entornoReal;
+    EstablecerEntorno(&entornoReal);
+    frmconfiguraLocalhost pantalla;
+    pantalla.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,37 @@
+#pragma once
+#include "ui/pantalla.h"
+
+#include <QByteArray>
+#include <QString>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+// What the connection-settings file holds.
+struct DatosConexion {
+    QString baseDatos, servidor, odbc, puerto, bodegaIp, dbBodega;
+};
+
+// The plain content of conexion.ini: "KELT", then one line per setting, each a
+// key padded with spaces to 30 characters followed by the value, and the
+// workstation number always 0; lines end with CR LF.
+[[nodiscard]] QByteArray ContenidoConexion(const DatosConexion& datos);
+
+// The connection-settings tool: writes conexion.ini beside the program, enciphers
+// it and ends.
+class frmconfiguraLocalhost : public Pantalla {
+    Q_OBJECT
+public:
+    explicit frmconfiguraLocalhost(QWidget* padre = nullptr);
+    bool teclaPrevia(QKeyEvent* evento) override;
+
+private:
+    void aceptar();
+    QComboBox* cbBaseDatos;
+    QLineEdit* txtServidor;
+    QComboBox* cbODBC;
+    QLineEdit* txtPuerto;
+    QLineEdit* txtBodegaIP;
+    QLineEdit* txtDBBodega;
+};
