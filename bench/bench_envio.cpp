@@ -10,9 +10,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <cstdio>
 
 namespace {
 void preparar() {
@@ -58,16 +56,6 @@ std::vector<FilaEnvio> pendientes() {
     return filas;
 }
 
-bool cliente(const QString& host, const QString& base, const QString& archivo) {
-    QProcess mariadb;
-    mariadb.setStandardInputFile(archivo);
-    mariadb.setStandardOutputFile(QProcess::nullDevice());
-    mariadb.start(QStringLiteral("mariadb"),
-                  {QStringLiteral("--no-defaults"), QStringLiteral("--protocol=TCP"),
-                   QStringLiteral("-h") + host, QStringLiteral("-uvantrel_db"),
-                   QStringLiteral("-pqorvant583"), QStringLiteral("--batch"), base});
-    return mariadb.waitForFinished(600000) && mariadb.exitCode() == 0;
-}
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -100,38 +88,30 @@ int main(int argc, char* argv[]) {
     const qsizetype sentencias = local.count(u'\n') + central.count(u'\n') - 2;
 
     // Each run starts from the same data; only the send itself is timed.
-    auto medir = [&](const std::function<void()>& enviar) {
-        std::vector<double> tiempos;
-        for (int i = 0; i < 6; ++i) {
-            preparar();
-            QElapsedTimer reloj;
-            reloj.start();
-            enviar();
-            if (i > 0) // the first is the warm-up
-                tiempos.push_back(static_cast<double>(reloj.nsecsElapsed()) / 1e9);
-        }
-        std::sort(tiempos.begin(), tiempos.end());
-        return Medicion{tiempos[tiempos.size() / 2], tiempos.front(), tiempos.back()};
+    const Medicion programa = Medir(
+        [] {
+            std::vector<FilaEnvio> f = pendientes();
+            EnviarDatos(f);
+            if (ConexionServidor
+                    .consultar(QStringLiteral("SELECT count(*) FROM nve_nota_venta_mov"))[0]
+                    .entero() != 10000)
+                qFatal("not every line arrived");
+        },
+        5, preparar);
+    const QStringList argumentosLocal = ArgumentosCliente(QStringLiteral("127.0.0.1"),
+                                                          QStringLiteral("db_nota_venta_kelt")),
+                      argumentosCentral = ArgumentosCliente(QStringLiteral("127.0.0.2"),
+                                                            QStringLiteral("db_kelt_bodega"));
+    const auto replicar = [&](bool memoria) {
+        return std::max(
+            Ejecutar(QStringLiteral("mariadb"), argumentosLocal, archivoLocal, memoria),
+            Ejecutar(QStringLiteral("mariadb"), argumentosCentral, archivoCentral, memoria));
     };
-    const Medicion programa = medir([] {
-        std::vector<FilaEnvio> f = pendientes();
-        EnviarDatos(f);
-        if (ConexionServidor.consultar(QStringLiteral("SELECT count(*) FROM nve_nota_venta_mov"))[0]
-                .entero() != 10000)
-            qFatal("not every line arrived");
-    });
-    const Medicion replica = medir([&] {
-        if (!cliente(QStringLiteral("127.0.0.1"), QStringLiteral("db_nota_venta_kelt"),
-                     archivoLocal) ||
-            !cliente(QStringLiteral("127.0.0.2"), QStringLiteral("db_kelt_bodega"), archivoCentral))
-            qFatal("the mariadb client failed");
-    });
-    std::printf("| What | Corvella | Baseline | Baseline time | Ratio | Target "
-                "|\n|---|---|---|---|---|---|\n");
-    std::printf(
-        "%s\n",
-        qPrintable(
-            Linea(QStringLiteral("Send of 1,000 notes × 10 lines (%1 statements)").arg(sentencias),
-                  programa, QStringLiteral("mariadb client, the same statements"), replica, 1.5)));
+    Medicion replica = Medir([&] { replicar(false); }, 5, preparar);
+    preparar();
+    replica.memoria = replicar(true);
+    Imprimir({Linea(QStringLiteral("Send of 1,000 notes × 10 lines (%1 statements)").arg(sentencias),
+                    programa, QStringLiteral("`mariadb` client executing the same statements"),
+                    replica, 1.5)});
     return 0;
 }

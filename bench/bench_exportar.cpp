@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
-#include <cstdio>
 #include <string>
 #include <variant>
 #include <xlsxwriter.h>
@@ -117,21 +116,6 @@ int main(int argc, char* argv[]) {
     guion.documentos = carpeta.path();
     prueba::ConectarLocal();
 
-    for (const char* sql :
-         {"DELETE FROM nve_nota_venta", "DELETE FROM nve_nota_venta_mov",
-          "DELETE FROM mae_clientes",
-          "INSERT INTO mae_clientes (cli_id,cli_rut,cli_nombre,cli_direccion,cli_ciudad) "
-          "SELECT seq, CONCAT(seq,'-K'), CONCAT('CLIENTE NÚMERO ',seq), 'CALLE 1', 'SANTIAGO' "
-          "FROM seq_1_to_20000",
-          "INSERT INTO nve_nota_venta (nve_id,wst_id,nve_fecha,nve_hora,ven_id,cli_id,nve_estado,"
-          "nve_total,nve_enviado,nve_observacion,nve_dia) "
-          "SELECT seq, 3, '2026-01-01' + INTERVAL (seq MOD 365) DAY, SEC_TO_TIME(seq MOD 86400), "
-          "1 + seq MOD 5, 1 + seq MOD 20000, IF(seq MOD 2,'ED','PF'), seq * 137 MOD 2000000, "
-          "IF(seq MOD 2,'SI','NO'), CONCAT('OBSERVACIÓN ', seq MOD 977), "
-          "ELT(1 + seq MOD 6,'LUNES','MARTES','MIÉRCOLES','JUEVES','VIERNES','SÁBADO') "
-          "FROM seq_1_to_100000"})
-        ConexionLocal.ejecutar(QString::fromUtf8(sql));
-
     IdTablaParametrica = 10;
     SysVisor visor;
     const Lista* grilla = visor.findChild<Lista*>(QStringLiteral("LvGrilla"));
@@ -150,13 +134,8 @@ int main(int argc, char* argv[]) {
     const std::string ruta = QDir(carpeta.path()).filePath(QStringLiteral("minimo.xlsx")).toStdString();
     const Medicion minimo = Medir([&] { escribirMinimo(celdas, ruta); });
 
-    std::printf("| What | Corvella | Baseline | Baseline time | Ratio | Target |\n"
-                "|---|---|---|---|---|---|\n%s\n",
-                qPrintable(Linea(QStringLiteral("Export of 100k rows × 8 columns"), exportar,
-                                 QStringLiteral("minimal libxlsxwriter program, same cells"),
-                                 minimo, 1.5)));
-    std::printf("Peak memory during one export: %.1f MB; during the minimal program: %.1f MB "
-                "(its cells held beforehand)\n",
-                exportar.memoria, minimo.memoria);
+    Imprimir({Linea(QStringLiteral("Export of 100k rows × 10 columns (the viewer's grid)"),
+                    exportar, QStringLiteral("minimal libxlsxwriter program, same cells"), minimo,
+                    1.5)});
     return 0;
 }

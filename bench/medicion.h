@@ -1,11 +1,14 @@
 #pragma once
-// Timing helpers of the benchmarks: the median of several runs after a warm-up.
+// Timing helpers of the benchmarks: the median of several runs after a warm-up, the
+// peak memory of a run, and the rows of the results table.
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryFile>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -35,11 +38,15 @@ inline void ReiniciarPicoMemoria() {
 
 // Times the work: the median, least and most of `veces` runs after a warm-up, and
 // the most the process's resident memory grew during any run (the warm-up
-// included, since later runs reuse what the first one obtained).
-inline Medicion Medir(const std::function<void()>& trabajo, int veces = 7) {
+// included, since later runs reuse what the first one obtained).  `preparar`, when
+// given, runs untimed before each run.
+inline Medicion Medir(const std::function<void()>& trabajo, int veces = 7,
+                      const std::function<void()>& preparar = {}) {
     std::vector<double> tiempos;
     double memoria = 0;
     for (int i = 0; i <= veces; ++i) {
+        if (preparar)
+            preparar();
         ReiniciarPicoMemoria();
         const double antes = EstadoProceso("VmRSS:");
         QElapsedTimer reloj;
@@ -53,34 +60,75 @@ inline Medicion Medir(const std::function<void()>& trabajo, int veces = 7) {
     return {tiempos[tiempos.size() / 2], tiempos.front(), tiempos.back(), memoria};
 }
 
-// The mariadb command-line client running the statements against the local server.
-inline Medicion MedirCliente(const QString& sentencias) {
-    return Medir([&] {
-        QProcess mariadb;
-        mariadb.setStandardOutputFile(QProcess::nullDevice());
-        mariadb.start(QStringLiteral("mariadb"),
-                      {QStringLiteral("--no-defaults"), QStringLiteral("--protocol=TCP"),
-                       QStringLiteral("-h127.0.0.1"), QStringLiteral("-uvantrel_db"),
-                       QStringLiteral("-pqorvant583"), QStringLiteral("--batch"),
-                       QStringLiteral("db_nota_venta_kelt"), QStringLiteral("-e"), sentencias});
-        if (!mariadb.waitForFinished(120000) || mariadb.exitCode() != 0)
-            qFatal("the mariadb client failed");
-    });
+// The arguments of the mariadb client connected to a database of the private servers.
+inline QStringList ArgumentosCliente(const QString& host, const QString& base) {
+    return {QStringLiteral("--no-defaults"), QStringLiteral("--protocol=TCP"),
+            QStringLiteral("-h") + host,     QStringLiteral("-uvantrel_db"),
+            QStringLiteral("-pqorvant583"),  QStringLiteral("--batch"),
+            base};
 }
 
+// Runs a program to its end, its input from a file when one is given; with
+// `memoria`, through /usr/bin/time, and answers the most memory it held, in MB.
+inline double Ejecutar(const QString& programa, const QStringList& argumentos,
+                       const QString& entrada = {}, bool memoria = false) {
+    QProcess proceso;
+    proceso.setStandardOutputFile(QProcess::nullDevice());
+    if (!entrada.isEmpty())
+        proceso.setStandardInputFile(entrada);
+    QTemporaryFile medida;
+    if (memoria) {
+        if (!medida.open())
+            qFatal("cannot make a temporary file");
+        proceso.start(QStringLiteral("/usr/bin/time"),
+                      QStringList{QStringLiteral("-f"), QStringLiteral("%M"), QStringLiteral("-o"),
+                                  medida.fileName(), programa} +
+                          argumentos);
+    } else {
+        proceso.start(programa, argumentos);
+    }
+    if (!proceso.waitForFinished(600000) || proceso.exitCode() != 0)
+        qFatal("%s failed", qPrintable(programa));
+    return memoria ? medida.readAll().trimmed().toDouble() / 1024 : 0;
+}
+
+// The mariadb command-line client running the statements against the local server:
+// timed as Medir does, and one more run for its memory.
+inline Medicion MedirCliente(const QString& sentencias) {
+    const QStringList argumentos =
+        ArgumentosCliente(QStringLiteral("127.0.0.1"), QStringLiteral("db_nota_venta_kelt")) +
+        QStringList{QStringLiteral("-e"), sentencias};
+    Medicion m = Medir([&] { Ejecutar(QStringLiteral("mariadb"), argumentos); });
+    m.memoria = Ejecutar(QStringLiteral("mariadb"), argumentos, {}, true);
+    return m;
+}
+
+// One row of the results table: the figure, its baseline, the ratio and the target
+// (at most `objetivo` times the baseline, or below it when `estricto`).
 inline QString Linea(const QString& que, const Medicion& m, const QString& base, const Medicion& b,
-                     double objetivo) {
+                     double objetivo, bool estricto = false) {
     const double razon = m.mediana / b.mediana;
-    return QStringLiteral("| %1 | %2 s (%3–%4) | %5 | %6 s (%7–%8) | %9× | ≤ %10× %11 |")
-        .arg(que)
-        .arg(m.mediana, 0, 'f', 3)
-        .arg(m.minimo, 0, 'f', 3)
-        .arg(m.maximo, 0, 'f', 3)
-        .arg(base)
-        .arg(b.mediana, 0, 'f', 3)
-        .arg(b.minimo, 0, 'f', 3)
-        .arg(b.maximo, 0, 'f', 3)
+    const bool cumple = estricto ? razon < objetivo : razon <= objetivo;
+    const auto tiempo = [](const Medicion& x) {
+        return QStringLiteral("%1 s (%2–%3)")
+            .arg(x.mediana, 0, 'f', 3)
+            .arg(x.minimo, 0, 'f', 3)
+            .arg(x.maximo, 0, 'f', 3);
+    };
+    return QStringLiteral("| %1 | %2 | %3 MB | %4 | %5 | %6 MB | %7× | %8 %9× %10 |")
+        .arg(que, tiempo(m))
+        .arg(m.memoria, 0, 'f', 1)
+        .arg(base, tiempo(b))
+        .arg(b.memoria, 0, 'f', 1)
         .arg(razon, 0, 'f', 2)
-        .arg(objetivo, 0, 'f', 1)
-        .arg(razon <= objetivo ? QStringLiteral("met") : QStringLiteral("MISSED"));
+        .arg(estricto ? QStringLiteral("<") : QStringLiteral("≤"))
+        .arg(objetivo, 0, 'g', 2)
+        .arg(cumple ? QStringLiteral("met") : QStringLiteral("**missed**"));
+}
+
+// Prints rows of the results table.
+inline void Imprimir(const QStringList& lineas) {
+    for (const QString& linea : lineas)
+        std::printf("%s\n", qPrintable(linea));
+    std::fflush(stdout);
 }

@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# Builds in release mode and measures the hot paths beside their baselines.
+# Builds in release mode, starts the private servers, loads data at scale and
+# measures every hot path through the program's own code beside its baseline in
+# the same run.  Prints the table and writes it, with the machine's description,
+# to bench/RESULTS.md.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export CORVELLA_BUILD=${CORVELLA_BUILD:-$top/build-release} CORVELLA_BUILD_TYPE=Release
@@ -10,8 +13,65 @@ trap '"$top/scripts/servers.sh" stop' EXIT
 export ODBCSYSINI=$CORVELLA_BUILD/odbc-bench ODBCINI=$CORVELLA_BUILD/odbc-bench/odbc.ini
 "$top/scripts/register-driver.sh" "$CORVELLA_BUILD/lib/libcorvellaodbcsetup.so"
 export QT_QPA_PLATFORM=offscreen
-# Each benchmark starts from the demo databases and makes its own data at scale.
-for bench in ${CORVELLA_BENCHES:-bench_consulta bench_visor bench_ventas bench_envio bench_exportar}; do
-  "$top/scripts/servers.sh" reset demo
-  "$top/scripts/servers.sh" exec "$CORVELLA_BUILD/bin/$bench" 2>/dev/null
+
+echo "Loading the data at scale (100k notes, 1M lines, 50k products, 20k customers)..."
+"$top/scripts/servers.sh" reset demo
+start=$(date +%s)
+"$top/scripts/servers.sh" sql local <"$top/bench/escala.sql"
+echo "Loaded in $(($(date +%s) - start)) s."
+
+rows=$(mktemp)
+trap 'rm -f "$rows"; "$top/scripts/servers.sh" stop' EXIT
+# The readers first; the save adds notes; the send empties the tables for its own data.
+for bench in ${CORVELLA_BENCHES:-bench_consulta bench_visor bench_exportar bench_ventas bench_nota bench_envio}; do
+  echo "Running $bench..." >&2
+  "$top/scripts/servers.sh" exec "$CORVELLA_BUILD/bin/$bench" 2>/dev/null | tee -a "$rows"
 done
+
+header='| What | Corvella | Peak memory | Baseline | Baseline time | Baseline peak memory | Ratio | Target |
+|---|---|---|---|---|---|---|---|'
+machine() {
+  echo "- CPU: $(lscpu | sed -n 's/^Model name: *//p') ($(nproc) cores available)"
+  echo "- Memory: $(awk '/MemTotal/ {printf "%.1f GB", $2 / 1048576}' /proc/meminfo)"
+  echo "- System: $(. /etc/os-release && echo "$PRETTY_NAME"), kernel $(uname -r)"
+  echo "- MariaDB $(mariadbd --version 2>/dev/null | sed -n 's/.*Ver \([^ ]*\).*/\1/p'),"\
+       "Connector/ODBC $(dpkg-query -W -f='${Version}' odbc-mariadb),"\
+       "Qt $(dpkg-query -W -f='${Version}' qt6-base-dev),"\
+       "libxlsxwriter $(dpkg-query -W -f='${Version}' libxlsxwriter-dev),"\
+       "$(g++ --version | head -1)"
+}
+
+echo
+echo "$header"
+cat "$rows"
+
+if [ -z "${CORVELLA_BENCHES:-}" ]; then
+  {
+    echo "# Benchmark results"
+    echo
+    echo "Written by \`scripts/bench.sh\` on $(date -u '+%Y-%m-%d %H:%M UTC'), release build."
+    echo
+    echo "## Machine"
+    echo
+    machine
+    echo
+    echo "## Data"
+    echo
+    echo "\`bench/escala.sql\` over the demo database: 100,000 sales notes with 1,000,000 lines,"
+    echo "50,000 products, 20,000 customers, price list 1 covering half the products. The send"
+    echo "starts each run from its own 1,000 notes × 10 lines and an empty central database."
+    echo
+    echo "## Results"
+    echo
+    echo "Times: median of 7 runs after a warm-up (the send: 5), with the fastest and slowest"
+    echo "in brackets. Peak memory: for Corvella and the minimal libxlsxwriter program, the most"
+    echo "their process grew during one run; for the \`mariadb\` client, the peak resident size of"
+    echo "the client process itself (\`/usr/bin/time\`). Each baseline ran in the same run as its"
+    echo "figure."
+    echo
+    echo "$header"
+    cat "$rows"
+  } >"$top/bench/RESULTS.md"
+  echo
+  echo "Written to bench/RESULTS.md."
+fi

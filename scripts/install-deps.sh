@@ -9,7 +9,7 @@ packages=(
   unixodbc unixodbc-dev odbc-mariadb
   mariadb-server mariadb-client
   libxlsxwriter-dev python3-openpyxl
-  iproute2 util-linux
+  iproute2 util-linux time
   xvfb xdotool x11-apps x11-utils imagemagick
 )
 
