@@ -67,8 +67,7 @@ int main(int argc, char* argv[]) {
     prueba::ConectarServidor();
 
     // The statements of one send, as each side received them.
-    QString local = QStringLiteral("SET autocommit=0;\n"),
-            central = QStringLiteral("SET autocommit=0;\n");
+    QString local, central;
     preparar();
     std::vector<FilaEnvio> filas = pendientes();
     EstablecerInterceptor([&](const Conexion& c, const QString& sentencia) {
@@ -85,19 +84,8 @@ int main(int argc, char* argv[]) {
         if (!f.open(QIODevice::WriteOnly) || f.write(texto.toUtf8()) < 0)
             qFatal("cannot write %s", qPrintable(archivo));
     }
-    const qsizetype sentencias = local.count(u'\n') + central.count(u'\n') - 2;
+    const qsizetype sentencias = local.count(u'\n') + central.count(u'\n');
 
-    // Each run starts from the same data; only the send itself is timed.
-    const Medicion programa = Medir(
-        [] {
-            std::vector<FilaEnvio> f = pendientes();
-            EnviarDatos(f);
-            if (ConexionServidor
-                    .consultar(QStringLiteral("SELECT count(*) FROM nve_nota_venta_mov"))[0]
-                    .entero() != 10000)
-                qFatal("not every line arrived");
-        },
-        5, preparar);
     const QStringList argumentosLocal = ArgumentosCliente(QStringLiteral("127.0.0.1"),
                                                           QStringLiteral("db_nota_venta_kelt")),
                       argumentosCentral = ArgumentosCliente(QStringLiteral("127.0.0.2"),
@@ -107,7 +95,18 @@ int main(int argc, char* argv[]) {
             Ejecutar(QStringLiteral("mariadb"), argumentosLocal, archivoLocal, memoria),
             Ejecutar(QStringLiteral("mariadb"), argumentosCentral, archivoCentral, memoria));
     };
-    Medicion replica = Medir([&] { replicar(false); }, 5, preparar);
+    // Each run starts from the same data; only the send itself is timed, turn about
+    // with the client.
+    auto [programa, replica] = MedirAlternando(
+        [] {
+            std::vector<FilaEnvio> f = pendientes();
+            EnviarDatos(f);
+            if (ConexionServidor
+                    .consultar(QStringLiteral("SELECT count(*) FROM nve_nota_venta_mov"))[0]
+                    .entero() != 10000)
+                qFatal("not every line arrived");
+        },
+        [&] { replicar(false); }, 5, preparar);
     preparar();
     replica.memoria = replicar(true);
     Imprimir({Linea(QStringLiteral("Send of 1,000 notes × 10 lines (%1 statements)").arg(sentencias),

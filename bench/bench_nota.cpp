@@ -18,13 +18,13 @@ namespace {
 
 // The statements the program sends while the work runs, as a script for the client.
 QString Capturar(const std::function<void()>& trabajo) {
-    QString guion = QStringLiteral("SET autocommit=0;\n");
+    QString guion;
     EstablecerInterceptor([&](const Conexion&, const QString& sentencia) {
         guion += sentencia + QStringLiteral(";\n");
     });
     trabajo();
     EstablecerInterceptor({});
-    return guion + QStringLiteral("COMMIT;\n");
+    return guion;
 }
 
 // The client running a script against the local database, timed, and once more

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <utility>
 #include <vector>
 
 struct Medicion {
@@ -58,6 +59,37 @@ inline Medicion Medir(const std::function<void()>& trabajo, int veces = 7,
     }
     std::sort(tiempos.begin(), tiempos.end());
     return {tiempos[tiempos.size() / 2], tiempos.front(), tiempos.back(), memoria};
+}
+
+// Two works timed turn about, run after run, so that both meet the same machine
+// (a slow spell of the disk slows both, not one of them).
+inline std::pair<Medicion, Medicion> MedirAlternando(const std::function<void()>& a,
+                                                     const std::function<void()>& b,
+                                                     int veces = 7,
+                                                     const std::function<void()>& preparar = {}) {
+    std::vector<double> tiempos[2];
+    double memoria[2] = {0, 0};
+    for (int i = 0; i <= veces; ++i) {
+        for (int k = 0; k < 2; ++k) {
+            if (preparar)
+                preparar();
+            ReiniciarPicoMemoria();
+            const double antes = EstadoProceso("VmRSS:");
+            QElapsedTimer reloj;
+            reloj.start();
+            (k == 0 ? a : b)();
+            if (i > 0) // the first round is the warm-up
+                tiempos[k].push_back(static_cast<double>(reloj.nsecsElapsed()) / 1e9);
+            memoria[k] = std::max(memoria[k], (EstadoProceso("VmHWM:") - antes) / 1024);
+        }
+    }
+    Medicion m[2];
+    for (int k = 0; k < 2; ++k) {
+        std::sort(tiempos[k].begin(), tiempos[k].end());
+        m[k] = {tiempos[k][tiempos[k].size() / 2], tiempos[k].front(), tiempos[k].back(),
+                memoria[k]};
+    }
+    return {m[0], m[1]};
 }
 
 // The arguments of the mariadb client connected to a database of the private servers.

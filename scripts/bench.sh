@@ -22,8 +22,12 @@ echo "Loaded in $(($(date +%s) - start)) s."
 
 rows=$(mktemp)
 trap 'rm -f "$rows"; "$top/scripts/servers.sh" stop' EXIT
-# The readers first; the save adds notes; the send empties the tables for its own data.
+# The readers first, then the save, which adds notes.  The send brings its own data:
+# it starts from fresh servers, so that no purge of the large tables runs beside it.
 for bench in ${CORVELLA_BENCHES:-bench_consulta bench_visor bench_exportar bench_ventas bench_nota bench_envio}; do
+  if [ "$bench" = bench_envio ]; then
+    "$top/scripts/servers.sh" reset demo
+  fi
   echo "Running $bench..." >&2
   "$top/scripts/servers.sh" exec "$CORVELLA_BUILD/bin/$bench" 2>/dev/null | tee -a "$rows"
 done

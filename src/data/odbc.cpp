@@ -574,6 +574,8 @@ RecordSet Conexion::consultar(const QString& sentencia) {
 
 void Conexion::comenzarTransaccion() {
     exigirAbierta();
+    if (interceptor())
+        interceptor()(*this, QStringLiteral("SET autocommit=0"));
     verificar(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT,
                                 reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0),
               SQL_HANDLE_DBC, dbc_, "NO SE PUDO COMENZAR LA TRANSACCION");
@@ -583,6 +585,8 @@ void Conexion::comenzarTransaccion() {
 // Outside a transaction every statement commits by itself again; a connection that
 // cannot return to that would silently keep later work uncommitted.
 void Conexion::volverAAutocommit() {
+    if (interceptor())
+        interceptor()(*this, QStringLiteral("SET autocommit=1"));
     verificar(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT,
                                 reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0),
               SQL_HANDLE_DBC, dbc_, "NO SE PUDO VOLVER AL MODO DE CONFIRMACION AUTOMATICA");

@@ -136,8 +136,9 @@ private:
     bool enTransaccion_ = false;
 };
 
-// Called before every statement and commit on any connection, with the statement's
-// text ("COMMIT" for a commit); a Fallo it throws fails that statement.  Tests use it
+// Called before every statement, commit and switch of the commit mode on any
+// connection, with the text the server receives ("COMMIT" for a commit, "SET
+// autocommit=0" and "=1" for the switches); a Fallo it throws fails that step.  Tests use it
 // to make a chosen step fail; the program installs none.
 using Interceptor = std::function<void(const Conexion& conexion, const QString& sentencia)>;
 void EstablecerInterceptor(Interceptor interceptor);
