@@ -10,7 +10,7 @@ packages=(
   mariadb-server mariadb-client
   libxlsxwriter-dev python3-openpyxl
   iproute2 util-linux time
-  xvfb xdotool x11-apps x11-utils imagemagick
+  xvfb xdotool x11-apps x11-utils imagemagick desktop-file-utils
 )
 
 missing=()

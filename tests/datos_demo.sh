@@ -1,0 +1,21 @@
+# Sourced by the real-window tests: empties both test databases and loads the demo
+# data, through the program's own database user.
+#   cargar_demo TOP
+_cliente() { # host database
+  mariadb --no-defaults --protocol=TCP -h"$1" -uvantrel_db -pqorvant583 "$2"
+}
+cargar_demo() {
+  local top=$1 lado host base tablas
+  for lado in local central; do
+    if [ $lado = local ]; then host=127.0.0.1 base=db_nota_venta_kelt; else host=127.0.0.2 base=db_kelt_bodega; fi
+    tablas=$(_cliente $host $base -N -e "SELECT table_name FROM information_schema.tables
+                                         WHERE table_schema=DATABASE() AND table_type='BASE TABLE'")
+    { echo "SET FOREIGN_KEY_CHECKS=0;"
+      for t in $tablas; do echo "DELETE FROM $t;"; done
+      echo "SET FOREIGN_KEY_CHECKS=1;"
+      cat "$top/db/$lado-demo.sql"; } | _cliente $host $base
+  done
+}
+# A value from the workstation (local) or the central database.
+consulta_local() { _cliente 127.0.0.1 db_nota_venta_kelt -N -e "$1"; }
+consulta_central() { _cliente 127.0.0.2 db_kelt_bodega -N -e "$1"; }

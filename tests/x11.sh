@@ -1,0 +1,49 @@
+# Shared by the real-window tests (sourced): a private X server, waiting for
+# windows, screenshots.
+#   iniciar_x CAPTURAS      starts Xvfb (a few tries), exports DISPLAY
+#   esperar_ventana TITULO SEGUNDOS
+#   captura NOMBRE          screenshot of the whole screen to CAPTURAS/NOMBRE.png
+#   terminar_x              stops the X server (also on exit)
+
+_x_numero=$(mktemp)
+_x_pid=
+terminar_x() {
+  [ -n "$_x_pid" ] && kill "$_x_pid" 2>/dev/null || true
+  _x_pid=
+  rm -f "$_x_numero"
+}
+
+iniciar_x() {
+  _x_capturas=$1
+  mkdir -p "$_x_capturas"
+  # Xvfb picks a free display itself and writes its number to the pipe; the test
+  # goes on only once that display answers.
+  for intento in 1 2 3; do
+    : >"$_x_numero"
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$_x_numero" \
+      >"$_x_capturas/xvfb-$intento.log" 2>&1 &
+    _x_pid=$!
+    for _ in $(seq 1 100); do [ -s "$_x_numero" ] && break; sleep 0.1; done
+    export DISPLAY=:$(head -n 1 "$_x_numero") QT_QPA_PLATFORM=xcb
+    for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+    xdpyinfo >/dev/null 2>&1 && return 0
+    kill "$_x_pid" 2>/dev/null || true
+    _x_pid=
+  done
+  echo "no X server could be started; see $_x_capturas/xvfb-*.log" >&2
+  return 1
+}
+
+esperar_ventana() { # title seconds
+  local limite=$((SECONDS + $2))
+  while [ $SECONDS -lt $limite ]; do
+    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  echo "no window '$1' after $2 s" >&2
+  return 1
+}
+
+captura() { # name
+  xwd -root -silent | convert xwd:- "$_x_capturas/$1.png" 2>/dev/null || true
+}
