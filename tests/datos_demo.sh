@@ -1,8 +1,10 @@
 # Sourced by the real-window tests: empties both test databases and loads the demo
 # data, through the program's own database user.
 #   cargar_demo TOP
-_cliente() { # host database
-  mariadb --no-defaults --protocol=TCP -h"$1" -uvantrel_db -pqorvant583 "$2"
+_cliente() { # host database [client options...]
+  local host=$1 base=$2
+  shift 2
+  mariadb --no-defaults --protocol=TCP -h"$host" -uvantrel_db -pqorvant583 "$@" "$base"
 }
 cargar_demo() {
   local top=$1 lado host base tablas

@@ -36,17 +36,18 @@ done
 odbcinst -q -d -n "MySQL ODBC 5.1 Driver" | grep -q '^Setup=/usr/lib/corvella/libcorvellaodbcsetup.so$'
 echo "installed: programs, Extras, desktop entries, icons, driver entry"
 
-# Started as the desktop starts it: the Exec line of its entry, as a user of its own.
+# Started as the desktop starts it: the Exec line of its entry.  The driver entry is
+# the system's; the user's data sources go to a file of the test's own (they would
+# go to ~/.odbc.ini).
 cargar_demo "$top"
 iniciar_x "$shots"
-mkdir -p "$trabajo/home"
 ejecutar=$(sed -n 's/^Exec=//p' /usr/share/applications/corvella.desktop)
-HOME=$trabajo/home TMPDIR=$trabajo $ejecutar >"$shots/paquete.log" 2>&1 &
+ODBCINI=$trabajo/odbc.ini TMPDIR=$trabajo $ejecutar >"$shots/paquete.log" 2>&1 &
 programa=$!
 esperar_ventana "Splash, Sistema Ferolan By Vantrel" 15
 esperar_ventana "Inicio de Sesi" 20
 captura paquete-login
-grep -q '^\[Corvella\]' "$trabajo/home/.odbc.ini"
+grep -q '^\[Corvella\]' "$trabajo/odbc.ini"
 echo "started from the desktop entry: login screen reached"
 kill $programa
 wait $programa 2>/dev/null || true
