@@ -131,6 +131,9 @@ Lista::Lista(QWidget* padre) : QTableView(padre), modelo_(new ModeloLista(this))
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the list for the next control, as in any report-style list; the
+    // arrow keys move within it.
+    setTabKeyNavigation(false);
     setWordWrap(false);
     setShowGrid(false);
     setAlternatingRowColors(false);
