@@ -37,28 +37,46 @@ inline void ReiniciarPicoMemoria() {
         limpiar.write("5");
 }
 
-// Times the work: the median, least and most of `veces` runs after a warm-up, and
-// the most the process's resident memory grew during any run (the warm-up
-// included, since later runs reuse what the first one obtained).  `preparar`, when
-// given, runs untimed before each run.
-inline Medicion Medir(const std::function<void()>& trabajo, int veces = 7,
-                      const std::function<void()>& preparar = {}) {
+// One run of the work: its time in seconds and the most the process grew, in MB.
+struct Corrida {
+    double segundos = 0, memoria = 0;
+};
+inline Corrida Correr(const std::function<void()>& trabajo) {
+    ReiniciarPicoMemoria();
+    const double antes = EstadoProceso("VmRSS:");
+    QElapsedTimer reloj;
+    reloj.start();
+    trabajo();
+    const double segundos = static_cast<double>(reloj.nsecsElapsed()) / 1e9;
+    return {segundos, (EstadoProceso("VmHWM:") - antes) / 1024};
+}
+
+// The median, least and most time of the runs after the first (the warm-up), and
+// the most memory of any run, the warm-up included (later runs reuse what the
+// first one obtained).
+inline Medicion Resumir(const std::vector<Corrida>& corridas) {
     std::vector<double> tiempos;
     double memoria = 0;
-    for (int i = 0; i <= veces; ++i) {
-        if (preparar)
-            preparar();
-        ReiniciarPicoMemoria();
-        const double antes = EstadoProceso("VmRSS:");
-        QElapsedTimer reloj;
-        reloj.start();
-        trabajo();
+    for (size_t i = 0; i < corridas.size(); ++i) {
         if (i > 0)
-            tiempos.push_back(static_cast<double>(reloj.nsecsElapsed()) / 1e9);
-        memoria = std::max(memoria, (EstadoProceso("VmHWM:") - antes) / 1024);
+            tiempos.push_back(corridas[i].segundos);
+        memoria = std::max(memoria, corridas[i].memoria);
     }
     std::sort(tiempos.begin(), tiempos.end());
     return {tiempos[tiempos.size() / 2], tiempos.front(), tiempos.back(), memoria};
+}
+
+// Times the work: `veces` runs after a warm-up; `preparar`, when given, runs
+// untimed before each run.
+inline Medicion Medir(const std::function<void()>& trabajo, int veces = 7,
+                      const std::function<void()>& preparar = {}) {
+    std::vector<Corrida> corridas;
+    for (int i = 0; i <= veces; ++i) {
+        if (preparar)
+            preparar();
+        corridas.push_back(Correr(trabajo));
+    }
+    return Resumir(corridas);
 }
 
 // Two works timed turn about, run after run, so that both meet the same machine
@@ -67,29 +85,14 @@ inline std::pair<Medicion, Medicion> MedirAlternando(const std::function<void()>
                                                      const std::function<void()>& b,
                                                      int veces = 7,
                                                      const std::function<void()>& preparar = {}) {
-    std::vector<double> tiempos[2];
-    double memoria[2] = {0, 0};
-    for (int i = 0; i <= veces; ++i) {
+    std::vector<Corrida> corridas[2];
+    for (int i = 0; i <= veces; ++i)
         for (int k = 0; k < 2; ++k) {
             if (preparar)
                 preparar();
-            ReiniciarPicoMemoria();
-            const double antes = EstadoProceso("VmRSS:");
-            QElapsedTimer reloj;
-            reloj.start();
-            (k == 0 ? a : b)();
-            if (i > 0) // the first round is the warm-up
-                tiempos[k].push_back(static_cast<double>(reloj.nsecsElapsed()) / 1e9);
-            memoria[k] = std::max(memoria[k], (EstadoProceso("VmHWM:") - antes) / 1024);
+            corridas[k].push_back(Correr(k == 0 ? a : b));
         }
-    }
-    Medicion m[2];
-    for (int k = 0; k < 2; ++k) {
-        std::sort(tiempos[k].begin(), tiempos[k].end());
-        m[k] = {tiempos[k][tiempos[k].size() / 2], tiempos[k].front(), tiempos[k].back(),
-                memoria[k]};
-    }
-    return {m[0], m[1]};
+    return {Resumir(corridas[0]), Resumir(corridas[1])};
 }
 
 // The arguments of the mariadb client connected to a database of the private servers.
