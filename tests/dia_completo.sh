@@ -7,8 +7,8 @@
 # checked; every screen passed is saved as a screenshot.
 #   dia_completo.sh PROGRAM SCREENSHOT_DIR
 #
-# Not yet part of the test suite: it reaches the product lookup; the steps after
-# "Aplicar" (new customer, save, annul, send, receive) are still to be written.
+# Screens are found by their titles; buttons without a key of their own are clicked
+# at their place in the window (the screens have fixed sizes).
 set -euo pipefail
 programa=$1
 shots=$2
@@ -28,8 +28,13 @@ ventana() { # title [seconds]
   while [ $SECONDS -lt $limite ]; do
     w=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -n 1 || true)
     if [ -n "$w" ]; then
-      xdotool windowfocus --sync "$w" >/dev/null 2>&1 || true
-      sleep 1.5 # painted
+      # Let the program paint and focus it; a window that does not get the
+      # keyboard by itself (the first one) is given it.
+      sleep 1.5
+      if [ "$(xdotool getwindowfocus 2>/dev/null)" != "$w" ]; then
+        xdotool windowfocus --sync "$w" >/dev/null 2>&1 || true
+        sleep 0.5
+      fi
       echo "$w"
       return 0
     fi
@@ -118,24 +123,109 @@ foto linea-agregada
 teclas F2
 productos=$(ventana "Ayuda de productos")
 escribir LE
-teclas Return Tab Tab Tab Home Return
+teclas Return           # search: the list takes the focus on its first row
+teclas Return           # GALLETAS DE VINO (1023)
 escribir 1
-teclas Return Return space # quantity, discount, "OK"
-teclas Down Return
+teclas Return Return Return # quantity, discount, "OK"
+teclas Down Return      # LECHE ENTERA (1009)
 escribir 1
-teclas Return Return space
+teclas Return Return Return
 foto ayuda-productos
-teclas Tab Tab Tab Tab space # "Aplicar": the lines go to the note, which is saved
+teclas Tab Tab Tab Tab Return # "Aplicar": the lines go to the note, which is saved
 sleep 1
 nota=$(consulta_local "SELECT max(nve_id) FROM nve_nota_venta")
 igual "notes after the product lookup" $((notas_antes + 1)) "$(consulta_local "SELECT count(*) FROM nve_nota_venta")"
 igual "customer of the note (from the lookup list)" 6 "$(consulta_local "SELECT cli_id FROM nve_nota_venta WHERE nve_id=$nota")"
 igual "lines of the note" "1002 1009 1023" "$(consulta_local "SELECT GROUP_CONCAT(pro_codigo_plu ORDER BY pro_codigo_plu SEPARATOR ' ') FROM nve_nota_venta_mov WHERE nve_id=$nota")"
-teclas Escape
+clic "$productos" 1097 616 # "Salir"
 w=$(ventana "Notas de ventas")
 
 echo "a new customer from the note (F5)"
 teclas F5
 cliente=$(ventana "Nuevo cliente")
 teclas alt+n
+escribir 12345678-5
+teclas Return
+escribir "almacen la prueba"
+teclas Return
+escribir "calle nueva 123"
+teclas Return
+escribir santiago
+teclas Return
 foto cliente-nuevo
+teclas alt+g
+sleep 1
+igual "new customer, marked NUEVO" "ALMACEN LA PRUEBA" "$(consulta_local "SELECT cli_nombre FROM mae_clientes WHERE cli_rut='12345678-5' AND clv_codigo_barra='NUEVO'")"
+teclas alt+r
+w=$(ventana "Notas de ventas")
+
+echo "save: the viewer shows the note again"
+teclas F4
+visor=$(ventana "Visualizador de Notas de Venta")
+foto visor-con-la-nota
+igual "the note, saved in state ED with its total" "ED 1" "$(consulta_local "SELECT CONCAT(nve_estado,' ',nve_total=(SELECT SUM(nvm_total) FROM nve_nota_venta_mov m WHERE m.nve_id=n.nve_id)) FROM nve_nota_venta n WHERE nve_id=$nota")"
+
+echo "another note annulled"
+anulada=$(consulta_local "SELECT nve_id FROM nve_nota_venta WHERE nve_estado<>'NU' ORDER BY nve_id DESC LIMIT 1,1")
+clic "$visor" 22 191 # the tick of the second row (newest first)
+foto visor-marcada
+clic "$visor" 395 617 # "Eliminar"
+mensaje pregunta-eliminar
+mensaje notas-eliminadas
+igual "annulled note $anulada" NU "$(consulta_local "SELECT nve_estado FROM nve_nota_venta WHERE nve_id=$anulada")"
+igual "the new note" ED "$(consulta_local "SELECT nve_estado FROM nve_nota_venta WHERE nve_id=$nota")"
+visor=$(ventana "Visualizador de Notas de Venta")
+foto visor-sin-la-anulada
+clic "$visor" 567 617 # "Retornar"
+w=$(ventana "Menu General")
+
+echo "receiving refused while a new customer is unsent"
+clic "$w" 420 88
+mensaje recepcion-rechazada
+recepcion=$(ventana "Recepcion de datos")
+foto recepcion-rechazada
+igual "nothing received while refused" 1 "$(consulta_local "SELECT count(*) FROM mae_clientes WHERE clv_codigo_barra='NUEVO'")"
+clic "$recepcion" 508 236 # "Salir"
+w=$(ventana "Menu General")
+
+echo "sending: the new note ticked"
+clic "$w" 259 88
+envio=$(ventana "Envio de datos")
+foto envio
+fila=$(consulta_local "SELECT count(*) FROM nve_nota_venta a INNER JOIN mae_clientes b ON a.cli_id=b.cli_id WHERE nve_estado='ED' AND nve_id<$nota")
+clic "$envio" 20 $((102 + 20 * fila)) # the tick of the new note (listed by number)
+foto envio-marcada
+clic "$envio" 962 536 # "Envio"
+mensaje envio-satisfactorio
+igual "the note, sent" PF "$(consulta_local "SELECT nve_estado FROM nve_nota_venta WHERE nve_id=$nota")"
+igual "the note at the warehouse, with its lines" 3 "$(consulta_central "SELECT count(*) FROM nve_nota_venta_mov WHERE nve_id=$nota AND wst_id=3")"
+igual "the new customer at the warehouse" "ALMACEN LA PRUEBA" "$(consulta_central "SELECT cli_nombre FROM mae_clientes WHERE cli_rut='12345678-5'")"
+igual "no unsent customers left" 0 "$(consulta_local "SELECT count(*) FROM mae_clientes WHERE clv_codigo_barra='NUEVO'")"
+igual "the other pending notes, not ticked" ED "$(consulta_local "SELECT GROUP_CONCAT(DISTINCT nve_estado) FROM nve_nota_venta WHERE nve_id IN (3,4)")"
+envio=$(ventana "Envio de datos")
+foto envio-despues
+clic "$envio" 1048 536 # "Salir"
+w=$(ventana "Menu General")
+
+echo "receiving, now allowed"
+registro=$(dirname "$programa")/Extras/BackUP/actualiza.log
+antes=$( (grep -c "DATOS ACTUALIZADOS" "$registro" 2>/dev/null || true) | head -n 1)
+clic "$w" 420 88
+recepcion=$(ventana "Recepcion de datos")
+foto recepcion
+clic "$recepcion" 404 236 # "Recepciona Datos": the refresh runs by itself
+limite=$((SECONDS + 30))
+until [ "$( (grep -c "DATOS ACTUALIZADOS" "$registro" 2>/dev/null || true) | head -n 1)" -gt "${antes:-0}" ]; do
+  [ $SECONDS -lt $limite ] || { echo "the refresh did not finish; see $registro" >&2; exit 1; }
+  sleep 0.5
+done
+igual "customers after the refresh, as at the warehouse" "$(consulta_central "SELECT count(*) FROM mae_clientes")" "$(consulta_local "SELECT count(*) FROM mae_clientes")"
+igual "the new customer, now with its warehouse id" "$(consulta_central "SELECT cli_id FROM mae_clientes WHERE cli_rut='12345678-5'")" "$(consulta_local "SELECT cli_id FROM mae_clientes WHERE cli_rut='12345678-5'")"
+clic "$recepcion" 508 236 # "Salir"
+w=$(ventana "Menu General")
+foto menu-final
+clic "$w" 581 88 # "Salir del Sistema"
+for _ in $(seq 1 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+if kill -0 $pid 2>/dev/null; then echo "the program did not end" >&2; exit 1; fi
+pid=
+echo "the day's road: done"

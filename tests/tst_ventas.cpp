@@ -537,6 +537,7 @@ private Q_SLOTS:
         escribir("txtCantidad", QStringLiteral("200"), &ayuda);
         QCOMPARE(guion.mensajes.last().texto, QStringLiteral("SALDO INSUFICIENTE PARA PEDIDO !!!"));
         escribir("txtCantidad", QStringLiteral("5"), &ayuda);
+        QVERIFY(caja(&ayuda, "txtDescuento")->hasFocus()); // Enter moves on
         prueba::Control<QPushButton>(&ayuda, QStringLiteral("cmdOk"))->click();
         QCOMPARE(caja(&ayuda, "txtTotal")->text(), QStringLiteral("1.490"));
         // The product already on the note: its quantity is added.

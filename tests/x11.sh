@@ -45,5 +45,5 @@ esperar_ventana() { # title seconds
 }
 
 captura() { # name
-  xwd -root -silent | convert xwd:- "$_x_capturas/$1.png" 2>/dev/null || true
+  import -window root "$_x_capturas/$1.png" 2>/dev/null || true
 }

@@ -160,7 +160,11 @@ bool FrmAyudaProductos::teclaPrevia(QKeyEvent* evento) {
         buscar();
         return true;
     }
-    return false; // Enter on the list chooses its row
+    if (enter && LvDetalleAyuda->hasFocus())
+        return false; // Enter on the list chooses its row
+    // Elsewhere Enter moves on like Tab (and presses a focused button), so that a
+    // quantity and a discount are entered from the keyboard alone.
+    return EnterComoTab(evento, this);
 }
 
 void FrmAyudaProductos::buscar() {
