@@ -11,7 +11,13 @@ CLAVE=qorvant583
 BASE_LOCAL=db_nota_venta_kelt
 BASE_CENTRAL=db_kelt_bodega
 TABLAS="mae_clientes mae_productos mae_lista_precios mae_lista_precios_mov"
+# The log lives beside this file, or in the user's own state folder when the program
+# is installed where users cannot write.
 REGISTRO="$(dirname "$0")/actualiza.log"
+if ! [ -w "$(dirname "$0")" ] && ! [ -w "$REGISTRO" ]; then
+  REGISTRO="${XDG_STATE_HOME:-$HOME/.local/state}/corvella/actualiza.log"
+  mkdir -p "$(dirname "$REGISTRO")"
+fi
 
 anotar() { echo "$(date '+%Y-%m-%d %H:%M:%S') $*" >>"$REGISTRO"; echo "$*"; }
 
