@@ -20,7 +20,9 @@ iniciar_x() {
   # goes on only once that display answers.
   for intento in 1 2 3; do
     : >"$_x_numero"
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$_x_numero" \
+    # -noreset: the server does not start over when its last client (the check
+    # below) leaves, which would refuse the next client for a moment.
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$_x_numero" \
       >"$_x_capturas/xvfb-$intento.log" 2>&1 &
     _x_pid=$!
     for _ in $(seq 1 100); do [ -s "$_x_numero" ] && break; sleep 0.1; done
