@@ -36,9 +36,9 @@ Celdas celdasDe(const Lista& lista) {
         const ColumnaLista columna = lista.columna(k);
         c.encabezados.push_back(columna.titulo.toStdString());
         c.anchos.push_back(columna.anchoTwips / 100.0);
-        const QChar tipo = columna.tag.isEmpty() ? QChar() : columna.tag.at(0);
-        const int decimales = columna.tag.size() >= 4 ? columna.tag.at(3).digitValue() : 0;
-        c.formatos.push_back(tipo == u'N' ? FormatoNumeroHoja(decimales, QStringLiteral("###0"))
+        const QChar tipo = TipoTag(columna.tag);
+        c.formatos.push_back(tipo == u'N' ? FormatoNumeroHoja(DecimalesTag(columna.tag),
+                                                              QStringLiteral("###0"))
                                                 .toStdString()
                              : tipo == u'F' ? std::string("dd-mm-yyyy")
                                             : std::string());
@@ -47,12 +47,12 @@ Celdas celdasDe(const Lista& lista) {
         std::vector<Valor> fila;
         for (int k = 0; k < lista.columnas(); ++k) {
             const QString texto = lista.texto(f, k);
-            const QString& tag = lista.columna(k).tag;
+            const QChar tipo = TipoTag(lista.columna(k).tag);
             if (texto.isEmpty())
                 fila.emplace_back();
-            else if (tag.startsWith(u'N') && LeerNumero(texto))
+            else if (tipo == u'N' && LeerNumero(texto))
                 fila.emplace_back(*LeerNumero(texto));
-            else if (tag.startsWith(u'F') && LeerFecha(texto)) {
+            else if (tipo == u'F' && LeerFecha(texto)) {
                 const QDate d = LeerFecha(texto)->date();
                 fila.emplace_back(lxw_datetime{d.year(), d.month(), d.day(), 0, 0, 0});
             } else

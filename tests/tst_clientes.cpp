@@ -228,16 +228,15 @@ private Q_SLOTS:
         QVERIFY(guion.mensajes.isEmpty());
         QCOMPARE(guion.documentosAbiertos.size(), 1);
         const prueba::Libro libro = prueba::LeerLibro(guion.documentosAbiertos[0]);
-        const auto celda = [&](const char* ref) { return libro.celdas[QString::fromLatin1(ref)]; };
-        QCOMPARE(celda("A1").valor.toString(), QStringLiteral("RESUMEN DE CUENTAS PENDIENTES"));
-        QCOMPARE(celda("A2").valor.toString(), QStringLiteral("RUT: 76345120-8"));
-        QCOMPARE(celda("A3").valor.toString(), QStringLiteral("NOMBRE: COMERCIAL LOS ANDES"));
-        QCOMPARE(celda("A4").valor.toString(), QStringLiteral("FECHA: 12-12-2026 10:30:15"));
-        QCOMPARE(celda("G6").valor.toString(), QStringLiteral("Saldo"));
-        QCOMPARE(celda("A7").valor.toString(), QStringLiteral("FAC"));
-        QCOMPARE(celda("D7").valor.toString(), QStringLiteral("2026-02-01T00:00:00"));
-        QCOMPARE(celda("E8").valor.toDouble(), -10000.0);
-        QCOMPARE(celda("G8").valor.toDouble(), -4000.0);
+        QCOMPARE(libro.celda("A1").valor.toString(), QStringLiteral("RESUMEN DE CUENTAS PENDIENTES"));
+        QCOMPARE(libro.celda("A2").valor.toString(), QStringLiteral("RUT: 76345120-8"));
+        QCOMPARE(libro.celda("A3").valor.toString(), QStringLiteral("NOMBRE: COMERCIAL LOS ANDES"));
+        QCOMPARE(libro.celda("A4").valor.toString(), QStringLiteral("FECHA: 12-12-2026 10:30:15"));
+        QCOMPARE(libro.celda("G6").valor.toString(), QStringLiteral("Saldo"));
+        QCOMPARE(libro.celda("A7").valor.toString(), QStringLiteral("FAC"));
+        QCOMPARE(libro.celda("D7").valor.toString(), QStringLiteral("2026-02-01T00:00:00"));
+        QCOMPARE(libro.celda("E8").valor.toDouble(), -10000.0);
+        QCOMPARE(libro.celda("G8").valor.toDouble(), -4000.0);
     }
 
     void fichaDeClienteInexistenteNoConsultaDocumentos() {

@@ -163,18 +163,17 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(guion.documentosAbiertos[0]).fileName(),
                  QStringLiteral("INFORME DE NOTAS DE VENTA 2026-12-12 10.30.15.xlsx"));
         const prueba::Libro libro = prueba::LeerLibro(guion.documentosAbiertos[0]);
-        const auto celda = [&](const char* ref) { return libro.celdas[QString::fromLatin1(ref)]; };
-        QCOMPARE(celda("A1").valor.toString(), QStringLiteral("INFORME DE NOTAS DE VENTA"));
-        QCOMPARE(celda("A2").valor.toString(),
+        QCOMPARE(libro.celda("A1").valor.toString(), QStringLiteral("INFORME DE NOTAS DE VENTA"));
+        QCOMPARE(libro.celda("A2").valor.toString(),
                  QStringLiteral("FECHA INFORME: 12-12-2026 - 10:30"));
-        QCOMPARE(celda("B5").valor.toString(), QStringLiteral("N° Nota"));
+        QCOMPARE(libro.celda("B5").valor.toString(), QStringLiteral("N° Nota"));
         QCOMPARE(libro.fila(5).size(), 8);
-        QCOMPARE(celda("A8").valor.toDouble(), 3.0); // every row, numbered
-        QCOMPARE(celda("B6").valor.toDouble(), 7.0);
-        QCOMPARE(celda("C6").valor.toString(), QStringLiteral("2024-01-31T00:00:00"));
-        QCOMPARE(celda("D8").valor.toString(), QStringLiteral("EL ÑANDÚ SPA"));
-        QCOMPARE(celda("G6").valor.toDouble(), 1234567.0);
-        QCOMPARE(celda("G6").formato, QStringLiteral("#,##0"));
+        QCOMPARE(libro.celda("A8").valor.toDouble(), 3.0); // every row, numbered
+        QCOMPARE(libro.celda("B6").valor.toDouble(), 7.0);
+        QCOMPARE(libro.celda("C6").valor.toString(), QStringLiteral("2024-01-31T00:00:00"));
+        QCOMPARE(libro.celda("D8").valor.toString(), QStringLiteral("EL ÑANDÚ SPA"));
+        QCOMPARE(libro.celda("G6").valor.toDouble(), 1234567.0);
+        QCOMPARE(libro.celda("G6").formato, QStringLiteral("#,##0"));
         QVERIFY(libro.fila(9).isEmpty());
     }
 

@@ -72,6 +72,18 @@ class TstVentas : public QObject {
         QTest::keyClicks(c, texto);
         QTest::keyClick(c, Qt::Key_Return);
     }
+    // Note 7 of customer 1, being edited, with its line of rice and any other lines.
+    static void notaSiete(const QString& otrasLineas = {}) {
+        ConexionLocal.ejecutar(
+            QStringLiteral("INSERT INTO nve_nota_venta "
+                           "(nve_id,wst_id,nve_fecha,nve_hora,ven_id,cli_id,nve_estado,nve_total,"
+                           "nve_enviado,nve_observacion,nve_dia) VALUES "
+                           "(7,3,'2026-01-05','09:00:00',2,1,'ED',4170,'NO','ANTIGUA','JUEVES')"));
+        ConexionLocal.ejecutar(
+            QStringLiteral(
+                "INSERT INTO nve_nota_venta_mov VALUES (7,1002,'ARROZ GRADO 1',5,1390,3,0,4170,3)") +
+            otrasLineas);
+    }
     void abrirEditor(bool nuevo, const QString& nota = QStringLiteral("0")) {
         ModoNuevo = nuevo;
         IdNotaVentaFicha = nota;
@@ -354,13 +366,7 @@ private Q_SLOTS:
     }
 
     void abrirNotaExistenteYRepetirla() {
-        ConexionLocal.ejecutar(
-            QStringLiteral("INSERT INTO nve_nota_venta "
-                           "(nve_id,wst_id,nve_fecha,nve_hora,ven_id,cli_id,nve_estado,nve_total,"
-                           "nve_enviado,nve_observacion,nve_dia) VALUES "
-                           "(7,3,'2026-01-05','09:00:00',2,1,'ED',4170,'NO','ANTIGUA','JUEVES')"));
-        ConexionLocal.ejecutar(QStringLiteral(
-            "INSERT INTO nve_nota_venta_mov VALUES (7,1002,'ARROZ GRADO 1',5,1390,3,0,4170,3)"));
+        notaSiete();
         abrirEditor(false, QStringLiteral("7"));
         QCOMPARE(prueba::Control<QLabel>(editor, QStringLiteral("LblNVenta"))->text(),
                  QStringLiteral("N° N.Venta : 7"));
@@ -395,32 +401,24 @@ private Q_SLOTS:
     void exportarConF6() {
         QTemporaryDir documentos;
         guion.documentos = documentos.path();
-        ConexionLocal.ejecutar(
-            QStringLiteral("INSERT INTO nve_nota_venta "
-                           "(nve_id,wst_id,nve_fecha,nve_hora,ven_id,cli_id,nve_estado,nve_total,"
-                           "nve_enviado,nve_observacion,nve_dia) VALUES "
-                           "(7,3,'2026-01-05','09:00:00',2,1,'ED',4170,'NO','ANTIGUA','JUEVES')"));
-        ConexionLocal.ejecutar(QStringLiteral(
-            "INSERT INTO nve_nota_venta_mov VALUES (7,1002,'ARROZ GRADO 1',5,1390,3,0,4170,3),"
-            "(7,1001,'ACEITE MARAVILLA 1 LT',100,25,2,10,45,3)"));
+        notaSiete(QStringLiteral(",(7,1001,'ACEITE MARAVILLA 1 LT',100,25,2,10,45,3)"));
         abrirEditor(false, QStringLiteral("7"));
         QTest::keyClick(editor, Qt::Key_F6);
         QVERIFY(guion.mensajes.isEmpty());
         QCOMPARE(guion.documentosAbiertos.size(), 1);
         const prueba::Libro libro = prueba::LeerLibro(guion.documentosAbiertos[0]);
-        const auto celda = [&](const char* ref) { return libro.celdas[QString::fromLatin1(ref)]; };
         const QStringList titulos{
             QStringLiteral("N° N.VENTA : 7"), QStringLiteral("RUT: 76345120-8 COMERCIAL LOS ANDES"),
             QStringLiteral("DIRECCION: AV. O'HIGGINS 1450"), QStringLiteral("CIUDAD: SANTIAGO"),
             QStringLiteral("OBSERVACION: ANTIGUA")};
         for (int i = 0; i < titulos.size(); ++i)
             QCOMPARE(libro.celdas[QStringLiteral("A%1").arg(i + 1)].valor.toString(), titulos[i]);
-        QVERIFY(!celda("A2").negrita);
-        QCOMPARE(celda("G7").valor.toString(), QStringLiteral("Total"));
-        QCOMPARE(celda("G8").valor.toDouble() + celda("G9").valor.toDouble(), 4215.0);
-        QCOMPARE(celda("G11").valor.toString(), QStringLiteral("=SUM(G8:G9)"));
-        QCOMPARE(celda("G11").resultado.toDouble(), 4215.0);
-        QCOMPARE(celda("G11").tamano, 10.0);
+        QVERIFY(!libro.celda("A2").negrita);
+        QCOMPARE(libro.celda("G7").valor.toString(), QStringLiteral("Total"));
+        QCOMPARE(libro.celda("G8").valor.toDouble() + libro.celda("G9").valor.toDouble(), 4215.0);
+        QCOMPARE(libro.celda("G11").valor.toString(), QStringLiteral("=SUM(G8:G9)"));
+        QCOMPARE(libro.celda("G11").resultado.toDouble(), 4215.0);
+        QCOMPARE(libro.celda("G11").tamano, 10.0);
     }
 
     void notaSinLineasAvisa() {

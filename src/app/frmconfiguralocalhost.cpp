@@ -20,6 +20,18 @@
 #include <QSaveFile>
 #include <QVBoxLayout>
 
+void GrabarConexion(const QString& ruta, const QByteArray& contenido) {
+    QSaveFile archivo(ruta);
+    if (!archivo.open(QIODevice::WriteOnly) || archivo.write(contenido) < 0 || !archivo.commit())
+        throw Fallo(75, archivo.errorString());
+    try {
+        CifrarArchivo(ruta, QByteArray());
+    } catch (const Fallo&) {
+        QFile::remove(ruta); // never leave the settings behind unenciphered
+        throw;
+    }
+}
+
 QByteArray ContenidoConexion(const DatosConexion& datos) {
     const auto campo = [](const char* clave, const QString& valor) {
         return QByteArray(clave).leftJustified(30, ' ') + valor.toLatin1();
@@ -112,16 +124,7 @@ void frmconfiguraLocalhost::aceptar() {
         {cbBaseDatos->currentText(), txtServidor->text(), cbODBC->currentText(), txtPuerto->text(),
          txtBodegaIP->text(), txtDBBodega->text()});
     try {
-        QSaveFile archivo(ruta);
-        if (!archivo.open(QIODevice::WriteOnly) || archivo.write(contenido) < 0 ||
-            !archivo.commit())
-            throw Fallo(75, archivo.errorString());
-        try {
-            CifrarArchivo(ruta, QByteArray());
-        } catch (const Fallo&) {
-            QFile::remove(ruta); // never leave the settings behind unenciphered
-            throw;
-        }
+        GrabarConexion(ruta, contenido);
     } catch (const Fallo& fallo) {
         Mensaje(QStringLiteral("NO SE PUDO GRABAR EL ARCHIVO DE CONFIGURACION !!!\r") +
                     QDir::toNativeSeparators(ruta) + u'\r' + fallo.descripcion(),

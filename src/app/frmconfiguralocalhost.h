@@ -18,6 +18,11 @@ struct DatosConexion {
 // workstation number always 0; lines end with CR LF.
 [[nodiscard]] QByteArray ContenidoConexion(const DatosConexion& datos);
 
+// Writes the plain content to the file and enciphers it in place with an empty
+// password.  Throws Fallo when either step fails; the file is then not left behind
+// unenciphered.
+void GrabarConexion(const QString& ruta, const QByteArray& contenido);
+
 // The connection-settings tool: writes conexion.ini beside the program, enciphers
 // it and ends.
 class frmconfiguraLocalhost : public Pantalla {

@@ -224,13 +224,12 @@ struct ColumnaHoja {
 
 ColumnaHoja columnaHoja(HojaCalculo& hoja, const QString& tag, const Disposicion& d) {
     ColumnaHoja c;
-    const QChar letra = tag.isEmpty() ? QChar() : tag.at(0).toUpper();
+    const QChar letra = TipoTag(tag);
     HojaCalculo::Estilo estilo{false, d.tamanoTabla, d.bordesTabla, QString()};
     if (letra == u'N') {
         c.tipo = letra;
-        const int decimales = tag.size() >= 4 && tag.at(3).isDigit() ? tag.at(3).digitValue() : 0;
-        estilo.numero = FormatoNumeroHoja(decimales, d.formatoNueve);
-        c.suma = tag.size() >= 5 && tag.at(4).toUpper() == u'S';
+        estilo.numero = FormatoNumeroHoja(DecimalesTag(tag), d.formatoNueve);
+        c.suma = SumaTag(tag);
     } else if (letra == u'F') {
         c.tipo = letra;
         estilo.numero = QStringLiteral("dd-mm-yyyy");

@@ -19,6 +19,19 @@ struct ColumnaLista {
     QString tag;
 };
 
+// What a column tag says: the type letter in the first place ("T" text, "N" number,
+// "F" date; null when the tag is empty), the decimals digit in the fourth (0 when
+// absent) and, in the fifth, "S" for a column whose values are totalled.
+[[nodiscard]] inline QChar TipoTag(const QString& tag) {
+    return tag.isEmpty() ? QChar() : tag.at(0).toUpper();
+}
+[[nodiscard]] inline int DecimalesTag(const QString& tag) {
+    return tag.size() >= 4 && tag.at(3).isDigit() ? tag.at(3).digitValue() : 0;
+}
+[[nodiscard]] inline bool SumaTag(const QString& tag) {
+    return tag.size() >= 5 && tag.at(4).toUpper() == u'S';
+}
+
 // One row as it is added in bulk: the texts of its cells, first column first.
 struct FilaNueva {
     std::vector<QString> textos;

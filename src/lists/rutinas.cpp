@@ -25,7 +25,7 @@ struct FormatoCelda {
 };
 
 FormatoCelda formatoDe(const QString& tag, const FormatoCelda& anterior) {
-    const QChar tipo = tag.isEmpty() ? QChar() : tag.at(0).toUpper();
+    const QChar tipo = TipoTag(tag);
     FormatoCelda f;
     if (tag.isEmpty())
         f = {QChar(), QString(), QStringLiteral(">")};
@@ -37,8 +37,8 @@ FormatoCelda formatoDe(const QString& tag, const FormatoCelda& anterior) {
         f = {tipo, QString(), QStringLiteral("DD-MM-YYYY")};
     else
         return anterior; // an unknown letter keeps what the column before used
-    if (tipo == u'N' && tag.size() >= 4 && tag.at(3).isDigit()) {
-        const int d = tag.at(3).digitValue();
+    if (tipo == u'N') {
+        const int d = DecimalesTag(tag);
         if (d == 9)
             f.patron = QStringLiteral("##0");
         else if (d > 0)
@@ -119,9 +119,7 @@ void OrdenarColumna(Lista* lista, int columna, QWidget* dueno) {
         return;
     if (dueno)
         dueno->setUpdatesEnabled(false);
-    const QChar tipo = lista->columna(columna).tag.isEmpty()
-                           ? QChar()
-                           : lista->columna(columna).tag.at(0).toUpper();
+    const QChar tipo = TipoTag(lista->columna(columna).tag);
     const int n = lista->filas();
     std::vector<int> orden(static_cast<size_t>(n));
     std::iota(orden.begin(), orden.end(), 0);

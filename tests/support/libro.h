@@ -24,6 +24,10 @@ struct Libro {
     QMap<QString, Celda> celdas;  // by reference ("A1"); empty unformatted cells are absent
     // The cells of a row, by reference.
     [[nodiscard]] QStringList fila(int numero) const;
+    // A cell by reference ("A1"); an empty one when the workbook has none there.
+    [[nodiscard]] Celda celda(const char* ref) const {
+        return celdas.value(QString::fromLatin1(ref));
+    }
 };
 
 // Reads the workbook; throws std::runtime_error when it cannot be read.
