@@ -125,7 +125,7 @@ int main(int argc, char* argv[]) {
                               QStringLiteral("FECHA INFORME: 12-12-2026 - 10:30"), QString()};
 
     const Medicion exportar = Medir([&] {
-        const QString ruta = ExportarLista(const_cast<Lista*>(grilla), titulos, &visor, false);
+        const QString ruta = ExportarLista(grilla, titulos, &visor, false);
         if (ruta.isEmpty() || !guion.mensajes.isEmpty())
             qFatal("the export failed");
         QFile::remove(ruta);

@@ -260,7 +260,7 @@ std::optional<double> escribirCelda(HojaCalculo& hoja, int fila, int columna,
     return std::nullopt;
 }
 
-QString exportar(Lista* lista, const Disposicion& d) {
+QString exportar(const Lista* lista, const Disposicion& d) {
     if (lista->filas() == 0)
         return {};
     Ocupado ocupado;
@@ -327,7 +327,7 @@ QString exportar(Lista* lista, const Disposicion& d) {
 
 } // namespace
 
-QString ExportarLista(Lista* lista, const QStringList& titulos, QWidget* dueno,
+QString ExportarLista(const Lista* lista, const QStringList& titulos, QWidget* dueno,
                       bool soloMarcadas) {
     Q_UNUSED(dueno);
     Disposicion d;
@@ -338,7 +338,7 @@ QString ExportarLista(Lista* lista, const QStringList& titulos, QWidget* dueno,
     return exportar(lista, d);
 }
 
-QString ExportarNotaVenta(Lista* lista, const QStringList& titulos, QWidget* dueno,
+QString ExportarNotaVenta(const Lista* lista, const QStringList& titulos, QWidget* dueno,
                           qint16 ultimoTitulo, bool titulosNegrita, qint16 tamanoFuente) {
     Q_UNUSED(dueno);
     Disposicion d;

@@ -85,7 +85,7 @@ private:
 // bold.  With `soloMarcadas` only ticked rows are written and the others leave
 // their rows empty.  An empty list exports nothing.  Any failure ends the export
 // with "SE GENERO EL SIGUIENTE ERROR:".  Returns the saved file, or nothing.
-QString ExportarLista(Lista* lista, const QStringList& titulos, QWidget* dueno,
+QString ExportarLista(const Lista* lista, const QStringList& titulos, QWidget* dueno,
                       bool soloMarcadas);
 
 // The sales note's export: heading lines 0 to `ultimoTitulo` from A1 down (bold
@@ -93,5 +93,5 @@ QString ExportarLista(Lista* lista, const QStringList& titulos, QWidget* dueno,
 // the last, the rows as in ExportarLista (digit 9: "0"), and for each numeric
 // column whose tag has "S" in fifth place, "=SUM(...)" of its rows two rows below
 // the last, in bold.  The table takes the font size and borders.
-QString ExportarNotaVenta(Lista* lista, const QStringList& titulos, QWidget* dueno,
+QString ExportarNotaVenta(const Lista* lista, const QStringList& titulos, QWidget* dueno,
                           qint16 ultimoTitulo, bool titulosNegrita, qint16 tamanoFuente);
