@@ -1,5 +1,6 @@
 // Screen and input conventions with real widgets and real key events.
 #include "entornoguion.h"
+#include "lists/lista.h"
 #include "ui/convenciones.h"
 #include "ui/formatos.h"
 #include "ui/pantalla.h"
@@ -10,6 +11,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -161,6 +163,63 @@ private Q_SLOTS:
         QTest::keyClick(boton, Qt::Key_Return);
         QCOMPARE(clics, 1);
         QVERIFY(boton->hasFocus());
+    }
+
+    // A click elsewhere runs the check of the field being left; a refused value keeps
+    // the focus wherever the click lands, the list's viewport included.
+    void clicValidaElCampoQueSeDeja_data() {
+        QTest::addColumn<QString>("destino");
+        QTest::addColumn<bool>("validado");
+        QTest::newRow("otra caja") << "txtDos" << true;
+        QTest::newRow("lista") << "lista" << true;
+        QTest::newRow("boton") << "cmdUno" << true;
+        QTest::newRow("boton sin validar") << "cmdSalir" << false;
+    }
+    void clicValidaElCampoQueSeDeja() {
+        QFETCH(QString, destino);
+        QFETCH(bool, validado);
+        PantallaDePrueba pantalla;
+        auto* lista = new Lista(&pantalla);
+        lista->setObjectName(QStringLiteral("lista"));
+        lista->agregarColumna(QStringLiteral("A"), 1500);
+        lista->agregarFila(QStringLiteral("fila"));
+        auto* boton = new QPushButton(QStringLiteral("Uno"), &pantalla);
+        boton->setObjectName(QStringLiteral("cmdUno"));
+        auto* salir = new QPushButton(QStringLiteral("Salir"), &pantalla);
+        salir->setObjectName(QStringLiteral("cmdSalir"));
+        SinValidar(salir);
+        for (QWidget* w : std::initializer_list<QWidget*>{lista, boton, salir})
+            pantalla.layout()->addWidget(w);
+        PrepararFormulario(&pantalla, false);
+        int validaciones = 0;
+        QLineEdit* campo = pantalla.cajas[0];
+        ValidarAlSalir(campo, [&] {
+            ++validaciones;
+            return campo->text() != u"malo";
+        });
+        mostrar(pantalla);
+        // The click reaches the screen's window, as the mouse's does, at the centre of
+        // the control (for the list: of its first cell, on its viewport).
+        QWidget* control = pantalla.findChild<QWidget*>(destino);
+        const QPoint punto =
+            control == lista
+                ? lista->viewport()->mapTo(&pantalla,
+                                           lista->visualRect(lista->model()->index(0, 0)).center())
+                : control->mapTo(&pantalla, control->rect().center());
+        auto clic = [&] { QTest::mouseClick(pantalla.windowHandle(), Qt::LeftButton, {}, punto); };
+
+        campo->setFocus();
+        campo->setText(QStringLiteral("malo"));
+        clic();
+        QCOMPARE(validaciones, validado ? 1 : 0);
+        QCOMPARE(campo->hasFocus(), validado);
+        if (validado)
+            QCOMPARE(campo->selectedText(), QStringLiteral("malo"));
+
+        campo->setFocus();
+        campo->setText(QStringLiteral("bueno"));
+        clic();
+        QVERIFY(!campo->hasFocus());
     }
 
     void seleccionaElTextoAlEntrar() {

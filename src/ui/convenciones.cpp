@@ -9,9 +9,11 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <vector>
 
 namespace {
@@ -53,13 +55,20 @@ public:
     explicit VistaPrevia(Pantalla* pantalla) : QObject(pantalla), pantalla_(pantalla) {}
 
     bool eventFilter(QObject* objeto, QEvent* evento) override {
+        // A click is seen where it reaches the screen's window, before the toolkit
+        // hands the focus to the widget under it.
+        if ((evento->type() == QEvent::MouseButtonPress ||
+             evento->type() == QEvent::MouseButtonDblClick) &&
+            objeto == pantalla_->windowHandle()) {
+            QWidget* destino =
+                pantalla_->childAt(static_cast<QMouseEvent*>(evento)->position().toPoint());
+            return clicCambiaFoco(destino != nullptr ? destino : pantalla_) && !ValidarSalida();
+        }
         if (!objeto->isWidgetType())
             return false;
         auto* widget = static_cast<QWidget*>(objeto);
         if (widget->window() != pantalla_)
             return false;
-        if (evento->type() == QEvent::MouseButtonPress)
-            return clicCambiaFoco(widget) && !ValidarSalida();
         if (evento->type() != QEvent::KeyPress || (!widget->hasFocus() && widget != pantalla_))
             return false;
         auto* tecla = static_cast<QKeyEvent*>(evento);
@@ -69,12 +78,26 @@ public:
     }
 
 private:
+    // Whether a click on `destino` will move the focus away from the focused control.
+    // The click gives the focus to the first widget from `destino` up that takes it
+    // by clicking, as the toolkit does: the click on a list lands on its viewport,
+    // which takes no focus, and gives the focus to the list itself.
     static bool clicCambiaFoco(QWidget* destino) {
         QWidget* actual = QApplication::focusWidget();
-        if (actual == nullptr || destino == actual || actual->isAncestorOf(destino) ||
-            destino->property("sinValidar").toBool())
+        if (actual == nullptr)
             return false;
-        return (destino->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus;
+        for (QWidget* w = destino; w != nullptr; w = w->parentWidget()) {
+            QWidget* foco = w;
+            while (foco->focusProxy() != nullptr)
+                foco = foco->focusProxy();
+            if (foco == actual || w->property("sinValidar").toBool())
+                return false;
+            if (w->isEnabled() && (foco->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus)
+                return !actual->isAncestorOf(foco);
+            if (w->isWindow())
+                return false;
+        }
+        return false;
     }
     Pantalla* pantalla_;
 };
