@@ -79,10 +79,9 @@ class TstVentas : public QObject {
                            "(nve_id,wst_id,nve_fecha,nve_hora,ven_id,cli_id,nve_estado,nve_total,"
                            "nve_enviado,nve_observacion,nve_dia) VALUES "
                            "(7,3,'2026-01-05','09:00:00',2,1,'ED',4170,'NO','ANTIGUA','JUEVES')"));
-        ConexionLocal.ejecutar(
-            QStringLiteral(
-                "INSERT INTO nve_nota_venta_mov VALUES (7,1002,'ARROZ GRADO 1',5,1390,3,0,4170,3)") +
-            otrasLineas);
+        ConexionLocal.ejecutar(QStringLiteral("INSERT INTO nve_nota_venta_mov VALUES "
+                                              "(7,1002,'ARROZ GRADO 1',5,1390,3,0,4170,3)") +
+                               otrasLineas);
     }
     void abrirEditor(bool nuevo, const QString& nota = QStringLiteral("0")) {
         ModoNuevo = nuevo;
@@ -395,6 +394,130 @@ private Q_SLOTS:
         QCOMPARE(notas.campo(1, 3).fecha(), guion.ahora_.date());
         QCOMPARE(notas.campo(1, 4).texto(), QStringLiteral("JUEVES"));
         QCOMPARE(ConexionLocal.consultar(lineasSql.arg(8)).cantidad(), 1);
+    }
+
+    // A reopened note prices and limits its lines like a new note for its customer:
+    // customer 5 buys 1001 from its price list at 20, its discount locked.
+    void notaReabiertaConservaLaListaDePrecios() {
+        ConexionLocal.ejecutar(
+            QStringLiteral("INSERT INTO nve_nota_venta "
+                           "(nve_id,wst_id,nve_fecha,nve_hora,ven_id,cli_id,nve_estado,nve_total,"
+                           "nve_enviado,nve_observacion,nve_dia) VALUES "
+                           "(7,3,'2026-01-05','09:00:00',1,5,'ED',40,'NO','','LUNES')"));
+        ConexionLocal.ejecutar(QStringLiteral("INSERT INTO nve_nota_venta_mov VALUES "
+                                              "(7,1001,'ACEITE MARAVILLA 1 LT',100,20,2,0,40,3)"));
+        abrirEditor(false, QStringLiteral("7"));
+        Lista* lineas = prueba::Control<Lista>(editor, QStringLiteral("LvDetalle"));
+        // Taken back with Enter on the list, as the salesperson does.
+        lineas->setFocus();
+        lineas->selectRow(0);
+        QTest::keyClick(lineas, Qt::Key_Return);
+        QCOMPARE(lineas->filas(), 0);
+        QVERIFY(caja(editor, "txtPLU")->hasFocus());
+        QTest::keyClick(caja(editor, "txtPLU"), Qt::Key_Return);
+        QCOMPARE(caja(editor, "txtPLista")->text(), QStringLiteral("20"));
+        escribir("txtCantidad", QStringLiteral("3"));
+        escribir("txtDescuento", QStringLiteral("1"));
+        QCOMPARE(guion.mensajes.last().texto,
+                 QStringLiteral("DESCUENTO NO AUTORIZADO A ESTE PRODUCTO !!!"));
+        escribir("txtDescuento", QStringLiteral("0"));
+        prueba::Control<QPushButton>(editor, QStringLiteral("cmdOK"))->click();
+        QTest::keyClick(caja(editor, "txtPLU"), Qt::Key_F4);
+        QVERIFY(!editor->isVisible());
+        const RecordSet linea = ConexionLocal.consultar(lineasSql.arg(7));
+        QCOMPARE(linea.cantidad(), 1);
+        QCOMPARE(linea[3].numero(), 20.0);
+        QCOMPARE(linea[4].numero(), 3.0);
+        QCOMPARE(linea[6].numero(), 60.0);
+    }
+
+    // "Grabar" runs the check of the typed customer id first: with F4 pressed in the
+    // id field, the note is saved for exactly the customer the screen then shows.
+    void grabarCompruebaElClienteEscrito_data() {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("mensaje");
+        QTest::addColumn<QString>("nombre");
+        QTest::newRow("bloqueado") << "2"
+                                   << "CLIENTE BLOQUEADO !!!\rDEUDA VENCIDA"
+                                   << "";
+        QTest::newRow("eliminado") << "3"
+                                   << "CLIENTE BLOQUEADO !!!\rCERRO EL NEGOCIO"
+                                   << "";
+        QTest::newRow("inexistente") << "99"
+                                     << "CLIENTE NO EXISTE !!!"
+                                     << "";
+        QTest::newRow("cero") << "0"
+                              << "NOTA DE VENTA NO ESTA COMPLETA !!!"
+                              << "COMERCIAL LOS ANDES";
+        QTest::newRow("otro cliente activo") << "4"
+                                             << ""
+                                             << "EL ÑANDÚ";
+    }
+    void grabarCompruebaElClienteEscrito() {
+        QFETCH(QString, id);
+        QFETCH(QString, mensaje);
+        QFETCH(QString, nombre);
+        abrirEditor(true);
+        escribir("txtID", QStringLiteral("1"));
+        linea(QStringLiteral("1002"), QStringLiteral("1"));
+        QLineEdit* txtID = caja(editor, "txtID");
+        txtID->setFocus();
+        txtID->selectAll();
+        QTest::keyClicks(txtID, id);
+        guion.reiniciar();
+        QTest::keyClick(txtID, Qt::Key_F4);
+        const qint64 guardadas =
+            ConexionLocal.consultar(QStringLiteral("SELECT count(*) FROM nve_nota_venta"))[0]
+                .entero();
+        QCOMPARE(caja(editor, "txtNombre")->text(), nombre);
+        if (mensaje.isEmpty()) {
+            QVERIFY(guion.mensajes.isEmpty());
+            QCOMPARE(guardadas, 1);
+            QCOMPARE(ConexionLocal.consultar(QStringLiteral("SELECT cli_id FROM nve_nota_venta"))[0]
+                         .entero(),
+                     id.toInt());
+        } else {
+            QCOMPARE(textos(), QStringList{mensaje});
+            QCOMPARE(guardadas, 0);
+            QVERIFY(editor->isVisible());
+            QVERIFY(txtID->hasFocus());
+        }
+    }
+
+    // The line entry can be left with Enter when no product is being entered; the
+    // lines read alike whether typed or loaded, and a line taken back keeps its barcode.
+    void entradaDeLineasConElTeclado() {
+        notaSiete();
+        abrirEditor(false, QStringLiteral("7"));
+        Lista* lineas = prueba::Control<Lista>(editor, QStringLiteral("LvDetalle"));
+        QCOMPARE(lineas->texto(0, 2), QStringLiteral("5"));
+        linea(QStringLiteral("1001"), QStringLiteral("1"));
+        QCOMPARE(lineas->texto(1, 2), QStringLiteral("100")); // as loaded stock reads
+        // Take the loaded line back and put it again: its barcode stays.
+        lineas->setFocus();
+        lineas->selectRow(0);
+        QTest::keyClick(lineas, Qt::Key_Return);
+        QCOMPARE(caja(editor, "txtStock")->text(), QStringLiteral("5,00"));
+        QTest::keyClick(caja(editor, "txtPLU"), Qt::Key_Return);
+        QVERIFY(caja(editor, "txtCantidad")->hasFocus());
+        QTest::keyClick(caja(editor, "txtCantidad"), Qt::Key_Return);
+        QTest::keyClick(caja(editor, "txtDescuento"), Qt::Key_Return);
+        QVERIFY(prueba::Control<QPushButton>(editor, QStringLiteral("cmdOK"))->hasFocus());
+        QTest::keyClick(prueba::Control<QPushButton>(editor, QStringLiteral("cmdOK")),
+                        Qt::Key_Return);
+        QCOMPARE(lineas->filas(), 2);
+        QCOMPARE(lineas->texto(1, 0), QStringLiteral("1002"));
+        QCOMPARE(lineas->texto(1, 2), QStringLiteral("5"));
+        QCOMPARE(lineas->texto(1, 8), QStringLiteral("7802"));
+        QCOMPARE(lineas->texto(0, 8), QString()); // typed by code: no barcode
+        // Enter on the empty product code goes on to the lines, with no question.
+        guion.reiniciar();
+        QVERIFY(caja(editor, "txtPLU")->hasFocus());
+        QTest::keyClick(caja(editor, "txtPLU"), Qt::Key_Return);
+        QVERIFY(guion.mensajes.isEmpty());
+        QVERIFY(lineas->hasFocus());
+        QTest::keyClick(lineas, Qt::Key_Tab);
+        QVERIFY(prueba::Control<QPushButton>(editor, QStringLiteral("cmdGrabar"))->hasFocus());
     }
 
     // F6 exports the note's lines under its five headings, with the total below them.

@@ -63,6 +63,11 @@ QString textoCelda(const Campo& campo, const FormatoCelda& f) {
 
 } // namespace
 
+QString TextoNumeroColumna(double valor, const QString& tag) {
+    const FormatoCelda f = formatoDe(tag, {QChar(), QString(), QStringLiteral("#,##0")});
+    return Formato(valor, f.tipo == u'N' ? f.patron : QStringLiteral("#,##0"));
+}
+
 void LlenarLista(RecordSet& rs, QWidget* dueno, Lista* lista, bool casillas, bool filaCompleta,
                  bool lineas, bool mensajeVacio, bool limpiar) {
     std::vector<FilaNueva> nuevas;

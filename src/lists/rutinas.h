@@ -16,6 +16,10 @@ class RecordSet;
 void LlenarLista(RecordSet& rs, QWidget* dueno, Lista* lista, bool casillas, bool filaCompleta,
                  bool lineas, bool mensajeVacio, bool limpiar);
 
+// A number as the fill writes it in a column of that tag, so that rows added by
+// hand read like rows filled from a query.
+[[nodiscard]] QString TextoNumeroColumna(double valor, const QString& tag);
+
 // The message of a failure while a list is filled or exported:
 // "SE GENERO EL SIGUIENTE ERROR:", the description in upper case and the number,
 // then the detail (a file's name, say) as it is, on a line of its own.

@@ -196,12 +196,12 @@ NVENotaVenta::NVENotaVenta(QWidget* padre) : Pantalla(padre) {
     connect(cmdGrabar, &QPushButton::clicked, this, &NVENotaVenta::grabar);
     connect(cmdRepitePedido, &QPushButton::clicked, this, &NVENotaVenta::repetirPedido);
     connect(cmdExportar, &QPushButton::clicked, this, [this] {
-        const QStringList titulos{
-            LblNVenta->text().toUpper(),
-            QStringLiteral("RUT: ") + txtRUT->text() + u' ' + txtNombre->text(),
-            QStringLiteral("DIRECCION: ") + txtDireccion->text(),
-            QStringLiteral("CIUDAD: ") + txtCiudad->text(),
-            QStringLiteral("OBSERVACION: ") + txtObservacion->text()};
+        const QStringList titulos{LblNVenta->text().toUpper(),
+                                  QStringLiteral("RUT: ") + txtRUT->text() + u' ' +
+                                      txtNombre->text(),
+                                  QStringLiteral("DIRECCION: ") + txtDireccion->text(),
+                                  QStringLiteral("CIUDAD: ") + txtCiudad->text(),
+                                  QStringLiteral("OBSERVACION: ") + txtObservacion->text()};
         ExportarNotaVenta(LvDetalle, titulos, this, 4, false, 10);
     });
     connect(cmdSalir, &QPushButton::clicked, this, &QDialog::reject);
@@ -238,10 +238,18 @@ bool NVENotaVenta::teclaPrevia(QKeyEvent* evento) {
             buscarProducto();
         return true;
     default:
-        // Enter on the lines takes the line back for editing; elsewhere it moves on.
-        if ((evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter) &&
-            LvDetalle->hasFocus())
-            return false;
+        if (evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter) {
+            // Enter on the lines takes the line back for editing.
+            if (LvDetalle->hasFocus())
+                return false;
+            // With no product being entered, Enter leaves the line entry for the lines,
+            // or for "Grabar" when there are none.
+            if (txtPLU->hasFocus() && lineaVacia()) {
+                (LvDetalle->filas() > 0 ? static_cast<QWidget*>(LvDetalle) : cmdGrabar)
+                    ->setFocus(Qt::TabFocusReason);
+                return true;
+            }
+        }
         return EnterComoTab(evento, this);
     }
 }
@@ -280,6 +288,10 @@ void NVENotaVenta::cargarNota() {
         txtTotal->setText(Formato(rs[QStringLiteral("nve_total")].numero(), u"#,##0"));
         txtObservacion->setText(rs[QStringLiteral("nve_observacion")].texto());
         CbDespacho->setCurrentIndex(CbDespacho->findText(rs[QStringLiteral("nve_dia")].texto()));
+        // The customer's price list and rebate are taken as when its id is typed, so
+        // that a reopened note prices its lines like a new one.  A customer blocked
+        // since keeps what the note shows; saving will refuse it.
+        tomarCliente(NumeroOCero(txtID->text()));
     }
     SentenciaSQL =
         QStringLiteral("SELECT a.pro_codigo_plu,pro_descripcion,pro_stock,nvm_plista,nvm_cantidad,"
@@ -291,6 +303,30 @@ void NVENotaVenta::cargarNota() {
     LlenarLista(RecordsetGeneral, this, LvDetalle, false, true, true, true, true);
 }
 
+NVENotaVenta::Cliente NVENotaVenta::tomarCliente(double id) {
+    SentenciaSQL =
+        QStringLiteral("SELECT cli_rut,cli_nombre,cli_direccion,cli_ciudad,cli_rapel,cli_activo,"
+                       "cli_motivo_bloqueo,lpr_id ") +
+        QStringLiteral("FROM mae_clientes ") + QStringLiteral("WHERE cli_id=") +
+        TextoDecimal(std::trunc(id));
+    AbrirConsulta(RecordsetGeneral, SentenciaSQL);
+    if (!RecordsetGeneral.abierto())
+        return Cliente::Fallo;
+    if (RecordsetGeneral.cantidad() == 0)
+        return Cliente::NoExiste;
+    RecordsetGeneral.primero();
+    const RecordSet& rs = RecordsetGeneral;
+    if (NumeroAlInicio(rs[QStringLiteral("cli_activo")].texto()) != 1)
+        return Cliente::Bloqueado;
+    listaPrecios_ = static_cast<qint16>(rs[QStringLiteral("lpr_id")].entero());
+    txtRUT->setText(rs[QStringLiteral("cli_rut")].texto());
+    txtNombre->setText(rs[QStringLiteral("cli_nombre")].texto());
+    txtDireccion->setText(rs[QStringLiteral("cli_direccion")].texto());
+    txtCiudad->setText(rs[QStringLiteral("cli_ciudad")].texto());
+    rapel_ = NumeroAlInicio(rs[QStringLiteral("cli_rapel")].texto()) == 1;
+    return Cliente::Activo;
+}
+
 bool NVENotaVenta::validarCliente() {
     if (!EsNumero(txtID->text()))
         txtID->setText(QStringLiteral("0"));
@@ -300,33 +336,22 @@ bool NVENotaVenta::validarCliente() {
     for (QLineEdit* c : {txtRUT, txtNombre, txtDireccion, txtCiudad})
         c->clear();
     listaPrecios_ = 0;
-    SentenciaSQL =
-        QStringLiteral("SELECT cli_rut,cli_nombre,cli_direccion,cli_ciudad,cli_rapel,cli_activo,"
-                       "cli_motivo_bloqueo,lpr_id ") +
-        QStringLiteral("FROM mae_clientes ") + QStringLiteral("WHERE cli_id=") +
-        TextoDecimal(std::trunc(id));
-    AbrirConsulta(RecordsetGeneral, SentenciaSQL);
-    if (!RecordsetGeneral.abierto())
-        return false;
-    if (RecordsetGeneral.cantidad() == 0) {
+    rapel_ = false;
+    switch (tomarCliente(id)) {
+    case Cliente::Activo:
+        return true;
+    case Cliente::NoExiste:
         Mensaje(QStringLiteral("CLIENTE NO EXISTE !!!"), Icono::Critico, TituloSistema);
         return false;
-    }
-    RecordsetGeneral.primero();
-    const RecordSet& rs = RecordsetGeneral;
-    if (NumeroAlInicio(rs[QStringLiteral("cli_activo")].texto()) != 1) {
+    case Cliente::Bloqueado:
         Mensaje(QStringLiteral("CLIENTE BLOQUEADO !!!\r") +
-                    rs[QStringLiteral("cli_motivo_bloqueo")].texto(),
+                    RecordsetGeneral[QStringLiteral("cli_motivo_bloqueo")].texto(),
                 Icono::Informacion, TituloSistema);
         return false;
+    case Cliente::Fallo:
+        break;
     }
-    listaPrecios_ = static_cast<qint16>(rs[QStringLiteral("lpr_id")].entero());
-    txtRUT->setText(rs[QStringLiteral("cli_rut")].texto());
-    txtNombre->setText(rs[QStringLiteral("cli_nombre")].texto());
-    txtDireccion->setText(rs[QStringLiteral("cli_direccion")].texto());
-    txtCiudad->setText(rs[QStringLiteral("cli_ciudad")].texto());
-    rapel_ = NumeroAlInicio(rs[QStringLiteral("cli_rapel")].texto()) == 1;
-    return true;
+    return false;
 }
 
 void NVENotaVenta::pintarPrecioLista(bool lista) {
@@ -402,7 +427,14 @@ bool NVENotaVenta::validarProducto() {
     return true;
 }
 
+bool NVENotaVenta::lineaVacia() const {
+    return txtPLU->text().isEmpty();
+}
+
 bool NVENotaVenta::validarCantidad() {
+    // Without a product there is no line to ask a quantity for.
+    if (lineaVacia())
+        return true;
     if (!EsNumero(txtCantidad->text()))
         txtCantidad->setText(QStringLiteral("0"));
     if (NumeroDe(txtCantidad) == 0) {
@@ -420,6 +452,8 @@ bool NVENotaVenta::validarCantidad() {
 }
 
 bool NVENotaVenta::validarDescuento() {
+    if (lineaVacia())
+        return true;
     if (Valida_Descuento())
         return true;
     Mensaje(QStringLiteral("DESCUENTO NO AUTORIZADO A ESTE PRODUCTO !!!"), Icono::Critico,
@@ -457,6 +491,8 @@ QString NVENotaVenta::totalNota() const {
 }
 
 void NVENotaVenta::limpiarEntrada() {
+    codigoDevuelto_.clear();
+    barraDevuelta_.clear();
     txtPLU->clear();
     txtDescripcion->clear();
     for (QLineEdit* c : {txtStock, txtPLista, txtCantidad, txtDescuento, txtSubTotal, txtCantEmb})
@@ -488,7 +524,7 @@ void NVENotaVenta::agregarLinea() {
     if (fila >= 0) {
         const double cantidad = NumeroOCero(LvDetalle->texto(fila, 4)) + NumeroDe(txtCantidad);
         LvDetalle->setTexto(fila, 3, txtPLista->text());
-        LvDetalle->setTexto(fila, 4, TextoNumero(cantidad));
+        LvDetalle->setTexto(fila, 4, TextoNumeroColumna(cantidad, LvDetalle->columna(4).tag));
         LvDetalle->setTexto(fila, 5, txtDescuento->text());
         LvDetalle->setTexto(fila, 6,
                             Formato(TotalLineaNota(NumeroOCero(LvDetalle->texto(fila, 3)), cantidad,
@@ -496,10 +532,16 @@ void NVENotaVenta::agregarLinea() {
                                     u"#,##0"));
     } else {
         const int nueva = LvDetalle->agregarFila(txtPLU->text());
-        const QLineEdit* campos[] = {txtDescripcion, txtStock,    txtPLista, txtCantidad,
-                                     txtDescuento,   txtSubTotal, txtCantEmb};
-        for (int c = 0; c < 7; ++c)
-            LvDetalle->setTexto(nueva, c + 1, campos[c]->text());
+        LvDetalle->setTexto(nueva, 1, txtDescripcion->text());
+        // The numbers as a line loaded from the database shows them.
+        const QLineEdit* numeros[] = {txtStock,     txtPLista,   txtCantidad,
+                                      txtDescuento, txtSubTotal, txtCantEmb};
+        for (int c = 2; c < 8; ++c)
+            LvDetalle->setTexto(
+                nueva, c,
+                TextoNumeroColumna(NumeroOCero(numeros[c - 2]->text()), LvDetalle->columna(c).tag));
+        if (txtPLU->text() == codigoDevuelto_)
+            LvDetalle->setTexto(nueva, 8, barraDevuelta_);
     }
     limpiarEntrada();
     Totaliza();
@@ -513,6 +555,9 @@ void NVENotaVenta::editarLinea(int fila) {
                            txtCantidad, txtDescuento,   txtSubTotal, txtCantEmb};
     for (int c = 0; c < 8; ++c)
         campos[c]->setText(LvDetalle->texto(fila, c));
+    txtStock->setText(Formato(NumeroOCero(LvDetalle->texto(fila, 2)), u"#0.#0"));
+    codigoDevuelto_ = LvDetalle->texto(fila, 0);
+    barraDevuelta_ = LvDetalle->texto(fila, 8);
     LvDetalle->quitarFila(fila);
     Totaliza();
     txtPLU->setFocus();
@@ -551,8 +596,16 @@ void NVENotaVenta::buscarProducto() {
 }
 
 bool NVENotaVenta::grabar() {
-    if (txtID->text().isEmpty() || txtRUT->text().isEmpty() || txtNombre->text().isEmpty() ||
-        LvDetalle->filas() == 0 || NumeroOCero(txtTotal->text()) == 0) {
+    // The note is saved for the customer whose id is typed: that id passes the same
+    // check as when the field is left, and the screen shows that customer.
+    if (!txtID->text().isEmpty() && !validarCliente()) {
+        txtID->setFocus();
+        SeleccionarTexto(txtID);
+        return false;
+    }
+    if (NumeroOCero(txtID->text()) == 0 || txtRUT->text().isEmpty() ||
+        txtNombre->text().isEmpty() || LvDetalle->filas() == 0 ||
+        NumeroOCero(txtTotal->text()) == 0) {
         Mensaje(QStringLiteral("NOTA DE VENTA NO ESTA COMPLETA !!!"), Icono::Critico,
                 TituloSistema);
         txtID->setFocus();

@@ -23,7 +23,9 @@ public:
     [[nodiscard]] QString totalNota() const;
 
 private:
+    enum class Cliente { Activo, NoExiste, Bloqueado, Fallo };
     void cargarNota();
+    Cliente tomarCliente(double id);
     bool validarCliente();
     bool validarProducto();
     bool validarCantidad();
@@ -48,7 +50,11 @@ private:
     Lista* LvDetalle;
     QPushButton *cmdGrabar, *cmdRepitePedido, *cmdNCliente, *cmdExportar, *cmdSalir;
 
+    bool lineaVacia() const;
+
     bool rapel_ = false;
     qint16 listaPrecios_ = 0;
     double limiteGeneral_ = 0, limiteRapel_ = 0;
+    // The line taken back for editing: its product and barcode, which goes back with it.
+    QString codigoDevuelto_, barraDevuelta_;
 };
