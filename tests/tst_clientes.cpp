@@ -88,8 +88,9 @@ private Q_SLOTS:
         QCOMPARE(caja(editor, "txtRut")->selectedText(), QStringLiteral("30686957-5"));
         escribir("txtRut", QStringLiteral("30686957-4"));
         QVERIFY(caja(editor, "txtNombre")->hasFocus());
-        // Typed keys are ASCII in tests; the accented name is put in and the field left with Enter.
-        caja(editor, "txtNombre")->setText(QStringLiteral("Almacén O'Higgins \\ Ltda"));
+        // Typed keys are ASCII in tests; the accented name is inserted as typing does and
+        // the field left with Enter.
+        caja(editor, "txtNombre")->insert(QStringLiteral("Almacén O'Higgins \\ Ltda"));
         QTest::keyClick(caja(editor, "txtNombre"), Qt::Key_Return);
         QCOMPARE(caja(editor, "txtNombre")->text(), QStringLiteral("ALMACÉN O'HIGGINS \\ LTDA"));
         escribir("txtDireccion", QStringLiteral("pasaje 3"));
@@ -130,6 +131,57 @@ private Q_SLOTS:
         QCOMPARE(c[QStringLiteral("cli_limite_credito")].entero(), 1501);
         QVERIFY(SentenciaSQL.startsWith(
             QStringLiteral("UPDATE mae_clientes set cli_rut='30686957-4',cli_nombre=")));
+    }
+
+    // A customer loaded by its id and saved untouched keeps its row exactly, mixed
+    // case, date of birth (or none), credit limit and type included; changing one
+    // field changes only that column.
+    void clienteCargadoYGrabadoSinCambiosQuedaIgual_data() {
+        QTest::addColumn<QString>("nacimiento");
+        QTest::newRow("con fecha de nacimiento") << "'1971-05-09'";
+        QTest::newRow("sin fecha de nacimiento") << "NULL";
+    }
+    void clienteCargadoYGrabadoSinCambiosQuedaIgual() {
+        QFETCH(QString, nacimiento);
+        ConexionLocal.ejecutar(
+            QStringLiteral(
+                "INSERT INTO mae_clientes (cli_id,cli_rut,cli_nombre,cli_direccion,cli_sucursal,"
+                "cli_ciudad,cli_giro,cli_nombre_contacto,cli_cargo,cli_telefono,cli_fax,"
+                "cli_celular,cli_mail,tcp_id,cli_fecha_nacimiento,cli_activo,cli_limite_credito,"
+                "cli_sobrecargo,cli_descuento_venta,clv_codigo_barra) VALUES "
+                "(12,'76345120-8','Comercial Los Andes','Av. O''Higgins 1450','Centro',"
+                "'Santiago','Abarrotes','Ana Pérez','Jefa','22223333','22224444','99998888',"
+                "'ana@andes.cl',4,%1,'2',2500000,3.5,2,'NUEVO')")
+                .arg(nacimiento));
+        const QString fila = QStringLiteral("SELECT * FROM mae_clientes WHERE cli_id=12");
+        auto textos = [](const RecordSet& rs) {
+            QStringList t;
+            for (int c = 0; c < rs.columnas(); ++c)
+                t << (rs[c].esNulo() ? QStringLiteral("<nulo>") : rs[c].texto());
+            return t;
+        };
+        const QStringList antes = textos(ConexionLocal.consultar(fila));
+        abrir();
+        escribir("txtId", QStringLiteral("12"));
+        QCOMPARE(caja(editor, "txtDireccion")->text(), QStringLiteral("Av. O'Higgins 1450"));
+        // Passing through the fields with Enter changes nothing either.
+        for (int i = 0; i < 12; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::mouseClick(prueba::Control<QPushButton>(editor, QStringLiteral("cmdGrabar")),
+                          Qt::LeftButton);
+        QVERIFY(guion.mensajes.isEmpty());
+        QCOMPARE(textos(ConexionLocal.consultar(fila)), antes);
+
+        escribir("txtId", QStringLiteral("12"));
+        escribir("txtDireccion", QStringLiteral("pasaje 3"));
+        QTest::mouseClick(prueba::Control<QPushButton>(editor, QStringLiteral("cmdGrabar")),
+                          Qt::LeftButton);
+        QStringList esperado = antes;
+        const RecordSet despues = ConexionLocal.consultar(fila);
+        for (int c = 0; c < despues.columnas(); ++c)
+            if (despues.nombreColumna(c) == u"cli_direccion")
+                esperado[c] = QStringLiteral("PASAJE 3");
+        QCOMPARE(textos(despues), esperado);
     }
 
     void clienteEliminadoVuelveAActivo() {
@@ -237,6 +289,31 @@ private Q_SLOTS:
         QCOMPARE(libro.celda("D7").valor.toString(), QStringLiteral("2026-02-01T00:00:00"));
         QCOMPARE(libro.celda("E8").valor.toDouble(), -10000.0);
         QCOMPARE(libro.celda("G8").valor.toDouble(), -4000.0);
+    }
+
+    // A salesperson with two logins: each open document is listed once.
+    void fichaNoRepiteDocumentosPorCadaUsuario() {
+        const QStringList fixture = {
+            QStringLiteral("INSERT INTO mae_clientes (cli_id,cli_rut,cli_nombre) VALUES "
+                           "(40002,'76345120-8','COMERCIAL LOS ANDES')"),
+            QStringLiteral("INSERT INTO mae_usuarios (usu_nusuario,usu_nombre,ven_id) VALUES "
+                           "('jperez','JUAN PEREZ',2),('jperez2','JUAN PEREZ (TARDE)',2)"),
+            QStringLiteral("INSERT INTO nve_nota_venta (nve_id,wst_id,nve_fecha,nve_hora,ven_id,"
+                           "cli_id) VALUES (5,1,'2026-01-30','10:00:00',2,40002)"),
+            QStringLiteral("INSERT INTO gne_facturas (fac_numero,fac_fecha,nve_id,wst_id,fac_total,"
+                           "fac_saldo,fac_estado,cli_id) VALUES "
+                           "(200,'2026-02-01',5,1,50000,50000,1,40002)"),
+            QStringLiteral("INSERT INTO gne_nota_credito_cli (ncc_numero,ncc_fecha,fac_numero,"
+                           "caj_id,ncc_valor,ncc_saldo,ncc_estado,cli_id) VALUES "
+                           "(830,'2026-02-03',200,1,1000,1000,'OK',40002)")};
+        for (const QString& sql : fixture)
+            ConexionLocal.ejecutar(sql);
+        frmFichaCliente ficha(40002);
+        Lista* docs = prueba::Control<Lista>(&ficha, QStringLiteral("LvPendientes"));
+        QCOMPARE(docs->filas(), 2);
+        QCOMPARE(docs->texto(0, 0) + docs->texto(1, 0), QStringLiteral("FACNCR"));
+        QCOMPARE(docs->texto(0, 6), QStringLiteral("50.000"));
+        QCOMPARE(docs->texto(1, 6), QStringLiteral("-1.000"));
     }
 
     void fichaDeClienteInexistenteNoConsultaDocumentos() {

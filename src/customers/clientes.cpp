@@ -44,8 +44,10 @@ void GrabarCliente(const DatosCliente& c, const QDate& hoy) {
             QStringLiteral("',cli_mail='") + t(c.mail) + QStringLiteral("',") +
             (c.tipo ? QStringLiteral("tcp_id='") + QString::number(*c.tipo) + QStringLiteral("',")
                     : QString()) +
-            QStringLiteral("cli_fecha_nacimiento='") + Formato(c.nacimiento, u"YYYY.MM.DD") +
-            QStringLiteral("',") + QStringLiteral("cli_activo='") + t(c.estado) +
+            QStringLiteral("cli_fecha_nacimiento=") +
+            (c.nacimiento ? u'\'' + Formato(*c.nacimiento, u"YYYY.MM.DD") + u'\''
+                          : QStringLiteral("NULL")) +
+            QStringLiteral(",") + QStringLiteral("cli_activo='") + t(c.estado) +
             QStringLiteral("',cli_limite_credito='") + PuntoDecimal(NumeroOCero(c.limite)) +
             QStringLiteral("',") + QStringLiteral("cli_giro='") + t(c.giro) + QStringLiteral("' ") +
             QStringLiteral("WHERE cli_id='") + id + u'\'';
@@ -55,12 +57,16 @@ void GrabarCliente(const DatosCliente& c, const QDate& hoy) {
 
 QString SentenciaDocumentos(const QString& id, int anio) {
     const QString a = QString::number(anio);
+    // One user name per salesperson: a salesperson with several logins must not
+    // list each document once per login.
+    const QString usuarios = QStringLiteral(
+        "(SELECT ven_id,MIN(usu_nombre) AS usu_nombre FROM mae_usuarios GROUP BY ven_id)");
     return QStringLiteral(" SELECT 'FAC' As tipo,fac_numero,fac_fecha,a.nve_id As proviene,") +
            QStringLiteral(" a.wst_id , usu_nombre, fac_total, fac_saldo, 0, a.cli_id ") +
            QStringLiteral(" FROM gne_facturas a ") +
            QStringLiteral(
                " LEFT JOIN nve_nota_venta b ON a.nve_id=b.nve_id AND a.wst_id=b.wst_id ") +
-           QStringLiteral(" LEFT JOIN mae_usuarios c ON b.ven_id=c.ven_id ") +
+           QStringLiteral(" LEFT JOIN ") + usuarios + QStringLiteral(" c ON b.ven_id=c.ven_id ") +
            QStringLiteral(" Where a.cli_id =") + id +
            QStringLiteral(" And fac_estado = 1 And fac_saldo > 0 AND year(fac_fecha) = ") + a +
            QStringLiteral(" Union ") +
@@ -72,7 +78,7 @@ QString SentenciaDocumentos(const QString& id, int anio) {
            QStringLiteral(" INNER JOIN gne_facturas b ON a.fac_numero=b.fac_numero ") +
            QStringLiteral(
                " LEFT JOIN nve_nota_venta c ON b.nve_id=c.nve_id AND b.wst_id=c.wst_id ") +
-           QStringLiteral(" LEFT JOIN mae_usuarios d ON c.ven_id=d.ven_id  ") +
+           QStringLiteral(" LEFT JOIN ") + usuarios + QStringLiteral(" d ON c.ven_id=d.ven_id  ") +
            QStringLiteral(" WHERE a.cli_id=") + id +
            QStringLiteral(" AND ncc_saldo<>0 AND ncc_estado='OK' AND year(ncc_fecha) = ") + a;
 }

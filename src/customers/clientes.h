@@ -12,7 +12,8 @@ struct DatosCliente {
         mail, giro;
     QString estado = QStringLiteral("1"); // "0", "1" or "2"
     std::optional<qint32> tipo;           // the selected customer type, if any
-    QDate nacimiento;                     // the date picker (used by the update)
+    std::optional<QDate> nacimiento;      // the date picker, none when no date is known
+                                          // (used by the update)
     QString limite = QStringLiteral("0"); // credit limit as shown
 };
 

@@ -26,6 +26,13 @@
 
 namespace {
 const char* const estados[] = {"ELIMINADO", "ACTIVO", "BLOQUEADO"};
+const QDate sinFecha(1900, 1, 1);
+
+// What a text box holds for the save: what the user typed in upper case, a loaded
+// value as it was loaded.
+QString textoEscrito(const QLineEdit* caja) {
+    return caja->isModified() ? caja->text().toUpper() : caja->text();
+}
 
 // A numeric box: cleared to "0" by Limpia_Controles.
 QLineEdit* cajaNumerica(QWidget* padre, const char* nombre) {
@@ -74,6 +81,9 @@ frmNuevoCliente::frmNuevoCliente(QWidget* padre) : Pantalla(padre) {
     dtFechaNacimiento->setObjectName(QStringLiteral("dtFechaNacimiento"));
     dtFechaNacimiento->setCalendarPopup(true);
     dtFechaNacimiento->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
+    // A customer without a known date shows an empty picker: its first day.
+    dtFechaNacimiento->setMinimumDate(sinFecha);
+    dtFechaNacimiento->setSpecialValueText(QStringLiteral(" "));
     dtFechaNacimiento->setDate(entorno().ahora().date());
     txtDescuento = cajaNumerica(general, "txtDescuento");
     txtSobrecargo = cajaNumerica(general, "txtSobrecargo");
@@ -170,7 +180,11 @@ frmNuevoCliente::frmNuevoCliente(QWidget* padre) : Pantalla(padre) {
     for (QLineEdit* c : {txtNombre, txtDireccion, txtCiudad, txtSucursal, txtGiro, txtContacto,
                          txtCargo, txtTelefono, txtFonoFax, txtCelular, txtMail}) {
         SeleccionarAlEntrar(c);
-        AlSalir(c, [c] { c->setText(c->text().toUpper()); });
+        // What the user typed goes to upper case; a loaded value stays as stored.
+        AlSalir(c, [c] {
+            if (c->isModified())
+                c->setText(c->text().toUpper());
+        });
     }
     for (QLineEdit* c : {txtDescuento, txtSobrecargo, txtLimite}) {
         SeleccionarAlEntrar(c);
@@ -264,6 +278,14 @@ bool frmNuevoCliente::validarId() {
                                                          {txtMail, "cli_mail"}};
     for (const auto& [c, columna] : campos)
         c->setText(rs[QString::fromLatin1(columna)].texto());
+    // Everything the update writes back is loaded, so that saving an unchanged
+    // customer leaves its row as it was.  The type list has no entries, so the
+    // update keeps the stored type.
+    const Campo nacimiento = rs[QStringLiteral("cli_fecha_nacimiento")];
+    dtFechaNacimiento->setDate(nacimiento.esNulo() ? sinFecha : nacimiento.fecha());
+    txtLimite->setText(TextoNumero(rs[QStringLiteral("cli_limite_credito")].numero()));
+    txtDisponible->setText(
+        TextoNumero(NumeroOCero(txtLimite->text()) - NumeroOCero(txtAcumulado->text())));
     txtRut->setFocus();
     return true;
 }
@@ -301,21 +323,22 @@ bool frmNuevoCliente::grabar() {
     DatosCliente c;
     c.id = txtId->text();
     c.rut = txtRut->text();
-    c.nombre = txtNombre->text().toUpper();
-    c.direccion = txtDireccion->text().toUpper();
-    c.sucursal = txtSucursal->text().toUpper();
-    c.ciudad = txtCiudad->text().toUpper();
-    c.contacto = txtContacto->text().toUpper();
-    c.cargo = txtCargo->text().toUpper();
-    c.telefono = txtTelefono->text().toUpper();
-    c.fax = txtFonoFax->text().toUpper();
-    c.celular = txtCelular->text().toUpper();
-    c.mail = txtMail->text().toUpper();
-    c.giro = txtGiro->text().toUpper();
+    c.nombre = textoEscrito(txtNombre);
+    c.direccion = textoEscrito(txtDireccion);
+    c.sucursal = textoEscrito(txtSucursal);
+    c.ciudad = textoEscrito(txtCiudad);
+    c.contacto = textoEscrito(txtContacto);
+    c.cargo = textoEscrito(txtCargo);
+    c.telefono = textoEscrito(txtTelefono);
+    c.fax = textoEscrito(txtFonoFax);
+    c.celular = textoEscrito(txtCelular);
+    c.mail = textoEscrito(txtMail);
+    c.giro = textoEscrito(txtGiro);
     c.estado = cmdEstado->property("tag").toString();
     if (cbTipo->currentIndex() >= 0)
         c.tipo = cbTipo->currentData().toInt();
-    c.nacimiento = dtFechaNacimiento->date();
+    if (dtFechaNacimiento->date() != sinFecha)
+        c.nacimiento = dtFechaNacimiento->date();
     c.limite = txtLimite->text();
     try {
         GrabarCliente(c, entorno().ahora().date());
