@@ -4,6 +4,8 @@
 #include "data/combos.h"
 #include "data/sql.h"
 #include "entornoguion.h"
+#include "parametric/busqueda.h"
+#include "sales/frmayuda.h"
 #include "ui/formatos.h"
 
 #include <QComboBox>
@@ -237,6 +239,48 @@ private Q_SLOTS:
                      .entero(),
                  2);
         QVERIFY(guion.mensajes.isEmpty());
+    }
+
+    // A typed text searched with "contains" matches itself, character for character:
+    // the quote, the backslash, "%" and "_" included, in the lookup list's search and
+    // in the search screen's "QUE CONTENGA".
+    void contieneBuscaLoEscritoTalCual_data() {
+        QTest::addColumn<QString>("buscado");
+        QTest::addColumn<QStringList>("esperados");
+        QTest::newRow("barra") << "\\" << QStringList{QStringLiteral("BODEGA 3\\B")};
+        QTest::newRow("barra y letra") << "3\\B" << QStringList{QStringLiteral("BODEGA 3\\B")};
+        QTest::newRow("por ciento") << "50%" << QStringList{QStringLiteral("DESCUENTO 50%")};
+        QTest::newRow("subrayado") << "A_B" << QStringList{QStringLiteral("A_B")};
+        QTest::newRow("solo subrayado") << "_" << QStringList{QStringLiteral("A_B")};
+        QTest::newRow("apostrofo") << "O'H" << QStringList{QStringLiteral("O'HIGGINS")};
+        QTest::newRow("texto corriente")
+            << "DESCUENTO"
+            << QStringList{QStringLiteral("DESCUENTO 50%"), QStringLiteral("DESCUENTO 500")};
+    }
+    void contieneBuscaLoEscritoTalCual() {
+        QFETCH(QString, buscado);
+        QFETCH(QStringList, esperados);
+        prueba::Restablecer(
+            ConexionLocal,
+            {QStringLiteral("INSERT INTO mae_clientes (cli_id,cli_nombre) VALUES "
+                            "(1,'BODEGA 3\\\\B'),(2,'BODEGA 3B'),(3,'DESCUENTO 50%'),"
+                            "(4,'DESCUENTO 500'),(5,'A_B'),(6,'AXB'),(7,'O''HIGGINS'),"
+                            "(8,'OHIGGINS')")});
+        const QString sentencias[] = {
+            SentenciaAyuda(QStringLiteral("cli_nombre"), QStringLiteral("mae_clientes"),
+                           QStringLiteral("1=1"), QStringLiteral("cli_nombre"), buscado),
+            ConstruirBusqueda(QStringLiteral("cli_nombre"), QStringLiteral("mae_clientes"),
+                              QString(),
+                              {Criterio{QStringLiteral("cli_nombre"), 8, SignoOperador(8), buscado,
+                                        QString(), QStringLiteral("T")}})};
+        for (const QString& sentencia : sentencias) {
+            const RecordSet rs = ConexionLocal.consultar(sentencia);
+            QStringList nombres;
+            for (qsizetype f = 0; f < rs.cantidad(); ++f)
+                nombres << rs.campo(f, 0).texto();
+            nombres.sort();
+            QCOMPARE(nombres, esperados);
+        }
     }
 
     void resultadoCompletoDelLadoDelCliente() {

@@ -685,6 +685,35 @@ private Q_SLOTS:
         AyudaProductosAbierta = false;
     }
 
+    // The filter typed in the product lookup matches its characters literally.
+    void filtroDeProductosLiteral_data() {
+        QTest::addColumn<QString>("filtro");
+        QTest::addColumn<QString>("encontrado");
+        QTest::newRow("barra") << "\\"
+                               << "VINO 3\\4";
+        QTest::newRow("subrayado") << "_"
+                                   << "VINO 3_4";
+        QTest::newRow("por ciento") << "%"
+                                    << "VINO 100%";
+    }
+    void filtroDeProductosLiteral() {
+        QFETCH(QString, filtro);
+        QFETCH(QString, encontrado);
+        ConexionLocal.ejecutar(QStringLiteral(
+            "INSERT INTO mae_productos (pro_codigo_plu,pro_nombre_producto,pro_activo) VALUES "
+            "(2001,'VINO 3\\\\4',1),(2002,'VINO 3_4',1),(2003,'VINO 314',1),"
+            "(2004,'VINO 100%',1),(2005,'VINO 1000',1)"));
+        abrirEditor(true);
+        FrmAyudaProductos ayuda(editor, false, 0);
+        ayuda.show();
+        QApplication::setActiveWindow(&ayuda);
+        QVERIFY(QTest::qWaitForWindowActive(&ayuda));
+        escribir("txtFiltro", filtro, &ayuda);
+        Lista* lista = prueba::Control<Lista>(&ayuda, QStringLiteral("LvDetalleAyuda"));
+        QCOMPARE(lista->filas(), 1);
+        QCOMPARE(lista->texto(0, 1), encontrado);
+    }
+
     void salirDeLaAyudaConProductosPregunta() {
         abrirEditor(true);
         FrmAyudaProductos ayuda(editor, false, 0);

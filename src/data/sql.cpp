@@ -13,3 +13,14 @@ QString TextoSql(const QString& texto) {
     }
     return resultado;
 }
+
+QString TextoLike(const QString& texto) {
+    QString patron;
+    patron.reserve(texto.size() + 8);
+    for (const QChar c : texto) {
+        if (c == u'\\' || c == u'%' || c == u'_')
+            patron += u'\\';
+        patron += c;
+    }
+    return TextoSql(patron);
+}

@@ -45,7 +45,7 @@ QString ConstruirBusqueda(const QString& campos, const QString& tablas, const QS
             donde += c.nombreCampo + QStringLiteral(" BETWEEN ") + valor(c.criterio1, c.tipo) +
                      QStringLiteral(" and ") + valor(c.criterio2, c.tipo) + QStringLiteral(" and ");
         else if (c.operador == 8)
-            donde += c.nombreCampo + QStringLiteral(" LIKE '%") + TextoSql(c.criterio1) +
+            donde += c.nombreCampo + QStringLiteral(" LIKE '%") + TextoLike(c.criterio1) +
                      QStringLiteral("%' and ");
     }
     if (donde.size() > 1)

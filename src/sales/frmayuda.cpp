@@ -28,7 +28,7 @@ QString SentenciaAyuda(const QString& campos, const QString& tabla, const QStrin
     if (!busqueda.isEmpty()) {
         sql += QStringLiteral(" WHERE ") +
                (condicion.isEmpty() ? QString() : condicion + QStringLiteral(" and ")) + campo +
-               QStringLiteral(" like '%") + TextoSql(busqueda) + QStringLiteral("%'") +
+               QStringLiteral(" like '%") + TextoLike(busqueda) + QStringLiteral("%'") +
                QStringLiteral("  ORDER By ") + campo;
     } else {
         if (!condicion.isEmpty())

@@ -183,7 +183,7 @@ void FrmAyudaProductos::buscar() {
             "pro_consumo_bodega) as saldo,0,0,pro_codigo_barra,0,pro_stock_minimo, "
             "pro_stock_critico ") +
         QStringLiteral("FROM mae_productos ") +
-        QStringLiteral("WHERE pro_nombre_producto LIKE '%") + TextoSql(txtFiltro->text()) +
+        QStringLiteral("WHERE pro_nombre_producto LIKE '%") + TextoLike(txtFiltro->text()) +
         QStringLiteral("%' AND pro_activo = 1 ") + having +
         QStringLiteral("ORDER BY pro_nombre_producto");
     AbrirConsulta(RecordsetGeneral, SentenciaSQL);
