@@ -184,6 +184,38 @@ private Q_SLOTS:
         QCOMPARE(textos(despues), esperado);
     }
 
+    // Every text box takes no more than its column holds: typed in full, a long text
+    // stops at the column's length, and the customer saves.
+    void camposLimitadosASuColumna() {
+        abrir();
+        editor->nuevo();
+        const std::pair<const char*, const char*> campos[] = {
+            {"txtNombre", "cli_nombre"}, {"txtDireccion", "cli_direccion"},
+            {"txtCiudad", "cli_ciudad"}, {"txtSucursal", "cli_sucursal"},
+            {"txtGiro", "cli_giro"},     {"txtContacto", "cli_nombre_contacto"},
+            {"txtCargo", "cli_cargo"},   {"txtTelefono", "cli_telefono"},
+            {"txtFonoFax", "cli_fax"},   {"txtCelular", "cli_celular"},
+            {"txtMail", "cli_mail"}};
+        caja(editor, "txtRut")->setText(QStringLiteral("30686957-4"));
+        for (const auto& [nombre, columna] : campos) {
+            const qint64 largo =
+                ConexionLocal
+                    .consultar(QStringLiteral("SELECT CHARACTER_MAXIMUM_LENGTH FROM "
+                                              "information_schema.COLUMNS WHERE "
+                                              "TABLE_SCHEMA=DATABASE() AND "
+                                              "TABLE_NAME='mae_clientes' AND COLUMN_NAME='%1'")
+                                   .arg(QString::fromLatin1(columna)))[0]
+                    .entero();
+            QLineEdit* c = caja(editor, nombre);
+            c->setFocus();
+            QTest::keyClicks(c, QString(static_cast<int>(largo) + 20, u'w'));
+            QCOMPARE(c->text().size(), largo);
+        }
+        QVERIFY(editor->grabar());
+        QVERIFY(guion.mensajes.isEmpty());
+        QCOMPARE(cliente(1)[QStringLiteral("cli_nombre")].texto(), QString(100, u'W'));
+    }
+
     void clienteEliminadoVuelveAActivo() {
         ConexionLocal.ejecutar(
             QStringLiteral("INSERT INTO mae_clientes "
@@ -221,7 +253,8 @@ private Q_SLOTS:
         QVERIFY(!editor->grabar());
         QCOMPARE(guion.mensajes.last().texto, QStringLiteral("FALTA UN DATO REQUERIDO !!!"));
         // A statement the database refuses: said so, and the screen keeps what it shows.
-        caja(editor, "txtNombre")->setText(QString(300, u'X'));
+        caja(editor, "txtId")->setText(QStringLiteral("1A"));
+        caja(editor, "txtNombre")->setText(QStringLiteral("X"));
         caja(editor, "txtDireccion")->setText(QStringLiteral("CALLE"));
         caja(editor, "txtCiudad")->setText(QStringLiteral("TALCA"));
         QVERIFY(!editor->grabar());
@@ -280,7 +313,8 @@ private Q_SLOTS:
         QVERIFY(guion.mensajes.isEmpty());
         QCOMPARE(guion.documentosAbiertos.size(), 1);
         const prueba::Libro libro = prueba::LeerLibro(guion.documentosAbiertos[0]);
-        QCOMPARE(libro.celda("A1").valor.toString(), QStringLiteral("RESUMEN DE CUENTAS PENDIENTES"));
+        QCOMPARE(libro.celda("A1").valor.toString(),
+                 QStringLiteral("RESUMEN DE CUENTAS PENDIENTES"));
         QCOMPARE(libro.celda("A2").valor.toString(), QStringLiteral("RUT: 76345120-8"));
         QCOMPARE(libro.celda("A3").valor.toString(), QStringLiteral("NOMBRE: COMERCIAL LOS ANDES"));
         QCOMPARE(libro.celda("A4").valor.toString(), QStringLiteral("FECHA: 12-12-2026 10:30:15"));

@@ -7,6 +7,7 @@
 #include "data/sesion.h"
 #include "data/sql.h"
 #include "platform/entorno.h"
+#include "ui/controles.h"
 #include "ui/convenciones.h"
 
 #include <QGridLayout>
@@ -36,6 +37,8 @@ FrmPassWORd::FrmPassWORd(QWidget* padre) : Pantalla(padre) {
     TxtPas = new QLineEdit(this);
     TxtPas->setObjectName(QStringLiteral("TxtPas"));
     TxtPas->setEchoMode(QLineEdit::Password);
+    LimitarAColumna(txtuser, QStringLiteral("mae_usuarios"), QStringLiteral("usu_nusuario"));
+    LimitarAColumna(TxtPas, QStringLiteral("mae_usuarios"), QStringLiteral("usu_password"));
     cmdAceptar = new QPushButton(QStringLiteral("Aceptar"), this);
     cmdAceptar->setObjectName(QStringLiteral("cmdAceptar"));
     CmdCancel = new QPushButton(QStringLiteral("Cancelar"), this);

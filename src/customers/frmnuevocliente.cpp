@@ -177,6 +177,24 @@ frmNuevoCliente::frmNuevoCliente(QWidget* padre) : Pantalla(padre) {
     for (size_t i = 1; i < std::size(orden); ++i)
         setTabOrder(orden[i - 1], orden[i]);
 
+    const std::pair<QLineEdit*, const char*> columnas[] = {{txtId, "cli_id"},
+                                                           {txtRut, "cli_rut"},
+                                                           {txtNombre, "cli_nombre"},
+                                                           {txtDireccion, "cli_direccion"},
+                                                           {txtCiudad, "cli_ciudad"},
+                                                           {txtSucursal, "cli_sucursal"},
+                                                           {txtGiro, "cli_giro"},
+                                                           {txtContacto, "cli_nombre_contacto"},
+                                                           {txtCargo, "cli_cargo"},
+                                                           {txtTelefono, "cli_telefono"},
+                                                           {txtFonoFax, "cli_fax"},
+                                                           {txtCelular, "cli_celular"},
+                                                           {txtMail, "cli_mail"},
+                                                           {txtDescuento, "cli_descuento_venta"},
+                                                           {txtSobrecargo, "cli_sobrecargo"},
+                                                           {txtLimite, "cli_limite_credito"}};
+    for (const auto& [caja, columna] : columnas)
+        LimitarAColumna(caja, QStringLiteral("mae_clientes"), QString::fromLatin1(columna));
     for (QLineEdit* c : {txtNombre, txtDireccion, txtCiudad, txtSucursal, txtGiro, txtContacto,
                          txtCargo, txtTelefono, txtFonoFax, txtCelular, txtMail}) {
         SeleccionarAlEntrar(c);

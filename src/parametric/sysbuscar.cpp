@@ -6,6 +6,7 @@
 #include "lists/lista.h"
 #include "parametric/metadatos.h"
 #include "platform/entorno.h"
+#include "ui/controles.h"
 #include "ui/convenciones.h"
 #include "ui/formatos.h"
 
@@ -233,6 +234,11 @@ void SysBuscar::mostrarFila() {
 void SysBuscar::aplicarOperador() {
     const InfoCampo* campo = campoActual();
     const QString control = campo ? campo->control.toUpper() : QString();
+    // A criterion takes no more than its column holds ("table.column").
+    const QStringList nombre =
+        campo ? LvBuscar->texto(fila(), cNombreCampo).split(u'.') : QStringList();
+    for (QLineEdit* caja : {txtCriterio1, txtCriterio2})
+        LimitarAColumna(caja, nombre.value(0), nombre.value(1));
     const int operador = CbOperador->currentIndex();
     for (QWidget* w :
          std::initializer_list<QWidget*>{LblCriterio1, LblCriterio2, txtCriterio1, txtCriterio2,

@@ -10,6 +10,7 @@
 #include "parametric/geometria.h"
 #include "parametric/metadatos.h"
 #include "platform/entorno.h"
+#include "ui/controles.h"
 #include "ui/convenciones.h"
 #include "ui/formatos.h"
 
@@ -106,8 +107,10 @@ void SysNuevo::construir() {
 
         if (tipoControl == u"text") {
             auto* caja = new QLineEdit(Frame1);
+            // No more than the column holds, and no more than the description allows.
+            LimitarAColumna(caja, tabla_, campo.nombre);
             const int maximo = static_cast<int>(NumeroOCero(t("tpm_maxlength")));
-            if (maximo != 0)
+            if (maximo > 0 && maximo < caja->maxLength())
                 caja->setMaxLength(maximo);
             if (campo.llave && !campo.llaveEditable) {
                 caja->setText(automatico);

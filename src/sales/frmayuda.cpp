@@ -4,6 +4,7 @@
 #include "data/parametros.h"
 #include "data/sql.h"
 #include "lists/lista.h"
+#include "ui/controles.h"
 #include "ui/convenciones.h"
 #include "ui/formatos.h"
 
@@ -77,6 +78,7 @@ frmAyuda::frmAyuda(QWidget* padre) : Pantalla(padre) {
     connect(txtBuscar, &QLineEdit::textChanged, this, &frmAyuda::refrescar);
     connect(CbAyuda, &QComboBox::currentIndexChanged, this, [this](int i) {
         CbCriterio->setCurrentIndex(i);
+        LimitarAColumna(txtBuscar, AyudaTabla, CbCriterio->currentText());
         refrescar();
     });
     connect(DGAyuda, &Lista::filaActivada, this, &frmAyuda::aceptar);
@@ -162,6 +164,7 @@ bool MostrarAyuda(const QString& tabla, const QString& campos, const QString& co
     f.setFixedWidth(Lista::twipsAPixeles(total + 800, &f));
     f.CbAyuda->setCurrentIndex(columnaInicial); // refreshes the grid
     f.CbCriterio->setCurrentIndex(columnaInicial);
+    LimitarAColumna(f.txtBuscar, tabla, f.CbCriterio->currentText());
 
     QString sql = QStringLiteral("SELECT ") + campos + QStringLiteral(" FROM ") + tabla;
     if (!condicion.isEmpty())

@@ -129,6 +129,12 @@ FrmAyudaProductos::FrmAyudaProductos(NVENotaVenta* editor, bool rapel, qint16 li
     setTabOrder(txtCantidad, txtDescuento);
     setTabOrder(txtDescuento, cmdOk);
     setTabOrder(cmdOk, cmdAplicar);
+    LimitarAColumna(txtFiltro, QStringLiteral("mae_productos"),
+                    QStringLiteral("pro_nombre_producto"));
+    LimitarAColumna(txtCantidad, QStringLiteral("nve_nota_venta_mov"),
+                    QStringLiteral("nvm_cantidad"));
+    LimitarAColumna(txtDescuento, QStringLiteral("nve_nota_venta_mov"),
+                    QStringLiteral("nvm_descuento"));
     for (QLineEdit* c : {txtCantidad, txtDescuento}) {
         FiltroNumerico(c);
         SeleccionarAlEntrar(c);

@@ -55,7 +55,6 @@ NVENotaVenta::NVENotaVenta(QWidget* padre) : Pantalla(padre) {
     txtDireccion = NuevaCaja(Frame1, "txtDireccion", true);
     txtCiudad = NuevaCaja(Frame1, "txtCiudad", true);
     txtObservacion = NuevaCaja(Frame1, "txtObservacion");
-    txtObservacion->setMaxLength(250);
     CbDespacho = new QComboBox(Frame1);
     CbDespacho->setObjectName(QStringLiteral("CbDespacho"));
     auto* cliente = new QGridLayout(Frame1);
@@ -175,6 +174,14 @@ NVENotaVenta::NVENotaVenta(QWidget* padre) : Pantalla(padre) {
     setTabOrder(LvDetalle, cmdGrabar);
 
     // Field conventions.
+    LimitarAColumna(txtID, QStringLiteral("mae_clientes"), QStringLiteral("cli_id"));
+    LimitarAColumna(txtObservacion, QStringLiteral("nve_nota_venta"),
+                    QStringLiteral("nve_observacion"));
+    LimitarAColumna(txtPLU, QStringLiteral("mae_productos"), QStringLiteral("pro_codigo_plu"));
+    LimitarAColumna(txtCantidad, QStringLiteral("nve_nota_venta_mov"),
+                    QStringLiteral("nvm_cantidad"));
+    LimitarAColumna(txtDescuento, QStringLiteral("nve_nota_venta_mov"),
+                    QStringLiteral("nvm_descuento"));
     for (QLineEdit* c : {txtID, txtPLU, txtCantidad, txtDescuento})
         FiltroNumerico(c);
     for (QLineEdit* c : {txtCantidad, txtDescuento, txtID, txtObservacion, txtPLU})

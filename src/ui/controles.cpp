@@ -1,5 +1,6 @@
 #include "ui/controles.h"
 
+#include "data/columnas.h"
 #include "ui/formatos.h"
 
 #include <QLineEdit>
@@ -30,4 +31,9 @@ void FondoBoton(QLineEdit* caja) {
     QPalette paleta = caja->palette();
     paleta.setColor(QPalette::Base, caja->palette().color(QPalette::Button));
     caja->setPalette(paleta);
+}
+
+void LimitarAColumna(QLineEdit* caja, const QString& tabla, const QString& columna) {
+    const int largo = LargoColumna(tabla, columna);
+    caja->setMaxLength(largo > 0 ? largo : 32767);
 }

@@ -14,3 +14,6 @@ QPushButton* NuevoBoton(QWidget* padre, const char* nombre, const QString& texto
 [[nodiscard]] double NumeroDe(const QLineEdit* caja);
 // Paints a text box in the button-face colour (fields the program fills).
 void FondoBoton(QLineEdit* caja);
+// Lets the text box take no more characters than the column of the workstation
+// database it is stored in or compared with can hold.
+void LimitarAColumna(QLineEdit* caja, const QString& tabla, const QString& columna);
