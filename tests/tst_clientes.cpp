@@ -184,6 +184,45 @@ private Q_SLOTS:
         QCOMPARE(textos(despues), esperado);
     }
 
+    // Another customer's id typed over a loaded customer and saved while the focus is
+    // still in the id (the button's shortcut): that customer is loaded, nothing is
+    // written over it; an invalid RUT saved the same way is refused as on leaving it.
+    void grabarConElTecladoCompruebaElCampoActual() {
+        ConexionLocal.ejecutar(QStringLiteral(
+            "INSERT INTO mae_clientes (cli_id,cli_rut,cli_nombre,cli_direccion,cli_ciudad) VALUES "
+            "(21,'76345120-8','PRIMERO','CALLE 1','TALCA'),"
+            "(22,'30686957-4','SEGUNDO','CALLE 2','CURICO')"));
+        const QString filas =
+            QStringLiteral("SELECT cli_id,cli_nombre,cli_direccion FROM mae_clientes ORDER BY 1");
+        auto textos = [&] {
+            const RecordSet rs = ConexionLocal.consultar(filas);
+            QStringList t;
+            for (qsizetype f = 0; f < rs.cantidad(); ++f)
+                t << rs.campo(f, 1).texto() + u'|' + rs.campo(f, 2).texto();
+            return t;
+        };
+        const QStringList antes = textos();
+        abrir();
+        escribir("txtId", QStringLiteral("21"));
+        escribir("txtNombre", QStringLiteral("cambiado"));
+        QLineEdit* id = caja(editor, "txtId");
+        id->setFocus();
+        id->selectAll();
+        QTest::keyClicks(id, QStringLiteral("22"));
+        editor->grabar(); // as "&Grabar" does from the keyboard: the focus stays
+        QCOMPARE(textos(), antes);
+
+        escribir("txtId", QStringLiteral("21"));
+        QLineEdit* rut = caja(editor, "txtRut");
+        rut->setFocus();
+        rut->selectAll();
+        QTest::keyClicks(rut, QStringLiteral("30686957-5"));
+        QVERIFY(!editor->grabar());
+        QCOMPARE(guion.mensajes.last().texto, QStringLiteral("RUT NO ES VALIDO !!!"));
+        QVERIFY(rut->hasFocus());
+        QCOMPARE(textos(), antes);
+    }
+
     // Every text box takes no more than its column holds: typed in full, a long text
     // stops at the column's length, and the customer saves.
     void camposLimitadosASuColumna() {

@@ -338,6 +338,11 @@ bool frmNuevoCliente::grabar() {
         txtNombre->setFocus();
         return false;
     }
+    // The field being left then passes its own check, as when the focus leaves it: a
+    // different id typed and saved with the keyboard loads that customer instead of
+    // writing the shown one over it.
+    if (!ValidarSalida())
+        return false;
     DatosCliente c;
     c.id = txtId->text();
     c.rut = txtRut->text();
