@@ -16,9 +16,11 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$top/tests/x11.sh"
 source "$top/tests/datos_demo.sh"
 
-export TMPDIR=$(mktemp -d)
+# A runtime folder of its own: the single-instance lock of a program running
+# elsewhere on the machine does not count.
+export XDG_RUNTIME_DIR=$(mktemp -d)
 pid=
-trap 'kill $pid 2>/dev/null || true; terminar_x; rm -rf "$TMPDIR"' EXIT
+trap 'kill $pid 2>/dev/null || true; terminar_x; rm -rf "$XDG_RUNTIME_DIR"' EXIT
 titulo="CORVELLA - NOTAS DE VENTA" # the system's title, caption of its messages
 paso=0
 

@@ -38,11 +38,11 @@ echo "installed: programs, Extras, desktop entries, icons, driver entry"
 
 # Started as the desktop starts it: the Exec line of its entry.  The driver entry is
 # the system's; the user's data sources go to a file of the test's own (they would
-# go to ~/.odbc.ini).
+# go to ~/.odbc.ini), the single-instance lock to a runtime folder of its own.
 cargar_demo "$top"
 iniciar_x "$shots"
 ejecutar=$(sed -n 's/^Exec=//p' /usr/share/applications/corvella.desktop)
-ODBCINI=$trabajo/odbc.ini TMPDIR=$trabajo $ejecutar >"$shots/paquete.log" 2>&1 &
+ODBCINI=$trabajo/odbc.ini XDG_RUNTIME_DIR=$trabajo $ejecutar >"$shots/paquete.log" 2>&1 &
 programa=$!
 esperar_ventana "Splash, Sistema Ferolan By Vantrel" 15
 esperar_ventana "Inicio de Sesi" 20

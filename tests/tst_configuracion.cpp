@@ -145,21 +145,23 @@ private Q_SLOTS:
         QCOMPARE(vacia, QByteArray("nBUvWVPp"));
     }
 
-    // Empty fields still give all eight lines, each value from column 31.
+    // Empty fields still give every line, each value from column 31; line 9 is
+    // empty, and every line ends with CR LF.
     void contenidoDelArchivo() {
-        const QByteArray vacio = ContenidoConexion({});
-        QVERIFY(vacio.endsWith("\r\n"));
-        const QList<QByteArray> lineas = vacio.chopped(2).split('\n');
-        QCOMPARE(lineas.size(), 8);
+        const QList<QByteArray> lineas = ContenidoConexion({}).split('\n');
+        QCOMPARE(lineas.size(), 10); // nine lines and nothing after the last line end
         QCOMPARE(lineas[0], "KELT\r");
         const char* claves[] = {"DB_NAME", "SERVER_IP", "ODBC", "PORT",
                                 "BODEGA_IP", "DB_BODEGA", "WST_ID"};
         for (int i = 1; i < 8; ++i) {
-            const QByteArray linea = lineas[i].endsWith('\r') ? lineas[i].chopped(1) : lineas[i];
+            QVERIFY(lineas[i].endsWith('\r'));
+            const QByteArray linea = lineas[i].chopped(1);
             QCOMPARE(linea.left(30).trimmed(), QByteArray(claves[i - 1]));
             QCOMPARE(linea.size(), i == 7 ? 31 : 30);
         }
-        QVERIFY(lineas[7].endsWith("WST_ID                        0"));
+        QCOMPARE(lineas[7], "WST_ID                        0\r");
+        QCOMPARE(lineas[8], "\r");
+        QCOMPARE(lineas[9], QByteArray());
 
         const QByteArray lleno = ContenidoConexion({QStringLiteral("db_nota_venta_kelt"),
                                                     QStringLiteral(" 127.0.0.1 "),
@@ -238,9 +240,18 @@ private Q_SLOTS:
         prueba::Control<QPushButton>(pantalla, QStringLiteral("CmdAceptar"))->click();
         QCOMPARE(guion.terminaciones, QList<int>{0});
         QVERIFY(guion.mensajes.isEmpty());
+        // What was enciphered is the settings record exactly as typed, empty line 9
+        // included.
         QCOMPARE(descifrar(leerArchivo()),
-                 ContenidoConexion({valores[0], valores[1], valores[2], valores[3], valores[4],
-                                    valores[5]}));
+                 QByteArray("KELT\r\n"
+                            "DB_NAME                       db_nota_venta_kelt\r\n"
+                            "SERVER_IP                     127.0.0.1\r\n"
+                            "ODBC                          Corvella\r\n"
+                            "PORT                          3306\r\n"
+                            "BODEGA_IP                     127.0.0.2\r\n"
+                            "DB_BODEGA                     db_kelt_bodega\r\n"
+                            "WST_ID                        0\r\n"
+                            "\r\n"));
     }
 
     void pantallaSinCarpetaAvisaYQueda() {

@@ -267,24 +267,39 @@ private Q_SLOTS:
         QVERIFY(guion.mensajes[0].texto.endsWith(u"\rNUMERO: 75\r"_s + documentos()));
         QVERIFY(guion.documentosAbiertos.isEmpty());
         QVERIFY(QFile::remove(documentos()));
+    }
 
-        // Saved, but nothing can open it: the workbook stays and the message says where.
-        guion.reiniciar();
-        guion.documentos = documentos();
+    // Saved, but no application on this machine opens workbooks: the export still
+    // succeeded, and an information message says where the workbook is.
+    void guardadaSinAplicacionDiceDonde_data() {
+        QTest::addColumn<bool>("notaVenta");
+        QTest::newRow("visor") << false;
+        QTest::newRow("nota de venta") << true;
+    }
+    void guardadaSinAplicacionDiceDonde() {
+        QFETCH(bool, notaVenta);
+        Lista lista;
+        columnasDetalle(lista);
+        agregar(lista, {u"1001"_s, u"ACEITE"_s, u"1"_s, u"25"_s, u"1"_s, u"0,00"_s, u"25"_s,
+                        u"12"_s, u"7801"_s});
         guion.abrirFunciona = false;
-        QVERIFY(ExportarNotaVenta(&lista, {u"NOTA"_s, u""_s, u""_s, u""_s, u""_s}, nullptr, 4, false, 10)
-                    .isEmpty());
-        const QStringList guardadas = QDir(documentos()).entryList(QDir::Files);
-        QCOMPARE(guardadas, QStringList{u"NOTA 2026-12-12 10.30.15.xlsx"_s});
+        const QString ruta =
+            notaVenta ? ExportarNotaVenta(&lista, {u"NOTA"_s, u""_s, u""_s, u""_s, u""_s}, nullptr,
+                                          4, false, 10)
+                      : ExportarLista(&lista, {u"NOTA"_s, u""_s, u""_s}, nullptr, false);
+
+        const QString guardada = QDir(documentos()).filePath(u"NOTA 2026-12-12 10.30.15.xlsx"_s);
+        QCOMPARE(ruta, guardada);
+        QCOMPARE(QDir(documentos()).entryList(QDir::Files),
+                 QStringList{u"NOTA 2026-12-12 10.30.15.xlsx"_s});
         QCOMPARE(guion.mensajes.size(), 1);
+        QCOMPARE(guion.mensajes[0].icono, Icono::Informacion);
+        QCOMPARE(guion.mensajes[0].titulo, TituloSistema);
         QCOMPARE(guion.mensajes[0].texto,
-                 u"SE GENERO EL SIGUIENTE ERROR:\rLA PLANILLA QUEDÓ GUARDADA, PERO "
-                 u"NO HAY UNA APLICACIÓN QUE LA ABRA\rNUMERO: 429\r"_s +
-                     QDir(documentos()).filePath(guardadas.value(0)));
-        QCOMPARE(prueba::LeerLibro(QDir(documentos()).filePath(guardadas[0]))
-                     .celdas[u"G10"_s]
-                     .valor.toString(),
-                 u"=SUM(G8:G8)"_s);
+                 u"LA PLANILLA QUEDO GUARDADA EN:\r"_s + QDir::toNativeSeparators(guardada) +
+                     u"\rNO HAY EN ESTE EQUIPO UNA APLICACION QUE LA ABRA !!!"_s);
+        QCOMPARE(prueba::LeerLibro(ruta).celdas[u"B%1"_s.arg(notaVenta ? 8 : 6)].valor.toString(),
+                 u"ACEITE"_s);
     }
 };
 

@@ -5,11 +5,17 @@
 #include "data/parametros.h"
 #include "entornoguion.h"
 #include "pantallas.h"
+#include "platform/entornoqt.h"
+#include "platform/instancia.h"
 
 #include <QDir>
-#include <QLockFile>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
+#include <unistd.h>
 
 class TstInicio : public QObject {
     Q_OBJECT
@@ -26,7 +32,7 @@ class TstInicio : public QObject {
         VersionBase.clear();
         IpServidorCentral.clear();
         NumeroWorkstation = 0;
-        QLockFile instancia(carpeta.filePath(QStringLiteral("corvella.lock")));
+        InstanciaUnica instancia(carpeta.filePath(QStringLiteral("corvella.lock")));
         prueba::SaltarSplash saltar;
         const bool abierto = Inicio(instancia);
         vistasSplash = saltar.vistas;
@@ -58,8 +64,8 @@ private Q_SLOTS:
     }
 
     void segundaInstanciaNoAbreNada() {
-        QLockFile otra(carpeta.filePath(QStringLiteral("corvella.lock")));
-        QVERIFY(otra.tryLock(0));
+        InstanciaUnica otra(carpeta.filePath(QStringLiteral("corvella.lock")));
+        QVERIFY(otra.tomar());
         QVERIFY(!iniciar({parametros(QStringLiteral("001000009"))}));
         QCOMPARE(guion.mensajes.size(), 1);
         QCOMPARE(
@@ -70,6 +76,67 @@ private Q_SLOTS:
         QCOMPARE(vistasSplash, 0);
         QVERIFY(!ConexionLocal.abierta());
         QVERIFY(!prueba::Pantalla(QStringLiteral("FrmPassWORd")));
+    }
+
+    // The lock lives in a folder of the user's own, never in the machine's shared
+    // temp folder, where a lock of another user's program would stop this one.
+    void instanciaEnUnaCarpetaPropiaDelUsuario_data() {
+        QTest::addColumn<bool>("sesionConCarpeta");
+        QTest::newRow("XDG_RUNTIME_DIR de la sesion") << true;
+        QTest::newRow("sesion sin XDG_RUNTIME_DIR") << false;
+    }
+    void instanciaEnUnaCarpetaPropiaDelUsuario() {
+        QFETCH(bool, sesionConCarpeta);
+        QTemporaryDir runtime; // private to the user, as the session's would be
+        QVERIFY(runtime.isValid());
+        const QByteArray antes = qgetenv("XDG_RUNTIME_DIR");
+        const auto restaurar = qScopeGuard([&] {
+            if (antes.isNull())
+                qunsetenv("XDG_RUNTIME_DIR");
+            else
+                qputenv("XDG_RUNTIME_DIR", antes);
+        });
+        if (sesionConCarpeta)
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        else
+            qunsetenv("XDG_RUNTIME_DIR");
+
+        const QFileInfo archivo(ArchivoInstancia());
+        if (sesionConCarpeta)
+            QCOMPARE(archivo.absolutePath(), runtime.path());
+        const QFileInfo carpetaLock(archivo.absolutePath());
+        QVERIFY(carpetaLock.isDir());
+        QVERIFY(carpetaLock.canonicalFilePath() != QFileInfo(QDir::tempPath()).canonicalFilePath());
+        QCOMPARE(carpetaLock.ownerId(), uint(::geteuid()));
+        QCOMPARE(carpetaLock.permissions() &
+                     (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                      QFile::WriteOther | QFile::ExeOther),
+                 QFile::Permissions());
+    }
+
+    // A program started from Corvella (the refresh script, say) does not hold the
+    // lock once Corvella has ended.
+    void programaIniciadoNoRetieneElLock() {
+        const QString archivo = carpeta.filePath(QStringLiteral("iniciado.lock"));
+        const QString proceso = carpeta.filePath(QStringLiteral("iniciado.pid"));
+        const QString script = carpeta.filePath(QStringLiteral("espera.bat"));
+        QFile texto(script);
+        QVERIFY(texto.open(QIODevice::WriteOnly));
+        texto.write("echo $$ >\"" + QFile::encodeName(proceso) + "\"\nexec sleep 30\n");
+        texto.close();
+        {
+            InstanciaUnica corvella(archivo);
+            QVERIFY(corvella.tomar());
+            EntornoQt real;
+            QVERIFY(real.iniciarPrograma(script));
+            QTRY_VERIFY(QFileInfo(proceso).size() > 0);
+        }
+        InstanciaUnica siguiente(archivo);
+        const bool tomada = siguiente.tomar();
+        QFile pid(proceso);
+        QVERIFY(pid.open(QIODevice::ReadOnly));
+        ::kill(pid.readAll().trimmed().toInt(), SIGKILL);
+        QVERIFY(tomada);
     }
 
     void sinCarpetaExtrasSeDetieneAntesDelSplash() {
@@ -121,7 +188,7 @@ private Q_SLOTS:
         VersionBase.clear();
         guion.reiniciar();
         guion.respuestas = {continuar ? Respuesta::Si : Respuesta::No};
-        QLockFile instancia(carpeta.filePath(QStringLiteral("corvella.lock")));
+        InstanciaUnica instancia(carpeta.filePath(QStringLiteral("corvella.lock")));
         prueba::SaltarSplash saltar;
         const bool abierto = Inicio(instancia);
 
@@ -170,7 +237,7 @@ private Q_SLOTS:
         ConexionLocal.cerrar();
         guion.reiniciar();
         TituloSistema.clear();
-        QLockFile instancia(carpeta.filePath(QStringLiteral("corvella.lock")));
+        InstanciaUnica instancia(carpeta.filePath(QStringLiteral("corvella.lock")));
         prueba::SaltarSplash saltar;
         QVERIFY(!Inicio(instancia));
 

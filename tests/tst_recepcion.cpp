@@ -9,9 +9,15 @@
 #include "pantallas.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
+#include <unistd.h>
 
 namespace {
 const QStringList local = {
@@ -43,19 +49,73 @@ const QStringList central = {
 qint64 entero(Conexion& c, const char* sql) {
     return c.consultar(QString::fromUtf8(sql))[0].entero();
 }
+
+QString nombreCliente1() {
+    return ConexionLocal
+        .consultar(QStringLiteral("SELECT cli_nombre FROM mae_clientes WHERE cli_id=1"))[0]
+        .texto();
+}
+
+// A run of the refresh script, started as the receive screen starts it: through
+// the shell, without arguments.
+struct Corrida {
+    int estado = -1;
+    QStringList anotado; // the lines the run added to its log, without date and time
+    QString error;       // what it wrote to its standard error
+};
+
+// Runs the script with that environment, after the `antes` command (another user,
+// another network), and reads what it added to the log at `registro`.
+Corrida Correr(const QString& script, const QString& registro, const QStringList& antes = {},
+               const QProcessEnvironment& entorno = QProcessEnvironment::systemEnvironment()) {
+    const qint64 anterior = QFileInfo(registro).size();
+    const QStringList orden = antes + QStringList{QStringLiteral("/bin/sh"), script};
+    QProcess proceso;
+    proceso.setProcessEnvironment(entorno);
+    proceso.start(orden.first(), orden.mid(1));
+    Corrida corrida;
+    if (!proceso.waitForFinished(60000) || proceso.exitStatus() != QProcess::NormalExit)
+        return corrida;
+    corrida.estado = proceso.exitCode();
+    corrida.error = QString::fromLocal8Bit(proceso.readAllStandardError());
+    QFile archivo(registro);
+    if (archivo.open(QIODevice::ReadOnly) && archivo.seek(anterior)) {
+        static const QRegularExpression fechaHora(
+            QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d "));
+        for (const QString& linea :
+             QString::fromUtf8(archivo.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
+            const auto dato = fechaHora.match(linea);
+            corrida.anotado.append(dato.hasMatch() ? linea.mid(dato.capturedLength()) : linea);
+        }
+    }
+    return corrida;
+}
+
+// Whose account a run uses, and what stands in its way.
+enum class Caso {
+    SinCliente,          // the mariadb client is not installed
+    SinRed,              // the workstation database cannot be reached
+    InstaladoSinRed,     // another user, the script where users cannot write, no network
+    RegistroAjeno,       // another user, the log beside the script left by root
+    SinLugarParaRegistro // another user who can write neither beside it nor at home
+};
+enum class Registro { Junto, DelUsuario, Ninguno };
+
+constexpr uid_t kOtroUsuario = 65534; // nobody
+
 } // namespace
+Q_DECLARE_METATYPE(Caso)
+Q_DECLARE_METATYPE(Registro)
 
 class TstRecepcion : public QObject {
     Q_OBJECT
     EntornoGuion guion;
 
-    int actualizar() {
-        QProcess proceso;
-        proceso.start(QStringLiteral("/bin/sh"),
-                      {CarpetaPrograma() + QStringLiteral("/Extras/BackUP/Actualiza.bat")});
-        if (!proceso.waitForFinished(60000))
-            return -1;
-        return proceso.exitCode();
+    // The script beside the program, logging beside itself.
+    Corrida actualizar() {
+        const QString carpeta = CarpetaPrograma() + QStringLiteral("/Extras/BackUP");
+        return Correr(carpeta + QStringLiteral("/Actualiza.bat"),
+                      carpeta + QStringLiteral("/actualiza.log"));
     }
 
 private Q_SLOTS:
@@ -83,8 +143,11 @@ private Q_SLOTS:
                                 "NOTAS PENDIENTES."));
         QVERIFY(!prueba::Control<QPushButton>(&recepcion, QStringLiteral("cmdRecepciona"))
                      ->isEnabled());
-        // The batch file refuses too, and changes nothing.
-        QCOMPARE(actualizar(), 1);
+        // The batch file refuses too, says so in its log, and changes nothing.
+        const Corrida corrida = actualizar();
+        QCOMPARE(corrida.estado, 1);
+        QCOMPARE(corrida.anotado, QStringList{QStringLiteral(
+                                      "ERROR: HAY CLIENTES NUEVOS SIN ENVIAR; NO SE ACTUALIZA")});
         QCOMPARE(entero(ConexionLocal, "SELECT count(*) FROM mae_clientes"), 2);
     }
 
@@ -105,7 +168,11 @@ private Q_SLOTS:
     }
 
     void archivoDeActualizacionReemplazaLosMaestros() {
-        QCOMPARE(actualizar(), 0);
+        const Corrida corrida = actualizar();
+        QCOMPARE(corrida.estado, 0);
+        QCOMPARE(corrida.anotado,
+                 QStringList{QStringLiteral(
+                     "DATOS ACTUALIZADOS DESDE 127.0.0.2: 3 CLIENTES, 2 PRODUCTOS")});
         QCOMPARE(entero(ConexionLocal, "SELECT count(*) FROM mae_clientes"), 3);
         QCOMPARE(ConexionLocal
                      .consultar(
@@ -127,12 +194,137 @@ private Q_SLOTS:
     void archivoSinServidorCentralNoTocaNada() {
         ConexionLocal.ejecutar(
             QStringLiteral("UPDATE sys_parametros SET par_valor='127.0.0.9' WHERE par_id=200"));
-        QCOMPARE(actualizar(), 1);
-        QCOMPARE(
-            ConexionLocal
-                .consultar(QStringLiteral("SELECT cli_nombre FROM mae_clientes WHERE cli_id=1"))[0]
-                .texto(),
-            QStringLiteral("LOCAL UNO"));
+        const Corrida corrida = actualizar();
+        QCOMPARE(corrida.estado, 1);
+        QCOMPARE(corrida.anotado.size(), 1);
+        QVERIFY2(corrida.anotado[0].startsWith(
+                     QStringLiteral("ERROR: NO SE PUDO LEER EL SERVIDOR CENTRAL 127.0.0.9: ")),
+                 qPrintable(corrida.anotado[0]));
+        QVERIFY2(
+            corrida.anotado[0].contains(QStringLiteral("Can't connect to server on '127.0.0.9'")),
+            qPrintable(corrida.anotado[0]));
+        QCOMPARE(nombreCliente1(), QStringLiteral("LOCAL UNO"));
+    }
+
+    // Every run leaves its outcome in the log, each failure with its reason, the
+    // earliest ones included, and only a refresh ends with status 0.  The log goes
+    // beside the script, or to the user's state folder when it cannot be written
+    // there.
+    void archivoDeActualizacionSiempreAnota_data() {
+        QTest::addColumn<Caso>("caso");
+        QTest::addColumn<int>("estado");
+        QTest::addColumn<Registro>("registro");
+        QTest::addColumn<QString>("anotado"); // the line the run adds, up to its reason
+        QTest::addColumn<QString>("motivo");  // the reason it gives
+        const QString sinBase = QStringLiteral("ERROR: NO SE PUDO LEER LA BASE LOCAL "
+                                               "db_nota_venta_kelt: ");
+        const QString sinConexion = QStringLiteral("Can't connect to server on '127.0.0.1'");
+        QTest::newRow("sin el cliente mariadb")
+            << Caso::SinCliente << 1 << Registro::Junto
+            << QStringLiteral("ERROR: NO SE ENCONTRO EL PROGRAMA mariadb (CLIENTE DE MARIADB) EN "
+                              "ESTE EQUIPO")
+            << QString();
+        QTest::newRow("base local inalcanzable")
+            << Caso::SinRed << 1 << Registro::Junto << sinBase << sinConexion;
+        QTest::newRow("instalado donde el usuario no escribe, base local inalcanzable")
+            << Caso::InstaladoSinRed << 1 << Registro::DelUsuario << sinBase << sinConexion;
+        QTest::newRow("registro de otro usuario junto al archivo")
+            << Caso::RegistroAjeno << 0 << Registro::DelUsuario
+            << QStringLiteral("DATOS ACTUALIZADOS DESDE 127.0.0.2: 3 CLIENTES, 2 PRODUCTOS")
+            << QString();
+        QTest::newRow("ningun lugar para el registro")
+            << Caso::SinLugarParaRegistro << 1 << Registro::Ninguno
+            << QStringLiteral("ERROR: NO SE PUEDE ESCRIBIR EL REGISTRO EN ") << QString();
+    }
+    void archivoDeActualizacionSiempreAnota() {
+        QFETCH(Caso, caso);
+        QFETCH(int, estado);
+        QFETCH(Registro, registro);
+        QFETCH(QString, anotado);
+        QFETCH(QString, motivo);
+        if (::geteuid() != 0)
+            QSKIP("another user and another network need root");
+
+        // The script installed under a folder of its own; the user's home beside it.
+        QTemporaryDir raiz;
+        QVERIFY(raiz.isValid());
+        QVERIFY(QFile::setPermissions(
+            raiz.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                             QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+        const QString carpeta = raiz.filePath(QStringLiteral("Extras/BackUP"));
+        const QString casa = raiz.filePath(QStringLiteral("casa"));
+        QVERIFY(QDir().mkpath(carpeta) && QDir().mkpath(casa));
+        const QString script = carpeta + QStringLiteral("/Actualiza.bat");
+        QVERIFY(QFile::copy(CarpetaPrograma() + QStringLiteral("/Extras/BackUP/Actualiza.bat"),
+                            script));
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.remove(QStringLiteral("XDG_STATE_HOME"));
+        entorno.insert(QStringLiteral("HOME"), casa);
+        const QStringList sinRed{QStringLiteral("unshare"), QStringLiteral("--net")};
+        const QStringList otroUsuario{
+            QStringLiteral("setpriv"), QStringLiteral("--reuid=%1").arg(kOtroUsuario),
+            QStringLiteral("--regid=%1").arg(kOtroUsuario), QStringLiteral("--clear-groups")};
+        const auto deOtroUsuario = [](const QString& ruta) {
+            return ::chown(QFile::encodeName(ruta).constData(), kOtroUsuario, kOtroUsuario) == 0;
+        };
+        QStringList antes;
+        switch (caso) {
+        case Caso::SinCliente: {
+            // The machine's programs, all but the MariaDB clients.
+            const QString programas = raiz.filePath(QStringLiteral("bin"));
+            QVERIFY(QDir().mkpath(programas));
+            for (const QString& ruta : entorno.value(QStringLiteral("PATH")).split(u':')) {
+                for (const QFileInfo& programa : QDir(ruta).entryInfoList(QDir::Files)) {
+                    const QString nombre = programa.fileName();
+                    if (!nombre.startsWith(QStringLiteral("mariadb")) &&
+                        !nombre.startsWith(QStringLiteral("mysql")))
+                        QFile::link(programa.absoluteFilePath(), programas + u'/' + nombre);
+                }
+            }
+            entorno.insert(QStringLiteral("PATH"), programas);
+            break;
+        }
+        case Caso::SinRed:
+            antes = sinRed;
+            break;
+        case Caso::InstaladoSinRed:
+            QVERIFY(deOtroUsuario(casa));
+            antes = sinRed + otroUsuario;
+            break;
+        case Caso::RegistroAjeno: {
+            QFile ajeno(carpeta + QStringLiteral("/actualiza.log"));
+            QVERIFY(ajeno.open(QIODevice::WriteOnly));
+            ajeno.write("2026-12-01 09:00:00 DATOS ACTUALIZADOS DESDE 127.0.0.2\n");
+            ajeno.close();
+            QVERIFY(deOtroUsuario(carpeta) && deOtroUsuario(casa));
+            antes = otroUsuario;
+            break;
+        }
+        case Caso::SinLugarParaRegistro:
+            antes = otroUsuario;
+            break;
+        }
+
+        const QString junto = carpeta + QStringLiteral("/actualiza.log");
+        const QString delUsuario = casa + QStringLiteral("/.local/state/corvella/actualiza.log");
+        const QString archivoRegistro = registro == Registro::Junto ? junto : delUsuario;
+        const qint64 juntoAntes = QFileInfo(junto).size();
+        const Corrida corrida = Correr(script, archivoRegistro, antes, entorno);
+
+        QCOMPARE(corrida.estado, estado);
+        if (registro == Registro::Ninguno) {
+            QVERIFY2(corrida.error.startsWith(anotado), qPrintable(corrida.error));
+        } else if (motivo.isEmpty()) {
+            QCOMPARE(corrida.anotado, QStringList{anotado});
+        } else {
+            QCOMPARE(corrida.anotado.size(), 1);
+            QVERIFY2(corrida.anotado[0].startsWith(anotado) && corrida.anotado[0].contains(motivo),
+                     qPrintable(corrida.anotado[0]));
+        }
+        if (registro != Registro::Junto)
+            QCOMPARE(QFileInfo(junto).size(), juntoAntes); // nothing written beside the script
+        QCOMPARE(nombreCliente1(),
+                 estado == 0 ? QStringLiteral("CENTRAL UNO") : QStringLiteral("LOCAL UNO"));
     }
 
     void pantallaDeEnvio() {

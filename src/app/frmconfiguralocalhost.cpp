@@ -43,7 +43,10 @@ QByteArray ContenidoConexion(const DatosConexion& datos) {
                                    campo("PORT", datos.puerto),
                                    campo("BODEGA_IP", datos.bodegaIp),
                                    campo("DB_BODEGA", datos.dbBodega),
-                                   campo("WST_ID", QStringLiteral("0"))};
+                                   campo("WST_ID", QStringLiteral("0")),
+                                   QByteArray()};
+    // The settings go out as one record: after line 8's own line end comes the
+    // record's, which leaves the empty line 9.
     return lineas.join("\r\n") + "\r\n";
 }
 

@@ -14,8 +14,8 @@ struct DatosConexion {
 };
 
 // The plain content of conexion.ini: "KELT", then one line per setting, each a
-// key padded with spaces to 30 characters followed by the value, and the
-// workstation number always 0; lines end with CR LF.
+// key padded with spaces to 30 characters followed by the value, the workstation
+// number always 0, and an empty ninth line; every line ends with CR LF.
 [[nodiscard]] QByteArray ContenidoConexion(const DatosConexion& datos);
 
 // Writes the plain content to the file and enciphers it in place with an empty

@@ -5,10 +5,8 @@
 #include "data/acceso.h"
 #include "data/parametros.h"
 #include "platform/entorno.h"
+#include "platform/instancia.h"
 #include "platform/version.h"
-
-#include <QDir>
-#include <QLockFile>
 
 bool Conectado = false;
 
@@ -29,14 +27,9 @@ template <typename Paso> void paso(Paso&& trabajo) {
 
 } // namespace
 
-QString ArchivoInstancia() {
-    return QDir::temp().filePath(QStringLiteral("corvella.lock"));
-}
-
-bool Inicio(QLockFile& instancia) {
-    // 1. Single instance.
-    instancia.setStaleLockTime(0);
-    if (!instancia.tryLock(0)) {
+bool Inicio(InstanciaUnica& instancia) {
+    // 1. Single instance (per user session).
+    if (!instancia.tomar()) {
         Mensaje(QStringLiteral("IMPOSIBLE CONTINUAR CARGANDO !!!\rLA APLICACION ESTA EN EJECUCION"),
                 Icono::Critico, TituloSistema);
         return false;

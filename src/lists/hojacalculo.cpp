@@ -1,6 +1,7 @@
 #include "lists/hojacalculo.h"
 
 #include "data/odbc.h"
+#include "data/parametros.h"
 #include "lists/lista.h"
 #include "lists/rutinas.h"
 #include "platform/entorno.h"
@@ -20,7 +21,6 @@ namespace {
 
 // Failures of our own, numbered as the workstation's users know them.
 constexpr int kSinCarpeta = 75;
-constexpr int kSinAplicacion = 429;
 
 [[noreturn]] void fallar(lxw_error error) {
     QString descripcion;
@@ -314,9 +314,15 @@ QString exportar(const Lista* lista, const Disposicion& d) {
         }
 
         hoja->guardar();
-        if (!entorno().abrirDocumento(hoja->ruta()))
-            throw Fallo(kSinAplicacion, QStringLiteral("La planilla quedó guardada, pero no hay "
-                                                       "una aplicación que la abra"));
+        // The export is done once the workbook is saved; a machine without a
+        // spreadsheet application only needs to be told where it is.
+        if (!entorno().abrirDocumento(hoja->ruta())) {
+            ocupado.terminar();
+            Mensaje(QStringLiteral("LA PLANILLA QUEDO GUARDADA EN:\r") +
+                        QDir::toNativeSeparators(hoja->ruta()) +
+                        QStringLiteral("\rNO HAY EN ESTE EQUIPO UNA APLICACION QUE LA ABRA !!!"),
+                    Icono::Informacion, TituloSistema);
+        }
         return hoja->ruta();
     } catch (const Fallo& fallo) {
         ocupado.terminar();

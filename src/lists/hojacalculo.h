@@ -3,7 +3,8 @@
 //
 // An export writes one sheet from the top down without keeping the rows in
 // memory, saves it in the user's documents folder under a readable name with the
-// date and time, and opens it with the desktop's spreadsheet application.
+// date and time, and opens it with the desktop's spreadsheet application; where
+// there is none, a message says where the workbook was saved.
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
