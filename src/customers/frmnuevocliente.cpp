@@ -177,23 +177,13 @@ frmNuevoCliente::frmNuevoCliente(QWidget* padre) : Pantalla(padre) {
     for (size_t i = 1; i < std::size(orden); ++i)
         setTabOrder(orden[i - 1], orden[i]);
 
-    const std::pair<QLineEdit*, const char*> columnas[] = {{txtId, "cli_id"},
-                                                           {txtRut, "cli_rut"},
-                                                           {txtNombre, "cli_nombre"},
-                                                           {txtDireccion, "cli_direccion"},
-                                                           {txtCiudad, "cli_ciudad"},
-                                                           {txtSucursal, "cli_sucursal"},
-                                                           {txtGiro, "cli_giro"},
-                                                           {txtContacto, "cli_nombre_contacto"},
-                                                           {txtCargo, "cli_cargo"},
-                                                           {txtTelefono, "cli_telefono"},
-                                                           {txtFonoFax, "cli_fax"},
-                                                           {txtCelular, "cli_celular"},
-                                                           {txtMail, "cli_mail"},
-                                                           {txtDescuento, "cli_descuento_venta"},
-                                                           {txtSobrecargo, "cli_sobrecargo"},
-                                                           {txtLimite, "cli_limite_credito"}};
-    for (const auto& [caja, columna] : columnas)
+    const std::pair<QLineEdit*, const char*> numeros[] = {{txtId, "cli_id"},
+                                                          {txtDescuento, "cli_descuento_venta"},
+                                                          {txtSobrecargo, "cli_sobrecargo"},
+                                                          {txtLimite, "cli_limite_credito"}};
+    for (const auto& [caja, columna] : numeros)
+        LimitarAColumna(caja, QStringLiteral("mae_clientes"), QString::fromLatin1(columna));
+    for (const auto& [caja, columna] : textos())
         LimitarAColumna(caja, QStringLiteral("mae_clientes"), QString::fromLatin1(columna));
     for (QLineEdit* c : {txtNombre, txtDireccion, txtCiudad, txtSucursal, txtGiro, txtContacto,
                          txtCargo, txtTelefono, txtFonoFax, txtCelular, txtMail}) {
@@ -239,6 +229,21 @@ frmNuevoCliente::frmNuevoCliente(QWidget* padre) : Pantalla(padre) {
     txtId->setFocus();
 }
 
+std::vector<std::pair<QLineEdit*, const char*>> frmNuevoCliente::textos() const {
+    return {{txtRut, "cli_rut"},
+            {txtNombre, "cli_nombre"},
+            {txtDireccion, "cli_direccion"},
+            {txtSucursal, "cli_sucursal"},
+            {txtCiudad, "cli_ciudad"},
+            {txtGiro, "cli_giro"},
+            {txtContacto, "cli_nombre_contacto"},
+            {txtCargo, "cli_cargo"},
+            {txtTelefono, "cli_telefono"},
+            {txtFonoFax, "cli_fax"},
+            {txtCelular, "cli_celular"},
+            {txtMail, "cli_mail"}};
+}
+
 bool frmNuevoCliente::teclaPrevia(QKeyEvent* evento) {
     if ((evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter) &&
         dtFechaNacimiento->hasFocus()) {
@@ -282,19 +287,7 @@ bool frmNuevoCliente::validarId() {
         Mensaje(QStringLiteral("EL CLIENTE HA SIDO ELIMINADO !!!"), Icono::Critico, TituloSistema);
     if (estado == 0 || estado == 1 || estado == 2)
         ponerEstado(static_cast<int>(estado));
-    const std::pair<QLineEdit*, const char*> campos[] = {{txtRut, "cli_rut"},
-                                                         {txtNombre, "cli_nombre"},
-                                                         {txtDireccion, "cli_direccion"},
-                                                         {txtSucursal, "cli_sucursal"},
-                                                         {txtCiudad, "cli_ciudad"},
-                                                         {txtGiro, "cli_giro"},
-                                                         {txtContacto, "cli_nombre_contacto"},
-                                                         {txtCargo, "cli_cargo"},
-                                                         {txtTelefono, "cli_telefono"},
-                                                         {txtFonoFax, "cli_fax"},
-                                                         {txtCelular, "cli_celular"},
-                                                         {txtMail, "cli_mail"}};
-    for (const auto& [c, columna] : campos)
+    for (const auto& [c, columna] : textos())
         c->setText(rs[QString::fromLatin1(columna)].texto());
     // Everything the update writes back is loaded, so that saving an unchanged
     // customer leaves its row as it was.  The type list has no entries, so the

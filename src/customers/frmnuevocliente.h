@@ -1,6 +1,9 @@
 #pragma once
 #include "ui/pantalla.h"
 
+#include <utility>
+#include <vector>
+
 class QComboBox;
 class QDateEdit;
 class QLineEdit;
@@ -22,6 +25,8 @@ public:
     void ponerEstado(int estado);
 
 private:
+    // The text boxes of the customer's data with their columns, in the order they load.
+    [[nodiscard]] std::vector<std::pair<QLineEdit*, const char*>> textos() const;
     bool validarId();
     bool validarRut();
 
