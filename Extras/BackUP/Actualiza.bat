@@ -21,8 +21,11 @@ fi
 
 anotar() { echo "$(date '+%Y-%m-%d %H:%M:%S') $*" >>"$REGISTRO"; echo "$*"; }
 
+# Every text travels as utf8mb4, the databases' own character set; left to itself a
+# client takes the locale's (latin1, or utf8mb3 without room for an emoji).
 base_local() {
-  mariadb --no-defaults --protocol=TCP -h 127.0.0.1 -P 3306 -u"$USUARIO" -p"$CLAVE" "$BASE_LOCAL" "$@"
+  mariadb --no-defaults --default-character-set=utf8mb4 --protocol=TCP -h 127.0.0.1 -P 3306 \
+    -u"$USUARIO" -p"$CLAVE" "$BASE_LOCAL" "$@"
 }
 
 CENTRAL=$(base_local -N -B -e "SELECT par_valor FROM sys_parametros WHERE par_id=200")
@@ -38,7 +41,8 @@ fi
 
 DATOS=$(mktemp)
 trap 'rm -f "$DATOS"' EXIT
-if ! mariadb-dump --no-defaults --protocol=TCP -h "$CENTRAL" -P 3306 -u"$USUARIO" -p"$CLAVE" \
+if ! mariadb-dump --no-defaults --default-character-set=utf8mb4 --protocol=TCP -h "$CENTRAL" \
+     -P 3306 -u"$USUARIO" -p"$CLAVE" \
      --single-transaction --no-create-info --complete-insert --skip-triggers --skip-add-locks \
      --skip-disable-keys --compact "$BASE_CENTRAL" $TABLAS >"$DATOS.tablas"; then
   rm -f "$DATOS.tablas"
