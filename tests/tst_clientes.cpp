@@ -267,8 +267,7 @@ private Q_SLOTS:
         QVERIFY(guion.mensajes.isEmpty());
         QCOMPARE(guion.documentosAbiertos.size(), 1);
         const prueba::Libro libro = prueba::LeerLibro(guion.documentosAbiertos[0]);
-        QCOMPARE(libro.celda("A1").valor.toString(),
-                 QStringLiteral("RESUMEN DE CUENTAS PENDIENTES"));
+        QCOMPARE(libro.celda("A1").valor.toString(), QStringLiteral("RESUMEN DE CUENTAS PENDIENTES"));
         QCOMPARE(libro.celda("A2").valor.toString(), QStringLiteral("RUT: 76345120-8"));
         QCOMPARE(libro.celda("A3").valor.toString(), QStringLiteral("NOMBRE: COMERCIAL LOS ANDES"));
         QCOMPARE(libro.celda("A4").valor.toString(), QStringLiteral("FECHA: 12-12-2026 10:30:15"));

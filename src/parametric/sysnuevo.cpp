@@ -10,6 +10,7 @@
 #include "parametric/geometria.h"
 #include "parametric/metadatos.h"
 #include "platform/entorno.h"
+#include "ui/controles.h"
 #include "ui/convenciones.h"
 #include "ui/formatos.h"
 
@@ -108,7 +109,7 @@ void SysNuevo::construir() {
             auto* caja = new QLineEdit(Frame1);
             const int maximo = static_cast<int>(NumeroOCero(t("tpm_maxlength")));
             if (maximo != 0)
-                caja->setMaxLength(maximo);
+                LargoMaximo(caja, maximo);
             if (campo.llave && !campo.llaveEditable) {
                 caja->setText(automatico);
                 pintarBloqueado(caja);

@@ -55,7 +55,7 @@ NVENotaVenta::NVENotaVenta(QWidget* padre) : Pantalla(padre) {
     txtDireccion = NuevaCaja(Frame1, "txtDireccion", true);
     txtCiudad = NuevaCaja(Frame1, "txtCiudad", true);
     txtObservacion = NuevaCaja(Frame1, "txtObservacion");
-    txtObservacion->setMaxLength(250);
+    LargoMaximo(txtObservacion, 250);
     CbDespacho = new QComboBox(Frame1);
     CbDespacho->setObjectName(QStringLiteral("CbDespacho"));
     auto* cliente = new QGridLayout(Frame1);

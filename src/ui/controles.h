@@ -14,3 +14,9 @@ QPushButton* NuevoBoton(QWidget* padre, const char* nombre, const QString& texto
 [[nodiscard]] double NumeroDe(const QLineEdit* caja);
 // Paints a text box in the button-face colour (fields the program fills).
 void FondoBoton(QLineEdit* caja);
+// Limits a text box to as many characters as its column holds.  Unlike the box's own
+// maximum length, which counts UTF-16 units and may cut a pasted emoji in half (a
+// text the driver then refuses), a character beyond the Basic Multilingual Plane
+// counts once, and what does not fit is cut from the end of the text just typed or
+// pasted, between characters.
+void LargoMaximo(QLineEdit* caja, int caracteres);
