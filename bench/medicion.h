@@ -95,12 +95,13 @@ inline std::pair<Medicion, Medicion> MedirAlternando(const std::function<void()>
     return {Resumir(corridas[0]), Resumir(corridas[1])};
 }
 
-// The arguments of the mariadb client connected to a database of the private servers.
+// The arguments of the mariadb client connected to a database of the private servers,
+// in utf8mb4 as the program is.
 inline QStringList ArgumentosCliente(const QString& host, const QString& base) {
-    return {QStringLiteral("--no-defaults"), QStringLiteral("--protocol=TCP"),
-            QStringLiteral("-h") + host,     QStringLiteral("-uvantrel_db"),
-            QStringLiteral("-pqorvant583"),  QStringLiteral("--batch"),
-            base};
+    return {QStringLiteral("--no-defaults"),  QStringLiteral("--default-character-set=utf8mb4"),
+            QStringLiteral("--protocol=TCP"), QStringLiteral("-h") + host,
+            QStringLiteral("-uvantrel_db"),   QStringLiteral("-pqorvant583"),
+            QStringLiteral("--batch"),        base};
 }
 
 // Runs a program to its end, its input from a file when one is given; with

@@ -27,9 +27,12 @@ servers=("local 127.0.0.1 db_nota_venta_kelt" "central 127.0.0.2 db_kelt_bodega"
 
 in_ns() { ip netns exec "$ns" "$@"; }
 
+# utf8mb4 whatever the locale: left to itself the client takes the locale's
+# character set and would store the demo's letters re-encoded.
 client() { # name [args...]
   local name=$1; shift
-  mariadb --no-defaults --protocol=socket --socket="$run/$name/mysqld.sock" -uroot "$@"
+  mariadb --no-defaults --default-character-set=utf8mb4 --protocol=socket \
+    --socket="$run/$name/mysqld.sock" -uroot "$@"
 }
 
 answers() { client "$1" -e 'SELECT 1' >/dev/null 2>&1; }

@@ -4,7 +4,8 @@
 _cliente() { # host database [client options...]
   local host=$1 base=$2
   shift 2
-  mariadb --no-defaults --protocol=TCP -h"$host" -uvantrel_db -pqorvant583 "$@" "$base"
+  mariadb --no-defaults --default-character-set=utf8mb4 --protocol=TCP -h"$host" -uvantrel_db \
+    -pqorvant583 "$@" "$base"
 }
 cargar_demo() {
   local top=$1 lado host base tablas

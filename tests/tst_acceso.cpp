@@ -399,6 +399,61 @@ private Q_SLOTS:
                  2);
     }
 
+    // Every character a salesperson can type, those beyond the Basic Multilingual
+    // Plane included, reaches the server as itself: the server holds exactly its
+    // UTF-8 form, reads it back unchanged and finds it with LIKE.
+    void textosFueraDelPlanoBasicoSeGuardanExactos_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("buscado");
+        QTest::newRow("emoji") << QStringLiteral("CLIENTE \U0001F600 FELIZ")
+                               << QStringLiteral("\U0001F600");
+        QTest::newRow("ideograma extension B")
+            << QStringLiteral("\U0002000B\U00020021 BODEGA") << QStringLiteral("\U00020021");
+        QTest::newRow("mezcla con acentos y eñes")
+            << QStringLiteral("ÑANDÚ \U0001F69A CONCEPCIÓN \U0002000B PINGÜINO")
+            << QStringLiteral("CONCEPCIÓN");
+        QTest::newRow("solo acentos y eñes")
+            << QStringLiteral("ÑANDÚ, CONCEPCIÓN, PINGÜINO") << QStringLiteral("PINGÜ");
+    }
+    void textosFueraDelPlanoBasicoSeGuardanExactos() {
+        QFETCH(QString, texto);
+        QFETCH(QString, buscado);
+        prueba::Restablecer(
+            ConexionLocal,
+            {QStringLiteral("INSERT INTO mae_clientes (cli_id,cli_nombre) VALUES (99,'TESTIGO')")});
+        ConexionLocal.ejecutar(
+            QStringLiteral("INSERT INTO mae_clientes (cli_id,cli_nombre) VALUES (1,'") +
+            TextoSql(texto) + QStringLiteral("')"));
+        const RecordSet rs = ConexionLocal.consultar(
+            QStringLiteral("SELECT HEX(cli_nombre), CHAR_LENGTH(cli_nombre), cli_nombre FROM "
+                           "mae_clientes WHERE cli_id=1"));
+        QCOMPARE(rs[0].texto(), QString::fromLatin1(texto.toUtf8().toHex().toUpper()));
+        QCOMPARE(rs[1].entero(), texto.toUcs4().size());
+        QCOMPARE(rs[2].texto(), texto);
+        const RecordSet hallados = ConexionLocal.consultar(
+            QStringLiteral("SELECT cli_id, cli_nombre FROM mae_clientes WHERE cli_nombre LIKE '%") +
+            TextoSql(buscado) + QStringLiteral("%'"));
+        QCOMPARE(hallados.cantidad(), 1);
+        QCOMPARE(hallados[0].entero(), 1);
+        QCOMPARE(hallados[1].texto(), texto);
+    }
+
+    // A text far wider than any block buffer is read in pieces; a piece may end
+    // inside a four-byte character.
+    void textoLargoFueraDelPlanoBasicoSeLeeEntero() {
+        prueba::Restablecer(ConexionLocal);
+        QString largo = QStringLiteral("A");
+        for (int i = 0; i < 6000; ++i)
+            largo += i % 2 == 0 ? QStringLiteral("\U0001F600") : QStringLiteral("\U0002000B");
+        ConexionLocal.ejecutar(
+            QStringLiteral("INSERT INTO sys_error (err_formulario,err_descripcion) VALUES ('X','") +
+            largo + QStringLiteral("')"));
+        const RecordSet rs = ConexionLocal.consultar(
+            QStringLiteral("SELECT err_descripcion, CHAR_LENGTH(err_descripcion) FROM sys_error"));
+        QCOMPARE(rs[1].entero(), 6001);
+        QCOMPARE(rs[0].texto(), largo);
+    }
+
     void existeArchivoYCarpeta() {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());

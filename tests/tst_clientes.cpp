@@ -10,6 +10,7 @@
 #include "libro.h"
 #include "lists/lista.h"
 #include "pantallas.h"
+#include "sales/frmayuda.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -303,6 +304,44 @@ private Q_SLOTS:
         QCOMPARE(ConexionLocal.consultar(QStringLiteral("SELECT count(*) FROM mae_clientes"))[0]
                      .entero(),
                  0);
+    }
+
+    // Every text field of the editor takes characters beyond the Basic Multilingual
+    // Plane: stored exactly, shown again exactly, and found by the customer lookup.
+    void clienteConCaracteresFueraDelPlanoBasico() {
+        const QString texto = QStringLiteral("ÑANDÚ \U0001F600 \U0002000B PINGÜINO");
+        const std::pair<const char*, const char*> campos[] = {
+            {"txtNombre", "cli_nombre"},     {"txtDireccion", "cli_direccion"},
+            {"txtSucursal", "cli_sucursal"}, {"txtCiudad", "cli_ciudad"},
+            {"txtGiro", "cli_giro"},         {"txtContacto", "cli_nombre_contacto"},
+            {"txtCargo", "cli_cargo"},       {"txtTelefono", "cli_telefono"},
+            {"txtFonoFax", "cli_fax"},       {"txtCelular", "cli_celular"},
+            {"txtMail", "cli_mail"}};
+        abrir();
+        editor->nuevo();
+        caja(editor, "txtRut")->setText(QStringLiteral("30686957-4"));
+        for (const auto& [nombre, columna] : campos)
+            caja(editor, nombre)->setText(texto);
+        QVERIFY(editor->grabar());
+        QVERIFY(guion.mensajes.isEmpty());
+        for (const auto& [nombre, columna] : campos) {
+            const RecordSet rs = ConexionLocal.consultar(
+                QStringLiteral("SELECT HEX(%1) FROM mae_clientes WHERE cli_id=1")
+                    .arg(QString::fromLatin1(columna)));
+            QCOMPARE(rs[0].texto(), QString::fromLatin1(texto.toUtf8().toHex().toUpper()));
+        }
+        escribir("txtId", QStringLiteral("1"));
+        for (const auto& [nombre, columna] : campos)
+            QCOMPARE(caja(editor, nombre)->text(), texto);
+        for (const QString& buscado :
+             {QStringLiteral("\U0001F600"), QStringLiteral("\U0002000B PING"),
+              QStringLiteral("ÑANDÚ")}) {
+            const RecordSet hallados = ConexionLocal.consultar(
+                SentenciaAyuda(QStringLiteral("cli_id,cli_nombre"), QStringLiteral("mae_clientes"),
+                               QString(), QStringLiteral("cli_nombre"), buscado));
+            QCOMPARE(hallados.cantidad(), 1);
+            QCOMPARE(hallados[1].texto(), texto);
+        }
     }
 
     void fichaConDocumentosDelAnio() {

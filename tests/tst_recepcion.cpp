@@ -1,5 +1,6 @@
 // The send and receive screens, and the refresh batch file against the real servers.
 #include "basedatos.h"
+#include "customers/clientes.h"
 #include "data/acceso.h"
 #include "data/parametros.h"
 #include "entornoguion.h"
@@ -7,12 +8,14 @@
 #include "exchange/nveenviodatos.h"
 #include "lists/lista.h"
 #include "pantallas.h"
+#include "sales/notaventa.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -377,6 +380,95 @@ private Q_SLOTS:
             " nvm_total DECIMAL(14,0) NOT NULL DEFAULT 0, wst_id SMALLINT NOT NULL DEFAULT 0, KEY "
             "nota_estacion (nve_id, "
             "wst_id)) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_spanish_ci"));
+    }
+
+    // A text with characters beyond the Basic Multilingual Plane, typed on the
+    // workstation, goes to the central database with the send and comes back with the
+    // refresh exactly as typed, whatever the locale the refresh runs in.
+    void textoFueraDelPlanoBasicoIdaYVuelta_data() {
+        QTest::addColumn<QString>("idioma");
+        QTest::newRow("UTF-8") << QStringLiteral("C.UTF-8");
+        QTest::newRow("sin UTF-8") << QStringLiteral("C");
+    }
+    void textoFueraDelPlanoBasicoIdaYVuelta() {
+        QFETCH(QString, idioma);
+        const QString texto = QStringLiteral("ÑANDÚ \U0001F600 \U0002000B PINGÜINO");
+        const QString hex = QString::fromLatin1(texto.toUtf8().toHex().toUpper());
+        DatosCliente nuevo;
+        nuevo.id = QStringLiteral("10");
+        nuevo.nombre = texto;
+        nuevo.direccion = texto;
+        GrabarCliente(nuevo, QDate(2026, 12, 1));
+        NotaVenta nota;
+        nota.cliente = QStringLiteral("10");
+        nota.observacion = texto;
+        nota.dia = QStringLiteral("LUNES");
+        nota.total = QStringLiteral("100");
+        nota.lineas = {{QStringLiteral("1001"), texto, QStringLiteral("10"), QStringLiteral("100"),
+                        QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("100")}};
+        const qint32 numero = GrabarNotaVenta(nota);
+        QCOMPARE(ConexionLocal
+                     .consultar(QStringLiteral(
+                                    "SELECT nve_observacion FROM nve_nota_venta WHERE nve_id=%1")
+                                    .arg(numero))[0]
+                     .texto(),
+                 texto);
+
+        NVEEnvioDatos envio;
+        QVERIFY(envio.conectado());
+        prueba::Control<Lista>(&envio, QStringLiteral("LvNotasVentas"))->marcarTodas(true);
+        envio.enviar();
+        QCOMPARE(guion.mensajes.last().texto,
+                 QStringLiteral("TRAMISION DE DATOS SATISFACTORIA !!!"));
+        const RecordSet cliente = ConexionServidor.consultar(
+            QStringLiteral("SELECT cli_id,HEX(cli_nombre),HEX(cli_direccion) FROM mae_clientes "
+                           "WHERE wst_origen=3 AND cli_id_origen=10"));
+        QCOMPARE(cliente.cantidad(), 1);
+        QCOMPARE(cliente[1].texto(), hex);
+        QCOMPARE(cliente[2].texto(), hex);
+        const qint64 idCentral = cliente[0].entero();
+        const RecordSet enviada = ConexionServidor.consultar(
+            QStringLiteral("SELECT HEX(n.nve_observacion),HEX(m.pro_descripcion) "
+                           "FROM nve_nota_venta n JOIN nve_nota_venta_mov m ON "
+                           "m.nve_id=n.nve_id AND m.wst_id=n.wst_id WHERE n.nve_id=%1")
+                .arg(numero));
+        QCOMPARE(enviada.cantidad(), 1);
+        QCOMPARE(enviada[0].texto(), hex);
+        QCOMPARE(enviada[1].texto(), hex);
+        QCOMPARE(ConexionServidor
+                     .consultar(QStringLiteral("SELECT count(*) FROM nve_nota_venta WHERE "
+                                               "nve_observacion LIKE '%\U0001F600%'"))[0]
+                     .entero(),
+                 1);
+        ConexionServidor.ejecutar(QStringLiteral("UPDATE mae_productos SET pro_nombre_producto='") +
+                                  texto + QStringLiteral("' WHERE pro_codigo_plu=1002"));
+
+        QProcess proceso;
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.insert(QStringLiteral("LC_ALL"), idioma);
+        proceso.setProcessEnvironment(entorno);
+        proceso.start(QStringLiteral("/bin/sh"),
+                      {CarpetaPrograma() + QStringLiteral("/Extras/BackUP/Actualiza.bat")});
+        QVERIFY(proceso.waitForFinished(60000));
+        QCOMPARE(proceso.exitCode(), 0);
+        const RecordSet recibido = ConexionLocal.consultar(
+            QStringLiteral("SELECT HEX(cli_nombre),HEX(cli_direccion),cli_nombre FROM "
+                           "mae_clientes WHERE cli_id=%1")
+                .arg(idCentral));
+        QCOMPARE(recibido.cantidad(), 1);
+        QCOMPARE(recibido[0].texto(), hex);
+        QCOMPARE(recibido[1].texto(), hex);
+        QCOMPARE(recibido[2].texto(), texto);
+        QCOMPARE(ConexionLocal
+                     .consultar(QStringLiteral("SELECT HEX(pro_nombre_producto) FROM mae_productos "
+                                               "WHERE pro_codigo_plu=1002"))[0]
+                     .texto(),
+                 hex);
+        QCOMPARE(ConexionLocal
+                     .consultar(QStringLiteral("SELECT count(*) FROM mae_clientes WHERE "
+                                               "cli_nombre LIKE '%\U0002000B PINGÜ%'"))[0]
+                     .entero(),
+                 1);
     }
 
     void servidorCentralInalcanzableTermina() {

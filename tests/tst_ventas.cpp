@@ -263,6 +263,46 @@ private Q_SLOTS:
         QCOMPARE(ConexionLocal.consultar(lineasSql.arg(1)).cantidad(), 2);
     }
 
+    // The observation takes as many characters as its column, an emoji counting once;
+    // a paste that does not fit is cut between characters, never inside one, and the
+    // note is saved with the observation exactly as shown.
+    void observacionConCaracteresFueraDelPlanoBasico_data() {
+        QTest::addColumn<QString>("antes");
+        QTest::addColumn<QString>("pegado");
+        QTest::addColumn<QString>("queda");
+        const QString emoji = QStringLiteral("\U0001F600");
+        const QString ideograma = QStringLiteral("\U0002000B");
+        QTest::newRow("cabe entero") << QString() << QString(200, u'A') + emoji + ideograma
+                                     << QString(200, u'A') + emoji + ideograma;
+        QTest::newRow("doscientos cincuenta emojis")
+            << QString() << emoji.repeated(250) << emoji.repeated(250);
+        QTest::newRow("cortado entre caracteres")
+            << QString() << QString(249, u'A') + emoji + emoji << QString(249, u'A') + emoji;
+        QTest::newRow("pegado a una caja casi llena")
+            << QString(248, u'B') << ideograma + emoji + ideograma
+            << QString(248, u'B') + ideograma + emoji;
+    }
+    void observacionConCaracteresFueraDelPlanoBasico() {
+        QFETCH(QString, antes);
+        QFETCH(QString, pegado);
+        QFETCH(QString, queda);
+        abrirEditor(true);
+        escribir("txtID", QStringLiteral("1"));
+        QLineEdit* observacion = caja(editor, "txtObservacion");
+        observacion->setText(antes);
+        observacion->end(false);
+        observacion->insert(pegado); // what a paste does
+        QCOMPARE(observacion->text(), queda);
+        QTest::keyClick(observacion, Qt::Key_Return);
+        linea(QStringLiteral("1001"), QStringLiteral("1"));
+        QTest::keyClick(caja(editor, "txtPLU"), Qt::Key_F4);
+        QVERIFY(textos().isEmpty());
+        const RecordSet nota = ConexionLocal.consultar(
+            QStringLiteral("SELECT nve_observacion FROM nve_nota_venta WHERE nve_id=1"));
+        QCOMPARE(nota.cantidad(), 1);
+        QCOMPARE(nota[0].texto(), queda);
+    }
+
     void clientesRechazados() {
         abrirEditor(true);
         escribir("txtID", QStringLiteral("2"));

@@ -48,8 +48,11 @@ ERRORES="$TEMPORAL/errores"
 # What the last client said on failing, on one line.
 motivo() { tr -s '\r\n' '  ' <"$ERRORES" | sed 's/ *$//'; }
 
+# Every text travels as utf8mb4, the databases' own character set; left to itself a
+# client takes the locale's (latin1, or utf8mb3 without room for an emoji).
 base_local() {
-  mariadb --no-defaults --protocol=TCP -h 127.0.0.1 -P 3306 -u"$USUARIO" -p"$CLAVE" "$BASE_LOCAL" "$@"
+  mariadb --no-defaults --default-character-set=utf8mb4 --protocol=TCP -h 127.0.0.1 -P 3306 \
+    -u"$USUARIO" -p"$CLAVE" "$BASE_LOCAL" "$@"
 }
 
 CENTRAL=$(base_local -N -B -e "SELECT par_valor FROM sys_parametros WHERE par_id=200" 2>"$ERRORES") ||
@@ -63,7 +66,7 @@ if [ "$NUEVOS" != 0 ]; then
   fallar "HAY CLIENTES NUEVOS SIN ENVIAR; NO SE ACTUALIZA"
 fi
 
-mariadb-dump --no-defaults --protocol=TCP -h "$CENTRAL" -P 3306 -u"$USUARIO" -p"$CLAVE" \
+mariadb-dump --no-defaults --default-character-set=utf8mb4 --protocol=TCP -h "$CENTRAL" -P 3306 -u"$USUARIO" -p"$CLAVE" \
   --single-transaction --no-create-info --complete-insert --skip-triggers --skip-add-locks \
   --skip-disable-keys --compact "$BASE_CENTRAL" $TABLAS >"$TEMPORAL/tablas.sql" 2>"$ERRORES" ||
   fallar "NO SE PUDO LEER EL SERVIDOR CENTRAL $CENTRAL: $(motivo)"

@@ -28,10 +28,12 @@ namespace {
 const char* const estados[] = {"ELIMINADO", "ACTIVO", "BLOQUEADO"};
 const QDate sinFecha(1900, 1, 1);
 
-// What a text box holds for the save: what the user typed in upper case, a loaded
-// value as it was loaded.
+// What a text box holds for the save: a value loaded from the customer's row and
+// left alone as it was stored, anything else in upper case.
 QString textoEscrito(const QLineEdit* caja) {
-    return caja->isModified() ? caja->text().toUpper() : caja->text();
+    const QVariant cargado = caja->property("cargado");
+    return cargado.isValid() && cargado.toString() == caja->text() ? caja->text()
+                                                                   : caja->text().toUpper();
 }
 
 // A numeric box: cleared to "0" by Limpia_Controles.
@@ -189,10 +191,7 @@ frmNuevoCliente::frmNuevoCliente(QWidget* padre) : Pantalla(padre) {
                          txtCargo, txtTelefono, txtFonoFax, txtCelular, txtMail}) {
         SeleccionarAlEntrar(c);
         // What the user typed goes to upper case; a loaded value stays as stored.
-        AlSalir(c, [c] {
-            if (c->isModified())
-                c->setText(c->text().toUpper());
-        });
+        AlSalir(c, [c] { c->setText(textoEscrito(c)); });
     }
     for (QLineEdit* c : {txtDescuento, txtSobrecargo, txtLimite}) {
         SeleccionarAlEntrar(c);
@@ -225,8 +224,14 @@ frmNuevoCliente::frmNuevoCliente(QWidget* padre) : Pantalla(padre) {
     connect(cmdRetornar, &QPushButton::clicked, this, &QDialog::reject);
 
     PrepararFormulario(this, true);
-    Limpia_Controles(this);
+    limpiar();
     txtId->setFocus();
+}
+
+void frmNuevoCliente::limpiar() {
+    Limpia_Controles(this);
+    for (const auto& [c, columna] : textos())
+        c->setProperty("cargado", QVariant());
 }
 
 std::vector<std::pair<QLineEdit*, const char*>> frmNuevoCliente::textos() const {
@@ -287,8 +292,10 @@ bool frmNuevoCliente::validarId() {
         Mensaje(QStringLiteral("EL CLIENTE HA SIDO ELIMINADO !!!"), Icono::Critico, TituloSistema);
     if (estado == 0 || estado == 1 || estado == 2)
         ponerEstado(static_cast<int>(estado));
-    for (const auto& [c, columna] : textos())
+    for (const auto& [c, columna] : textos()) {
         c->setText(rs[QString::fromLatin1(columna)].texto());
+        c->setProperty("cargado", c->text());
+    }
     // Everything the update writes back is loaded, so that saving an unchanged
     // customer leaves its row as it was.  The type list has no entries, so the
     // update keeps the stored type.
@@ -302,7 +309,7 @@ bool frmNuevoCliente::validarId() {
 }
 
 void frmNuevoCliente::nuevo() {
-    Limpia_Controles(this);
+    limpiar();
     ponerEstado(1);
     try {
         txtId->setText(
@@ -365,7 +372,7 @@ bool frmNuevoCliente::grabar() {
     }
     cmdEstado->setProperty("tag", QStringLiteral("1"));
     cmdEstado->setText(QString());
-    Limpia_Controles(this);
+    limpiar();
     TabClie->setCurrentIndex(0);
     txtId->setFocus();
     return true;

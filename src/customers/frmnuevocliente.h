@@ -27,6 +27,8 @@ public:
 private:
     // The text boxes of the customer's data with their columns, in the order they load.
     [[nodiscard]] std::vector<std::pair<QLineEdit*, const char*>> textos() const;
+    // Limpia_Controles, and no value counts as loaded any more.
+    void limpiar();
     bool validarId();
     bool validarRut();
 

@@ -15,6 +15,12 @@ static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "the driver manager must use
 // Statements and names travel as wide text; values are fetched as narrow text,
 // which the driver sends as UTF-8 on a connection opened with wide text.  Its
 // conversion of values to wide text costs eight times the whole fetch.
+//
+// A statement must not go in as narrow text: on a connection opened with wide text
+// the driver manager widens it itself through UCS-2, which has no room for a
+// character beyond the Basic Multilingual Plane (an emoji, a CJK extension
+// ideogram), and then falls back to widening every byte as Latin-1, so the whole
+// statement would reach the server re-encoded.
 
 namespace {
 
@@ -42,12 +48,11 @@ const SQLWCHAR* ancho(const QString& texto) {
     return reinterpret_cast<const SQLWCHAR*>(texto.utf16());
 }
 
-// Runs a statement given as narrow UTF-8 text, which the driver takes as it is on a
-// connection opened with wide text (its wide entry converts every statement first).
+// Runs a statement as the UTF-16 text it already is; the driver turns it into the
+// connection's utf8mb4, surrogate pairs included.
 SQLRETURN ejecutarTexto(SQLHSTMT st, const QString& sentencia) {
-    QByteArray utf8 = sentencia.toUtf8();
-    return SQLExecDirect(st, reinterpret_cast<SQLCHAR*>(utf8.data()),
-                         static_cast<SQLINTEGER>(utf8.size()));
+    return SQLExecDirectW(st, const_cast<SQLWCHAR*>(ancho(sentencia)),
+                          static_cast<SQLINTEGER>(sentencia.size()));
 }
 
 // The first diagnostic record of a handle as a Fallo.

@@ -2,6 +2,7 @@
 
 #include "customers/rut.h"
 #include "data/acceso.h"
+#include "data/columnas.h"
 #include "data/combos.h"
 #include "data/parametros.h"
 #include "data/registroerror.h"
@@ -108,10 +109,12 @@ void SysNuevo::construir() {
         if (tipoControl == u"text") {
             auto* caja = new QLineEdit(Frame1);
             // No more than the column holds, and no more than the description allows.
-            LimitarAColumna(caja, tabla_, campo.nombre);
             const int maximo = static_cast<int>(NumeroOCero(t("tpm_maxlength")));
-            if (maximo > 0 && maximo < caja->maxLength())
-                caja->setMaxLength(maximo);
+            const int columna = LargoColumna(tabla_, campo.nombre);
+            if (maximo > 0 && (columna == 0 || maximo < columna))
+                LargoMaximo(caja, maximo);
+            else
+                LimitarAColumna(caja, tabla_, campo.nombre);
             if (campo.llave && !campo.llaveEditable) {
                 caja->setText(automatico);
                 pintarBloqueado(caja);

@@ -14,6 +14,12 @@ QPushButton* NuevoBoton(QWidget* padre, const char* nombre, const QString& texto
 [[nodiscard]] double NumeroDe(const QLineEdit* caja);
 // Paints a text box in the button-face colour (fields the program fills).
 void FondoBoton(QLineEdit* caja);
-// Lets the text box take no more characters than the column of the workstation
+// Limits a text box to as many characters as its column holds.  Unlike the box's own
+// maximum length, which counts UTF-16 units and may cut a pasted emoji in half (a
+// text the driver then refuses), a character beyond the Basic Multilingual Plane
+// counts once, and what does not fit is cut from the end of the text just typed or
+// pasted, between characters.
+void LargoMaximo(QLineEdit* caja, int caracteres);
+// Limits the text box (as LargoMaximo does) to what the column of the workstation
 // database it is stored in or compared with can hold.
 void LimitarAColumna(QLineEdit* caja, const QString& tabla, const QString& columna);
