@@ -6,10 +6,17 @@
 #   CORVELLA_BENCHES="bench_visor ..."   only those, and nothing written
 #   CORVELLA_NS, CORVELLA_RUN            the servers' namespace and folder
 #                                        (corvella-bench, /tmp/corvella-bench-servers)
+#   CORVELLA_SANITIZE=ON                 in the sanitizer build (build-asan/), to check
+#                                        memory at scale; its times mean nothing and
+#                                        nothing is written
 # Each benchmark's error output is kept in <build>/bench/<name>.log and shown when it fails.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-export CORVELLA_BUILD=${CORVELLA_BUILD:-$top/build-release} CORVELLA_BUILD_TYPE=Release
+if [ "${CORVELLA_SANITIZE:-OFF}" = ON ]; then
+  export CORVELLA_BUILD=${CORVELLA_BUILD:-$top/build-asan}
+else
+  export CORVELLA_BUILD=${CORVELLA_BUILD:-$top/build-release} CORVELLA_BUILD_TYPE=Release
+fi
 "$top/scripts/install-deps.sh"
 "$top/scripts/build.sh"
 export CORVELLA_NS=${CORVELLA_NS:-corvella-bench} CORVELLA_RUN=${CORVELLA_RUN:-/tmp/corvella-bench-servers}
@@ -60,7 +67,7 @@ echo
 echo "$header"
 cat "$rows"
 
-if [ -z "${CORVELLA_BENCHES:-}" ]; then
+if [ -z "${CORVELLA_BENCHES:-}" ] && [ "${CORVELLA_SANITIZE:-OFF}" != ON ]; then
   {
     echo "# Benchmark results"
     echo
