@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, starts private database servers and runs every test.
 # Arguments go to ctest (e.g. -R tst_ventas, -E paquete_deb).
-#   CORVELLA_SANITIZE=ON   the same tests in the sanitizer build (build-asan/ unless
-#                          CORVELLA_BUILD says otherwise)
+#   CORVELLA_SANITIZE=ON       the same tests in the sanitizer build (build-asan/ unless
+#                              CORVELLA_BUILD says otherwise)
+#   CORVELLA_NS, CORVELLA_RUN  the servers' namespace and folder (corvella-test,
+#                              /tmp/corvella-test-servers)
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 if [ "${CORVELLA_SANITIZE:-OFF}" = ON ]; then
