@@ -16,7 +16,7 @@
 
 struct Medicion {
     double mediana = 0, minimo = 0, maximo = 0; // seconds
-    double memoria = 0; // the most the process grew during one run, in MB
+    double memoria = 0;                         // the most the process grew during one run, in MB
 };
 
 // A value of /proc/self/status, in kB.
@@ -26,7 +26,10 @@ inline double EstadoProceso(const char* clave) {
         return 0;
     for (const QByteArray& linea : estado.readAll().split('\n'))
         if (linea.startsWith(clave))
-            return linea.mid(static_cast<qsizetype>(std::strlen(clave))).trimmed().split(' ')[0].toDouble();
+            return linea.mid(static_cast<qsizetype>(std::strlen(clave)))
+                .trimmed()
+                .split(' ')[0]
+                .toDouble();
     return 0;
 }
 
@@ -82,8 +85,7 @@ inline Medicion Medir(const std::function<void()>& trabajo, int veces = 7,
 // Two works timed turn about, run after run, so that both meet the same machine
 // (a slow spell of the disk slows both, not one of them).
 inline std::pair<Medicion, Medicion> MedirAlternando(const std::function<void()>& a,
-                                                     const std::function<void()>& b,
-                                                     int veces = 7,
+                                                     const std::function<void()>& b, int veces = 7,
                                                      const std::function<void()>& preparar = {}) {
     std::vector<Corrida> corridas[2];
     for (int i = 0; i <= veces; ++i)
@@ -104,10 +106,17 @@ inline QStringList ArgumentosCliente(const QString& host, const QString& base) {
             QStringLiteral("--batch"),        base};
 }
 
+// One run of a program: the most memory it held, in MB (when asked for), and, when it
+// did not end with status 0, why: how it ended and what it wrote to its error output.
+struct Ejecucion {
+    double memoria = 0;
+    QString fallo; // "" when it ended well
+};
+
 // Runs a program to its end, its input from a file when one is given; with
-// `memoria`, through /usr/bin/time, and answers the most memory it held, in MB.
-inline double Ejecutar(const QString& programa, const QStringList& argumentos,
-                       const QString& entrada = {}, bool memoria = false) {
+// `memoria`, through /usr/bin/time, to learn the most memory it held.
+[[nodiscard]] inline Ejecucion Lanzar(const QString& programa, const QStringList& argumentos,
+                                      const QString& entrada = {}, bool memoria = false) {
     QProcess proceso;
     proceso.setStandardOutputFile(QProcess::nullDevice());
     if (!entrada.isEmpty())
@@ -123,9 +132,34 @@ inline double Ejecutar(const QString& programa, const QStringList& argumentos,
     } else {
         proceso.start(programa, argumentos);
     }
-    if (!proceso.waitForFinished(600000) || proceso.exitCode() != 0)
-        qFatal("%s failed", qPrintable(programa));
-    return memoria ? medida.readAll().trimmed().toDouble() / 1024 : 0;
+    const bool termino = proceso.waitForFinished(600000);
+    QString como;
+    if (!termino) {
+        como = proceso.error() == QProcess::Timedout
+                   ? QStringLiteral("still running after 10 minutes; stopped")
+                   : proceso.errorString();
+        proceso.kill();
+        proceso.waitForFinished(5000);
+    } else if (proceso.exitStatus() != QProcess::NormalExit) {
+        como = QStringLiteral("ended by signal %1").arg(proceso.exitCode());
+    } else if (proceso.exitCode() != 0) {
+        como = QStringLiteral("exit status %1").arg(proceso.exitCode());
+    } else {
+        return {memoria ? medida.readAll().trimmed().toDouble() / 1024 : 0, {}};
+    }
+    const QString salida = QString::fromLocal8Bit(proceso.readAllStandardError()).trimmed();
+    return {
+        0, QStringLiteral("%1 failed (%2): %3")
+               .arg(programa, como, salida.isEmpty() ? QStringLiteral("no error output") : salida)};
+}
+
+// Lanzar for a baseline, whose failure ends the benchmark with its reason.
+inline double Ejecutar(const QString& programa, const QStringList& argumentos,
+                       const QString& entrada = {}, bool memoria = false) {
+    const Ejecucion e = Lanzar(programa, argumentos, entrada, memoria);
+    if (!e.fallo.isEmpty())
+        qFatal("%s", qPrintable(e.fallo));
+    return e.memoria;
 }
 
 // The mariadb command-line client running the statements against the local server:

@@ -17,3 +17,19 @@ target_compile_definitions(corvella_settings INTERFACE
   CORVELLA_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
   CORVELLA_VERSION_MINOR=${PROJECT_VERSION_MINOR}
   CORVELLA_VERSION_REVISION=${PROJECT_VERSION_PATCH})
+
+# A build that checks memory and undefined behaviour at run time (build-asan):
+# every target compiles and links with AddressSanitizer and UndefinedBehaviorSanitizer
+# (with the out-of-range conversions of a double to an integer, which GCC leaves out of
+# "undefined"), the first report ends the program, and every program carries the
+# run-time options of cmake/sanitizers.cpp.
+option(CORVELLA_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+if(CORVELLA_SANITIZE)
+  target_compile_options(corvella_settings INTERFACE
+    -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_link_options(corvella_settings INTERFACE -fsanitize=address,undefined)
+  target_sources(corvella_settings INTERFACE
+    $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:${CMAKE_CURRENT_LIST_DIR}/sanitizers.cpp>)
+  target_compile_definitions(corvella_settings INTERFACE
+    CORVELLA_LSAN_SUPRESIONES="${CMAKE_CURRENT_LIST_DIR}/lsan.supp")
+endif()

@@ -3,12 +3,23 @@
 # measures every hot path through the program's own code beside its baseline in
 # the same run.  Prints the table and writes it, with the machine's description,
 # to bench/RESULTS.md.
+#   CORVELLA_BENCHES="bench_visor ..."   only those, and nothing written
+#   CORVELLA_NS, CORVELLA_RUN            the servers' namespace and folder
+#                                        (corvella-bench, /tmp/corvella-bench-servers)
+#   CORVELLA_SANITIZE=ON                 in the sanitizer build (build-asan/), to check
+#                                        memory at scale; its times mean nothing and
+#                                        nothing is written
+# Each benchmark's error output is kept in <build>/bench/<name>.log and shown when it fails.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-export CORVELLA_BUILD=${CORVELLA_BUILD:-$top/build-release} CORVELLA_BUILD_TYPE=Release
+if [ "${CORVELLA_SANITIZE:-OFF}" = ON ]; then
+  export CORVELLA_BUILD=${CORVELLA_BUILD:-$top/build-asan}
+else
+  export CORVELLA_BUILD=${CORVELLA_BUILD:-$top/build-release} CORVELLA_BUILD_TYPE=Release
+fi
 "$top/scripts/install-deps.sh"
 "$top/scripts/build.sh"
-export CORVELLA_NS=corvella-bench CORVELLA_RUN=/tmp/corvella-bench-servers
+export CORVELLA_NS=${CORVELLA_NS:-corvella-bench} CORVELLA_RUN=${CORVELLA_RUN:-/tmp/corvella-bench-servers}
 trap '"$top/scripts/servers.sh" stop' EXIT
 export ODBCSYSINI=$CORVELLA_BUILD/odbc-bench ODBCINI=$CORVELLA_BUILD/odbc-bench/odbc.ini
 "$top/scripts/register-driver.sh" "$CORVELLA_BUILD/lib/libcorvellaodbcsetup.so"
@@ -29,7 +40,14 @@ for bench in ${CORVELLA_BENCHES:-bench_consulta bench_visor bench_exportar bench
     "$top/scripts/servers.sh" reset demo
   fi
   echo "Running $bench..." >&2
-  "$top/scripts/servers.sh" exec "$CORVELLA_BUILD/bin/$bench" 2>/dev/null | tee -a "$rows"
+  log=$CORVELLA_BUILD/bench/$bench.log
+  status=0
+  "$top/scripts/servers.sh" exec "$CORVELLA_BUILD/bin/$bench" 2>"$log" | tee -a "$rows" || status=$?
+  if [ $status -ne 0 ]; then
+    echo "$bench failed (exit status $status); the end of its error output ($log):" >&2
+    tail -n 30 "$log" >&2
+    exit 1
+  fi
 done
 
 header='| What | Corvella | Peak memory | Baseline | Baseline time | Baseline peak memory | Ratio | Target |
@@ -49,7 +67,7 @@ echo
 echo "$header"
 cat "$rows"
 
-if [ -z "${CORVELLA_BENCHES:-}" ]; then
+if [ -z "${CORVELLA_BENCHES:-}" ] && [ "${CORVELLA_SANITIZE:-OFF}" != ON ]; then
   {
     echo "# Benchmark results"
     echo

@@ -57,14 +57,17 @@ load() { # name database mode
 start_one() { # name address database mode
   local name=$1 address=$2 db=$3 mode=$4 dir="$run/$1" fresh=no
   if answers "$name"; then return 0; fi
-  mkdir -p "$dir"
+  # A temporary folder of its own: a server that starts deletes every temporary-table
+  # file it finds in its temporary folder, those of the other servers on the machine
+  # included, whose queries then fail ("Error on delete of '/tmp/#sql-temptable-...'").
+  mkdir -p "$dir/tmp"
   if [ ! -d "$dir/data/mysql" ]; then
     rm -rf "$dir/data"
-    mariadb-install-db --no-defaults --user=root --datadir="$dir/data" \
+    mariadb-install-db --no-defaults --user=root --datadir="$dir/data" --tmpdir="$dir/tmp" \
       --auth-root-authentication-method=normal --skip-test-db >"$dir/install.log" 2>&1
     fresh=yes
   fi
-  in_ns setsid mariadbd --no-defaults --user=root --datadir="$dir/data" \
+  in_ns setsid mariadbd --no-defaults --user=root --datadir="$dir/data" --tmpdir="$dir/tmp" \
     --socket="$dir/mysqld.sock" --pid-file="$dir/mysqld.pid" \
     --bind-address="$address" --port=3306 --skip-log-bin --skip-name-resolve \
     --innodb-buffer-pool-size=256M --innodb-flush-log-at-trx-commit=2 \

@@ -85,3 +85,4 @@ sleep 0.5
 pids+=($!)
 esperar_ventana "Inicio de Sesi" 15
 echo "login screen reached after a crash"
+sin_informes "$shots"/{primera,segunda,tercera}.log

@@ -4,6 +4,7 @@
 #   esperar_ventana TITULO SEGUNDOS
 #   captura NOMBRE          screenshot of the whole screen to CAPTURAS/NOMBRE.png
 #   terminar_x              stops the X server (also on exit)
+#   sin_informes LOG...     fails when a program's log holds a report of the sanitizer build
 
 _x_numero=$(mktemp)
 _x_pid=
@@ -48,4 +49,17 @@ esperar_ventana() { # title seconds
 
 captura() { # name
   import -window root "$_x_capturas/$1.png" 2>/dev/null || true
+}
+
+# In the sanitizer build a program writes its reports (memory errors, undefined
+# behaviour, leaks at exit) to its error output, which these tests keep in a log.
+sin_informes() { # log...
+  local log
+  for log in "$@"; do
+    if grep -q -E 'ERROR: [A-Za-z]+Sanitizer|runtime error: ' "$log" 2>/dev/null; then
+      echo "sanitizer report in $log:" >&2
+      cat "$log" >&2
+      return 1
+    fi
+  done
 }
