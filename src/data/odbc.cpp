@@ -2,10 +2,12 @@
 
 #include "ui/formatos.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 #include <sql.h>
 #include <sqlext.h>
 #include <sqlucode.h>
@@ -49,10 +51,16 @@ const SQLWCHAR* ancho(const QString& texto) {
 }
 
 // Runs a statement as the UTF-16 text it already is; the driver turns it into the
-// connection's utf8mb4, surrogate pairs included.
+// connection's utf8mb4, surrogate pairs included.  Its conversion hands iconv an
+// input that reaches past the length it is given, by one unit per surrogate pair and
+// a little more (AddressSanitizer shows it), so it gets a copy with zeros to spare
+// rather than the string's own buffer.
 SQLRETURN ejecutarTexto(SQLHSTMT st, const QString& sentencia) {
-    return SQLExecDirectW(st, const_cast<SQLWCHAR*>(ancho(sentencia)),
-                          static_cast<SQLINTEGER>(sentencia.size()));
+    const auto pares = std::count_if(sentencia.cbegin(), sentencia.cend(),
+                                     [](QChar c) { return c.isHighSurrogate(); });
+    std::vector<SQLWCHAR> texto(static_cast<size_t>(sentencia.size() + pares) + 8, 0);
+    std::copy_n(sentencia.utf16(), sentencia.size(), texto.begin());
+    return SQLExecDirectW(st, texto.data(), static_cast<SQLINTEGER>(sentencia.size()));
 }
 
 // The first diagnostic record of a handle as a Fallo.
