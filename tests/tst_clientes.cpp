@@ -212,12 +212,26 @@ private Q_SLOTS:
         QTest::keyClicks(id, QStringLiteral("22"));
         editor->grabar(); // as "&Grabar" does from the keyboard: the focus stays
         QCOMPARE(textos(), antes);
+        QCOMPARE(caja(editor, "txtNombre")->text(), QStringLiteral("SEGUNDO"));
+
+        // The same when the focus has left the id meanwhile (a message of the save
+        // sent it to another field): the typed id is still checked before anything.
+        escribir("txtId", QStringLiteral("21"));
+        id->setFocus();
+        id->selectAll();
+        QTest::keyClicks(id, QStringLiteral("22"));
+        caja(editor, "txtNombre")->setFocus(); // no check runs for a programmatic move
+        caja(editor, "txtNombre")->setText(QString());
+        QVERIFY(!editor->grabar());
+        QCOMPARE(caja(editor, "txtNombre")->text(), QStringLiteral("SEGUNDO"));
+        QCOMPARE(textos(), antes);
 
         escribir("txtId", QStringLiteral("21"));
         QLineEdit* rut = caja(editor, "txtRut");
         rut->setFocus();
         rut->selectAll();
         QTest::keyClicks(rut, QStringLiteral("30686957-5"));
+        caja(editor, "txtNombre")->setFocus();
         QVERIFY(!editor->grabar());
         QCOMPARE(guion.mensajes.last().texto, QStringLiteral("RUT NO ES VALIDO !!!"));
         QVERIFY(rut->hasFocus());
@@ -237,6 +251,12 @@ private Q_SLOTS:
             {"txtFonoFax", "cli_fax"},   {"txtCelular", "cli_celular"},
             {"txtMail", "cli_mail"}};
         caja(editor, "txtRut")->setText(QStringLiteral("30686957-4"));
+        // A number takes no more digits than its column: the credit limit holds 14.
+        QLineEdit* limite = caja(editor, "txtLimite");
+        limite->setFocus();
+        limite->selectAll();
+        QTest::keyClicks(limite, QString(20, u'9'));
+        QCOMPARE(limite->text(), QString(14, u'9'));
         for (const auto& [nombre, columna] : campos) {
             const qint64 largo =
                 ConexionLocal
@@ -292,16 +312,20 @@ private Q_SLOTS:
         caja(editor, "txtRut")->setText(QStringLiteral("30686957-4"));
         QVERIFY(!editor->grabar());
         QCOMPARE(guion.mensajes.last().texto, QStringLiteral("FALTA UN DATO REQUERIDO !!!"));
-        // A statement the database refuses: said so, and the screen keeps what it shows.
-        caja(editor, "txtId")->setText(QStringLiteral("1A"));
-        caja(editor, "txtNombre")->setText(QStringLiteral("X"));
-        caja(editor, "txtDireccion")->setText(QStringLiteral("CALLE"));
-        caja(editor, "txtCiudad")->setText(QStringLiteral("TALCA"));
+        // A statement the database refuses (a credit limit put in by the program beyond
+        // what the column holds): said so, and the screen keeps what it shows.
+        ConexionLocal.ejecutar(QStringLiteral(
+            "INSERT INTO mae_clientes (cli_id,cli_rut,cli_nombre,cli_direccion,cli_ciudad) "
+            "VALUES (5,'30686957-4','X','CALLE','TALCA')"));
+        escribir("txtId", QStringLiteral("5"));
+        caja(editor, "txtLimite")->setText(QStringLiteral("1") + QString(20, u'0'));
         QVERIFY(!editor->grabar());
         QVERIFY(guion.mensajes.last().texto.startsWith(
             QStringLiteral("NO SE PUDO GRABAR EL CLIENTE !!!\r")));
         QCOMPARE(caja(editor, "txtCiudad")->text(), QStringLiteral("TALCA"));
-        QCOMPARE(ConexionLocal.consultar(QStringLiteral("SELECT count(*) FROM mae_clientes"))[0]
+        QCOMPARE(ConexionLocal
+                     .consultar(QStringLiteral("SELECT cli_limite_credito FROM "
+                                               "mae_clientes"))[0]
                      .entero(),
                  0);
     }

@@ -247,6 +247,15 @@ private Q_SLOTS:
         mostrar(pantalla);
         // With or without the banner picture, the screen opens without a word.
         QVERIFY(guion.mensajes.isEmpty());
+
+        // A screen taller than the desktop opens inside it, its top row visible.
+        PantallaDePrueba alta;
+        alta.setMinimumHeight(0);
+        alta.resize(400, 5000);
+        PrepararFormulario(&alta, true);
+        const QRect libre = alta.screen()->availableGeometry();
+        QVERIFY(alta.height() <= libre.height());
+        QVERIFY(alta.y() >= libre.y());
     }
 };
 

@@ -230,6 +230,7 @@ frmNuevoCliente::frmNuevoCliente(QWidget* padre) : Pantalla(padre) {
 
 void frmNuevoCliente::limpiar() {
     Limpia_Controles(this);
+    idCargado_.clear();
     for (const auto& [c, columna] : textos())
         c->setProperty("cargado", QVariant());
 }
@@ -274,6 +275,9 @@ bool frmNuevoCliente::validarRut() {
 bool frmNuevoCliente::validarId() {
     if (txtId->text().isEmpty())
         return false;
+    // The customer on the screen (loaded, or new from "Nuevo") keeps what was typed.
+    if (txtId->text() == idCargado_)
+        return true;
     SentenciaSQL = QStringLiteral("SELECT * ") + QStringLiteral("FROM mae_clientes ") +
                    QStringLiteral("WHERE cli_id='") + TextoSql(txtId->text()) + u'\'';
     RecordSet rs;
@@ -304,6 +308,7 @@ bool frmNuevoCliente::validarId() {
     txtLimite->setText(TextoNumero(rs[QStringLiteral("cli_limite_credito")].numero()));
     txtDisponible->setText(
         TextoNumero(NumeroOCero(txtLimite->text()) - NumeroOCero(txtAcumulado->text())));
+    idCargado_ = txtId->text();
     txtRut->setFocus();
     return true;
 }
@@ -314,6 +319,7 @@ void frmNuevoCliente::nuevo() {
     try {
         txtId->setText(
             QString::number(SiguienteId(QStringLiteral("cli_id"), QStringLiteral("mae_clientes"))));
+        idCargado_ = txtId->text();
     } catch (const Fallo&) {
         return; // the query routine has said so
     }
@@ -327,6 +333,15 @@ bool frmNuevoCliente::grabar() {
         cmdNuevo->setFocus();
         return false;
     }
+    // What the screen shows belongs to the customer loaded (or numbered by "Nuevo"): an
+    // id typed over it since, wherever the focus has gone, is checked and loaded
+    // instead, and nothing is written over that customer.
+    if (txtId->text() != idCargado_) {
+        validarId();
+        txtId->setFocus();
+        SeleccionarTexto(txtId);
+        return false;
+    }
     if (txtRut->text().isEmpty()) {
         Mensaje(QStringLiteral("DEBE INGRESAR UN RUT !!!"), Icono::Informacion, TituloSistema);
         txtRut->setFocus();
@@ -338,9 +353,12 @@ bool frmNuevoCliente::grabar() {
         txtNombre->setFocus();
         return false;
     }
-    // The field being left then passes its own check, as when the focus leaves it: a
-    // different id typed and saved with the keyboard loads that customer instead of
-    // writing the shown one over it.
+    // The RUT's own check, also when the focus is no longer in it.
+    if (!validarRut()) {
+        txtRut->setFocus();
+        SeleccionarTexto(txtRut);
+        return false;
+    }
     if (!ValidarSalida())
         return false;
     DatosCliente c;

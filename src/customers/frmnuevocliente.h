@@ -40,4 +40,5 @@ private:
     QTabWidget* TabClie;
     QPushButton *cmdNuevo, *cmdEstado, *cmdGrabar;
     QMenu* men;
+    QString idCargado_; // the id whose customer the screen shows
 };

@@ -4,19 +4,12 @@
 #include "data/sql.h"
 
 #include <QHash>
-#include <algorithm>
 
-int LargoNumero(int precision, int escala) {
-    const int enteros = std::max(precision - escala, 1);
-    // Shown values may carry two decimals even where the column keeps none.
-    return 1 + enteros + (enteros - 1) / 3 + 1 + std::max(escala, 2);
-}
-
-int LargoColumna(const QString& tabla, const QString& columna) {
-    static QHash<QString, QHash<QString, int>> tablas;
+CapacidadColumna Capacidad(const QString& tabla, const QString& columna) {
+    static QHash<QString, QHash<QString, CapacidadColumna>> tablas;
     auto encontrada = tablas.find(tabla.toLower());
     if (encontrada == tablas.end()) {
-        QHash<QString, int> largos;
+        QHash<QString, CapacidadColumna> largos;
         try {
             const RecordSet rs = ConexionLocal.consultar(
                 QStringLiteral("SELECT COLUMN_NAME,DATA_TYPE,CHARACTER_MAXIMUM_LENGTH,"
@@ -25,17 +18,18 @@ int LargoColumna(const QString& tabla, const QString& columna) {
                 TextoSql(tabla) + u'\'');
             for (qsizetype f = 0; f < rs.cantidad(); ++f) {
                 const QString tipo = rs.campo(f, 1).texto().toLower();
-                int largo = 0;
+                CapacidadColumna capacidad;
                 if (!rs.campo(f, 2).esNulo())
-                    largo = rs.campo(f, 2).numero() < 65536 ? rs.campo(f, 2).entero() : 0;
+                    capacidad.caracteres =
+                        rs.campo(f, 2).numero() < 65536 ? rs.campo(f, 2).entero() : 0;
                 else if (!rs.campo(f, 3).esNulo() && tipo != u"float" && tipo != u"double")
-                    largo = LargoNumero(rs.campo(f, 3).entero(), rs.campo(f, 4).entero());
-                largos.insert(rs.campo(f, 0).texto().toLower(), largo);
+                    capacidad.enteros = rs.campo(f, 3).entero() - rs.campo(f, 4).entero();
+                largos.insert(rs.campo(f, 0).texto().toLower(), capacidad);
             }
         } catch (const Fallo&) {
-            return 0; // no limit; asked again next time
+            return {}; // no limit; asked again next time
         }
         encontrada = tablas.insert(tabla.toLower(), largos);
     }
-    return encontrada->value(columna.toLower(), 0);
+    return encontrada->value(columna.toLower());
 }

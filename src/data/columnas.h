@@ -3,11 +3,11 @@
 // describes it, so that a text box takes no more than its column can store.
 #include <QString>
 
-// The most characters a text box may take for the column: the length of a text
-// column; for a number column, the widest text of a value it holds (sign, thousands
-// separators and decimals included, so that a shown value is never cut).  0 when
-// the column is unknown or unlimited.  Read once per table and kept.
-[[nodiscard]] int LargoColumna(const QString& tabla, const QString& columna);
+struct CapacidadColumna {
+    int caracteres = 0; // a text column's length; 0 for none known or a number
+    int enteros = 0;    // a number column's digits before the decimal point; 0 for none
+};
 
-// The widest text of a number with that many digits, of which `escala` decimals.
-[[nodiscard]] int LargoNumero(int precision, int escala);
+// What the column holds; all 0 when the column is unknown, unlimited or neither
+// text nor a fixed-point number.  Read once per table and kept.
+[[nodiscard]] CapacidadColumna Capacidad(const QString& tabla, const QString& columna);

@@ -110,7 +110,7 @@ void SysNuevo::construir() {
             auto* caja = new QLineEdit(Frame1);
             // No more than the column holds, and no more than the description allows.
             const int maximo = static_cast<int>(NumeroOCero(t("tpm_maxlength")));
-            const int columna = LargoColumna(tabla_, campo.nombre);
+            const int columna = Capacidad(tabla_, campo.nombre).caracteres;
             if (maximo > 0 && (columna == 0 || maximo < columna))
                 LargoMaximo(caja, maximo);
             else

@@ -39,6 +39,25 @@ public:
     int maximo_;
 };
 
+// A number box takes no more digits before its decimal separator than its column.
+class DigitosEnteros : public QValidator {
+public:
+    DigitosEnteros(int maximo, QObject* padre) : QValidator(padre), maximo_(maximo) {}
+
+    State validate(QString& texto, int&) const override {
+        int digitos = 0;
+        for (const QChar c : texto) {
+            if (c == Regional().decimal)
+                break;
+            digitos += c.isDigit() ? 1 : 0;
+        }
+        return digitos <= maximo_ ? Acceptable : Invalid;
+    }
+
+private:
+    int maximo_;
+};
+
 } // namespace
 
 QLineEdit* NuevaCaja(QWidget* padre, const char* nombre, bool soloLectura) {
@@ -68,17 +87,24 @@ void FondoBoton(QLineEdit* caja) {
     caja->setPalette(paleta);
 }
 
+namespace {
+// One rule per box: a new one replaces, and frees, the one the box had.
+void ponerValidador(QLineEdit* caja, QValidator* nuevo) {
+    const QValidator* anterior = caja->validator();
+    caja->setValidator(nuevo);
+    if (anterior != nullptr && anterior->parent() == caja)
+        delete anterior;
+}
+} // namespace
+
 void LargoMaximo(QLineEdit* caja, int caracteres) {
-    // One limit per box: a new one replaces the one it had.
-    for (QObject* hijo : caja->children())
-        if (auto* actual = dynamic_cast<LargoEnCaracteres*>(hijo)) {
-            actual->maximo_ = caracteres;
-            return;
-        }
-    caja->setValidator(new LargoEnCaracteres(caracteres, caja));
+    ponerValidador(caja, new LargoEnCaracteres(caracteres, caja));
 }
 
 void LimitarAColumna(QLineEdit* caja, const QString& tabla, const QString& columna) {
-    const int largo = LargoColumna(tabla, columna);
-    LargoMaximo(caja, largo > 0 ? largo : 32767);
+    const CapacidadColumna capacidad = Capacidad(tabla, columna);
+    if (capacidad.enteros > 0)
+        ponerValidador(caja, new DigitosEnteros(capacidad.enteros, caja));
+    else
+        LargoMaximo(caja, capacidad.caracteres > 0 ? capacidad.caracteres : 32767);
 }

@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -174,15 +175,6 @@ bool puedeTenerFoco(const QWidget* w) {
 } // namespace
 
 void PrepararFormulario(Pantalla* pantalla, bool banner) {
-    if (!pantalla->testAttribute(Qt::WA_Resized))
-        pantalla->adjustSize();
-    const QScreen* pantallaFisica =
-        pantalla->screen() ? pantalla->screen() : QGuiApplication::primaryScreen();
-    if (pantallaFisica != nullptr) {
-        const QRect area = pantallaFisica->geometry();
-        pantalla->move(area.x() + (area.width() - pantalla->width()) / 2,
-                       area.y() + (area.height() - pantalla->height()) / 2);
-    }
     QPalette paleta = pantalla->palette();
     paleta.setColor(QPalette::Window, QColor(255, 255, 255));
     pantalla->setPalette(paleta);
@@ -196,6 +188,21 @@ void PrepararFormulario(Pantalla* pantalla, bool banner) {
         QMargins margenes = pantalla->layout()->contentsMargins();
         margenes.setTop(margenes.top() + pantalla->banner_.height());
         pantalla->layout()->setContentsMargins(margenes);
+    }
+    // Centred at the size it will show with (the banner makes it taller), and never
+    // taller or wider than the space the desktop leaves.
+    if (!pantalla->testAttribute(Qt::WA_Resized))
+        pantalla->adjustSize();
+    else if (pantalla->layout() != nullptr)
+        pantalla->resize(pantalla->size().expandedTo(pantalla->layout()->minimumSize()));
+    const QScreen* pantallaFisica =
+        pantalla->screen() ? pantalla->screen() : QGuiApplication::primaryScreen();
+    if (pantallaFisica != nullptr) {
+        const QRect libre = pantallaFisica->availableGeometry();
+        pantalla->resize(pantalla->size().boundedTo(libre.size()));
+        const QRect area = pantallaFisica->geometry();
+        pantalla->move(std::max(libre.x(), area.x() + (area.width() - pantalla->width()) / 2),
+                       std::max(libre.y(), area.y() + (area.height() - pantalla->height()) / 2));
     }
 }
 
