@@ -7,10 +7,10 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <vector>
 #include <sql.h>
 #include <sqlext.h>
 #include <sqlucode.h>
+#include <vector>
 
 static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "the driver manager must use UTF-16 wide text");
 
@@ -73,7 +73,8 @@ Fallo diagnostico(SQLSMALLINT tipo, SQLHANDLE handle, const QString& porDefecto)
         SQL_SUCCEEDED(SQLGetDiagRecW(tipo, handle, 1, estado, &nativo, texto,
                                      static_cast<SQLSMALLINT>(std::size(texto)), &largo))) {
         const auto n = std::min<qsizetype>(largo, std::size(texto) - 1);
-        return Fallo(nativo, QString::fromUtf16(reinterpret_cast<const char16_t*>(texto), n));
+        return Fallo(nativo, QString::fromUtf16(reinterpret_cast<const char16_t*>(texto), n),
+                     QString::fromUtf16(reinterpret_cast<const char16_t*>(estado), 5));
     }
     return Fallo(-1, porDefecto);
 }
@@ -146,8 +147,9 @@ static Interceptor& interceptor() {
 
 // ---------------------------------------------------------------- Fallo
 
-Fallo::Fallo(qint64 numero, QString descripcion)
-    : numero_(numero), descripcion_(std::move(descripcion)), utf8_(descripcion_.toUtf8()) {}
+Fallo::Fallo(qint64 numero, QString descripcion, QString estado)
+    : numero_(numero), descripcion_(std::move(descripcion)), estado_(std::move(estado)),
+      utf8_(descripcion_.toUtf8()) {}
 
 // ---------------------------------------------------------------- Campo
 

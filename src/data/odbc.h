@@ -11,17 +11,22 @@
 #include <vector>
 
 // A failure of the database or of the data access itself, with the number and the
-// description that the screens show and log.
+// description that the screens show and log.  A failure the driver reports carries
+// the server's (or the client library's) native error number and the five-letter
+// SQLSTATE; the driver leaves the number 0 on some failures of a lost connection
+// (a commit on a connection the server closed), where the SQLSTATE still tells.
 class Fallo : public std::exception {
 public:
-    Fallo(qint64 numero, QString descripcion);
+    Fallo(qint64 numero, QString descripcion, QString estado = {});
     [[nodiscard]] qint64 numero() const { return numero_; }
     [[nodiscard]] const QString& descripcion() const { return descripcion_; }
+    [[nodiscard]] const QString& estado() const { return estado_; } // "" when not from the driver
     [[nodiscard]] const char* what() const noexcept override { return utf8_.constData(); }
 
 private:
     qint64 numero_;
     QString descripcion_;
+    QString estado_;
     QByteArray utf8_;
 };
 
