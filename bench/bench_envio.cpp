@@ -6,7 +6,6 @@
 #include "entornoguion.h"
 #include "exchange/envio.h"
 #include "medicion.h"
-#include "ui/formatos.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -40,20 +39,13 @@ void preparar() {
          QStringLiteral("INSERT INTO sys_bloqueos (bloqueo) VALUES ('mae_clientes')")});
 }
 
-std::vector<FilaEnvio> pendientes() {
-    const RecordSet rs =
-        ConexionLocal.consultar(QStringLiteral("SELECT "
-                                               "nve_id,wst_id,nve_fecha,nve_hora,ven_id,a.cli_id,"
-                                               "cli_nombre,nve_total,nve_observacion,nve_dia "
-                                               "FROM nve_nota_venta a INNER JOIN mae_clientes b ON "
-                                               "a.cli_id=b.cli_id WHERE nve_estado='ED'"));
-    std::vector<FilaEnvio> filas;
-    for (qsizetype f = 0; f < rs.cantidad(); ++f) {
-        const auto t = [&](int c) { return rs.campo(f, c).texto(); };
-        filas.push_back({t(0), t(1), Formato(rs.campo(f, 2).fecha(), u"DD-MM-YYYY"), t(3), t(4),
-                         t(5), t(6), Formato(rs.campo(f, 7).numero(), u"#,##0"), t(8), t(9), true});
-    }
-    return filas;
+std::vector<qint64> pendientes() {
+    const RecordSet rs = ConexionLocal.consultar(
+        QStringLiteral("SELECT nve_id FROM nve_nota_venta WHERE nve_estado='ED' ORDER BY nve_id"));
+    std::vector<qint64> notas;
+    for (qsizetype f = 0; f < rs.cantidad(); ++f)
+        notas.push_back(rs.campo(f, 0).entero());
+    return notas;
 }
 
 } // namespace
@@ -69,11 +61,11 @@ int main(int argc, char* argv[]) {
     // The statements of one send, as each side received them.
     QString local, central;
     preparar();
-    std::vector<FilaEnvio> filas = pendientes();
+    EnlaceCentral enlace{{QStringLiteral("127.0.0.2")}, 0};
     EstablecerInterceptor([&](const Conexion& c, const QString& sentencia) {
         (&c == &ConexionServidor ? central : local) += sentencia + QStringLiteral(";\n");
     });
-    EnviarDatos(filas);
+    EnviarDatos(pendientes(), enlace);
     EstablecerInterceptor({});
     QTemporaryDir dir;
     const QString archivoLocal = dir.filePath(QStringLiteral("local.sql")),
@@ -98,9 +90,8 @@ int main(int argc, char* argv[]) {
     // Each run starts from the same data; only the send itself is timed, turn about
     // with the client.
     auto [programa, replica] = MedirAlternando(
-        [] {
-            std::vector<FilaEnvio> f = pendientes();
-            EnviarDatos(f);
+        [&] {
+            EnviarDatos(pendientes(), enlace);
             if (ConexionServidor
                     .consultar(QStringLiteral("SELECT count(*) FROM nve_nota_venta_mov"))[0]
                     .entero() != 10000)
@@ -109,8 +100,8 @@ int main(int argc, char* argv[]) {
         [&] { replicar(false); }, 5, preparar);
     preparar();
     replica.memoria = replicar(true);
-    Imprimir({Linea(QStringLiteral("Send of 1,000 notes × 10 lines (%1 statements)").arg(sentencias),
-                    programa, QStringLiteral("`mariadb` client executing the same statements"),
-                    replica, 1.5)});
+    Imprimir({Linea(
+        QStringLiteral("Send of 1,000 notes × 10 lines (%1 statements)").arg(sentencias), programa,
+        QStringLiteral("`mariadb` client executing the same statements"), replica, 1.5)});
     return 0;
 }

@@ -5,10 +5,19 @@
 #include "data/parametros.h"
 #include "entornoguion.h"
 #include "exchange/envio.h"
+#include "exchange/nveenviodatos.h"
+#include "lists/lista.h"
+#include "pantallas.h"
 #include "ui/formatos.h"
 
+#include <QLabel>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
+#include <memory>
+#include <odbcinst.h>
 #include <set>
 #include <thread>
 
@@ -47,6 +56,81 @@ const QStringList central = {
         "(1001,'ACEITE',0),(1002,'ARROZ',10),(1003,'HARINA',0)"),
     QStringLiteral("INSERT INTO sys_bloqueos (bloqueo) VALUES ('mae_clientes')")};
 
+// Several workstations at once, each with its own local database db_ws<n> beside the
+// test's own: customers 1-10 known to the center and 11-12 created on the workstation,
+// notes 1-30 of five lines (and a sixth repeating the first product on every fifth
+// note) over the same eight popular products, each workstation going through them in
+// an order of its own.  The center knows customers 1-10 and the products, each with
+// 10 already reserved.
+constexpr int notasPorEstacion = 30;
+constexpr int productosPopulares = 8;
+
+QString baseEstacion(int estacion) {
+    return QStringLiteral("db_ws%1").arg(estacion);
+}
+
+void prepararEstaciones(int estaciones) {
+    for (int e = 1; e <= estaciones; ++e) {
+        const QString base = baseEstacion(e);
+        ConexionLocal.ejecutar(QStringLiteral("CREATE DATABASE IF NOT EXISTS %1 CHARACTER SET "
+                                              "utf8mb4 COLLATE utf8mb4_spanish_ci")
+                                   .arg(base));
+        for (const char* tabla : {"mae_clientes", "nve_nota_venta", "nve_nota_venta_mov"}) {
+            ConexionLocal.ejecutar(
+                QStringLiteral("DROP TABLE IF EXISTS %1.%2").arg(base).arg(QLatin1String(tabla)));
+            ConexionLocal.ejecutar(
+                QStringLiteral("CREATE TABLE %1.%2 LIKE %2").arg(base).arg(QLatin1String(tabla)));
+        }
+        ConexionLocal.ejecutar(
+            QStringLiteral("INSERT INTO %1.mae_clientes (cli_id,cli_nombre,clv_codigo_barra) "
+                           "SELECT seq, CONCAT('CLIENTE %2-',seq), IF(seq>10,'NUEVO','') "
+                           "FROM seq_1_to_12")
+                .arg(base)
+                .arg(e));
+        ConexionLocal.ejecutar(
+            QStringLiteral("INSERT INTO %1.nve_nota_venta (nve_id,wst_id,nve_fecha,nve_hora,ven_id,"
+                           "cli_id,nve_estado,nve_total,nve_enviado,nve_observacion,nve_dia) "
+                           "SELECT seq, %2, '2026-12-01', '10:00:00', 1, 1 + seq MOD 12, 'ED', "
+                           "5000, 'NO', CONCAT('NOTA ',seq), 'LUNES' FROM seq_1_to_%3")
+                .arg(base)
+                .arg(e)
+                .arg(notasPorEstacion));
+        ConexionLocal.ejecutar(
+            QStringLiteral(
+                "INSERT INTO %1.nve_nota_venta_mov (nve_id,pro_codigo_plu,pro_descripcion,"
+                "pro_stock,nvm_plista,nvm_cantidad,nvm_descuento,nvm_total,wst_id) "
+                "SELECT n.seq, 1001 + (n.seq + 3 * %2 + l.seq * %3) MOD %4, 'PRODUCTO', 100, 1000, "
+                "l.seq + 1 + (n.seq MOD 2) / 2, 0, 1000, %2 FROM seq_1_to_%5 n, seq_0_to_4 l")
+                .arg(base)
+                .arg(e)
+                .arg(2 * e - 1)
+                .arg(productosPopulares)
+                .arg(notasPorEstacion));
+        ConexionLocal.ejecutar(
+            QStringLiteral(
+                "INSERT INTO %1.nve_nota_venta_mov (nve_id,pro_codigo_plu,"
+                "pro_descripcion,nvm_cantidad,wst_id) SELECT seq, 1001 + (seq + 3 * %2) MOD %3, "
+                "'PRODUCTO', 0.25, %2 FROM seq_1_to_%4 WHERE seq MOD 5 = 0")
+                .arg(base)
+                .arg(e)
+                .arg(productosPopulares)
+                .arg(notasPorEstacion));
+    }
+    prueba::Restablecer(
+        ConexionServidor,
+        {QStringLiteral("INSERT INTO mae_clientes (cli_id,cli_nombre) SELECT seq, "
+                        "CONCAT('CENTRAL ',seq) FROM seq_1_to_10"),
+         QStringLiteral("INSERT INTO mae_productos (pro_codigo_plu,pro_nombre_producto,"
+                        "pro_reservado_sv) SELECT 1000 + seq, 'PRODUCTO', 10 FROM seq_1_to_%1")
+             .arg(productosPopulares),
+         QStringLiteral("INSERT INTO sys_bloqueos (bloqueo) VALUES ('mae_clientes')")});
+}
+
+void borrarEstaciones(int estaciones) {
+    for (int e = 1; e <= estaciones; ++e)
+        ConexionLocal.ejecutar(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(baseEstacion(e)));
+}
+
 qint64 entero(Conexion& c, const QString& sql) {
     return c.consultar(sql)[0].entero();
 }
@@ -66,23 +150,26 @@ class TstEnvio : public QObject {
         prueba::Restablecer(ConexionLocal, local);
         prueba::Restablecer(ConexionServidor, central);
     }
-    // The pending notes as the send screen lists them, the given ones ticked.
-    static std::vector<FilaEnvio> pendientes(const std::set<int>& marcadas = {101, 102, 103}) {
-        const RecordSet rs = ConexionLocal.consultar(
-            QStringLiteral("SELECT "
-                           "nve_id,wst_id,nve_fecha,nve_hora,ven_id,a.cli_id,cli_nombre,nve_total,"
-                           "nve_observacion,nve_dia "
-                           "FROM nve_nota_venta a INNER JOIN mae_clientes b ON a.cli_id=b.cli_id "
-                           "WHERE nve_estado='ED' ORDER BY nve_id"));
-        std::vector<FilaEnvio> filas;
-        for (qsizetype f = 0; f < rs.cantidad(); ++f) {
-            const auto t = [&](int c) { return rs.campo(f, c).texto(); };
-            filas.push_back({t(0), t(1), Formato(rs.campo(f, 2).fecha(), u"DD-MM-YYYY"), t(3), t(4),
-                             t(5), t(6), Formato(rs.campo(f, 7).numero(), u"#,##0"), t(8).toUpper(),
-                             t(9), marcadas.count(static_cast<int>(rs.campo(f, 0).entero())) > 0});
-        }
-        return filas;
+    // The ticked notes among those the send screen lists (the notes still being edited).
+    static std::vector<qint64> pendientes(const std::set<int>& marcadas = {101, 102, 103}) {
+        const RecordSet rs = ConexionLocal.consultar(QStringLiteral(
+            "SELECT nve_id FROM nve_nota_venta WHERE nve_estado='ED' ORDER BY nve_id"));
+        std::vector<qint64> notas;
+        for (qsizetype f = 0; f < rs.cantidad(); ++f)
+            if (marcadas.count(static_cast<int>(rs.campo(f, 0).entero())) > 0)
+                notas.push_back(rs.campo(f, 0).entero());
+        return notas;
     }
+    // The central database as the tests reach it: one server, already connected.
+    EnlaceCentral enlace{{QStringLiteral("127.0.0.2")}, 0};
+    // Every retry the send announced.
+    QStringList reintentos;
+    AvisosEnvio avisos() {
+        AvisosEnvio a;
+        a.reintento = [this](const QString& texto) { reintentos << texto; };
+        return a;
+    }
+
     // What must hold after any send, finished or not.
     void comprobarCoherencia() {
         for (int nota : {101, 102, 103, 104}) {
@@ -193,23 +280,344 @@ class TstEnvio : public QObject {
             1000.5);
     }
 
+    // Starts one process per workstation (estacion_envio), lets them all send at the same
+    // moment and returns what each said at the end.
+    static QStringList enviarALaVez(int estaciones, const QString& direcciones) {
+        QTemporaryDir odbc;
+        std::vector<std::unique_ptr<QProcess>> procesos;
+        for (int e = 1; e <= estaciones; ++e) {
+            auto proceso = std::make_unique<QProcess>();
+            QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+            entorno.insert(QStringLiteral("ODBCINI"),
+                           odbc.filePath(QStringLiteral("estacion%1.ini").arg(e)));
+            proceso->setProcessEnvironment(entorno);
+            proceso->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            proceso->start(QStringLiteral(CORVELLA_ESTACION_ENVIO),
+                           {QString::number(e), baseEstacion(e), direcciones});
+            procesos.push_back(std::move(proceso));
+        }
+        for (auto& proceso : procesos) {
+            while (!proceso->canReadLine() && proceso->waitForReadyRead(10000)) {
+            }
+            const QString listo = QString::fromUtf8(proceso->readLine()).trimmed();
+            if (listo != u"LISTO")
+                qFatal("a workstation did not get ready: %s", qPrintable(listo));
+        }
+        // Written out at once: a process's output waits in its buffer until it is waited for.
+        for (auto& proceso : procesos)
+            proceso->write("\n");
+        for (auto& proceso : procesos)
+            proceso->waitForBytesWritten(10000);
+        QStringList finales;
+        for (auto& proceso : procesos) {
+            if (!proceso->waitForFinished(60000))
+                proceso->kill();
+            finales << QString::fromUtf8(proceso->readAllStandardOutput()).trimmed();
+        }
+        return finales;
+    }
+
+    // Everything each workstation had pending is central exactly once and marked sent.
+    void comprobarEstaciones(int estaciones) {
+        QCOMPARE(entero(ConexionServidor, QStringLiteral("SELECT count(*) FROM nve_nota_venta")),
+                 qint64(estaciones * notasPorEstacion));
+        QCOMPARE(entero(ConexionServidor,
+                        QStringLiteral("SELECT count(DISTINCT nve_id,wst_id) FROM nve_nota_venta")),
+                 qint64(estaciones * notasPorEstacion));
+        std::map<qint64, double> enviado; // product -> quantity sent by every workstation
+        for (int e = 1; e <= estaciones; ++e) {
+            const QString base = baseEstacion(e);
+            QCOMPARE(
+                entero(ConexionLocal, QStringLiteral("SELECT count(*) FROM %1.nve_nota_venta WHERE "
+                                                     "nve_estado<>'PF' OR nve_enviado<>'SI'")
+                                          .arg(base)),
+                0);
+            QCOMPARE(
+                entero(ConexionLocal, QStringLiteral("SELECT count(*) FROM %1.mae_clientes WHERE "
+                                                     "clv_codigo_barra='NUEVO'")
+                                          .arg(base)),
+                0);
+            // Line by line: each note's lines, quantities and customer as on the workstation.
+            const QString resumen = QStringLiteral(
+                "SELECT n.nve_id, n.cli_id, count(*), sum(m.nvm_cantidad) FROM %1 n JOIN %2 m "
+                "ON m.nve_id=n.nve_id%3 GROUP BY n.nve_id, n.cli_id ORDER BY n.nve_id");
+            const RecordSet local = ConexionLocal.consultar(
+                resumen.arg(base + QStringLiteral(".nve_nota_venta"),
+                            base + QStringLiteral(".nve_nota_venta_mov"), QString()));
+            const RecordSet central = ConexionServidor.consultar(
+                resumen.arg(QStringLiteral("nve_nota_venta"), QStringLiteral("nve_nota_venta_mov"),
+                            QStringLiteral(" AND m.wst_id=n.wst_id AND n.wst_id=%1").arg(e)));
+            QCOMPARE(central.cantidad(), qsizetype(notasPorEstacion));
+            QCOMPARE(local.cantidad(), qsizetype(notasPorEstacion));
+            for (qsizetype f = 0; f < notasPorEstacion; ++f)
+                for (int c = 0; c < 4; ++c)
+                    QCOMPARE(central.campo(f, c).bruto(), local.campo(f, c).bruto());
+            // The customers created here: central once each, with ids of their own, and the
+            // local notes of them point to those ids.
+            const RecordSet nuevos = ConexionServidor.consultar(
+                QStringLiteral("SELECT cli_id_origen, cli_id FROM mae_clientes WHERE "
+                               "wst_origen=%1 ORDER BY cli_id_origen")
+                    .arg(e));
+            QCOMPARE(nuevos.cantidad(), qsizetype(2));
+            for (qsizetype f = 0; f < 2; ++f) {
+                QCOMPARE(nuevos.campo(f, 0).entero(), 11 + f);
+                QCOMPARE(entero(ConexionLocal,
+                                QStringLiteral("SELECT count(*) FROM %1.nve_nota_venta WHERE "
+                                               "1 + nve_id MOD 12 = %2 AND cli_id<>%3")
+                                    .arg(base)
+                                    .arg(11 + f)
+                                    .arg(nuevos.campo(f, 1).entero())),
+                         0);
+            }
+            const RecordSet cantidades = ConexionLocal.consultar(
+                QStringLiteral("SELECT pro_codigo_plu, sum(nvm_cantidad) FROM "
+                               "%1.nve_nota_venta_mov GROUP BY pro_codigo_plu")
+                    .arg(base));
+            for (qsizetype f = 0; f < cantidades.cantidad(); ++f)
+                enviado[cantidades.campo(f, 0).entero()] += cantidades.campo(f, 1).numero();
+        }
+        QCOMPARE(entero(ConexionServidor,
+                        QStringLiteral("SELECT count(DISTINCT cli_id) FROM mae_clientes")),
+                 qint64(10 + 2 * estaciones));
+        QCOMPARE(entero(ConexionServidor, QStringLiteral("SELECT max(cli_id) FROM mae_clientes")),
+                 qint64(10 + 2 * estaciones));
+        QCOMPARE(enviado.size(), size_t(productosPopulares));
+        for (const auto& [plu, cantidad] : enviado)
+            QCOMPARE(numero(ConexionServidor,
+                            QStringLiteral("SELECT pro_reservado_sv FROM mae_productos WHERE "
+                                           "pro_codigo_plu=%1")
+                                .arg(plu)),
+                     10 + cantidad);
+    }
+
 private Q_SLOTS:
     void initTestCase() {
         EstablecerEntorno(&guion);
         EstablecerRegional({});
         NumeroWorkstation = 3;
+        TituloSistema = QStringLiteral("CORVELLA");
     }
-    void init() { restablecer(); }
-    void cleanup() { EstablecerInterceptor({}); }
+    void init() {
+        restablecer();
+        enlace = {{QStringLiteral("127.0.0.2")}, 0};
+        reintentos.clear();
+    }
+    void cleanup() {
+        EstablecerInterceptor({});
+        prueba::CerrarPantallas();
+    }
+
+    // The failures as the driver reports them (measured: a KILLed or vanished
+    // connection, a server that is not there, a deadlock, a lock wait), and others.
+    void clasificarFallos_data() {
+        QTest::addColumn<qint64>("numero");
+        QTest::addColumn<QString>("estado");
+        QTest::addColumn<int>("clase");
+        const auto fila = [](const char* nombre, qint64 numero, const char* estado, ClaseFallo c) {
+            QTest::newRow(nombre) << numero << QString::fromLatin1(estado) << static_cast<int>(c);
+        };
+        fila("bloqueo mutuo o conflicto de certificacion", 1213, "40001", ClaseFallo::Conflicto);
+        fila("espera de bloqueo agotada", 1205, "HY000", ClaseFallo::Conflicto);
+        fila("serializacion sin numero", 0, "40001", ClaseFallo::Conflicto);
+        fila("perdida durante la consulta", 2013, "08S01", ClaseFallo::ConexionPerdida);
+        fila("servidor desaparecido", 2006, "08S01", ClaseFallo::ConexionPerdida);
+        fila("escritura en conexion cortada", 5014, "HY000", ClaseFallo::ConexionPerdida);
+        fila("lectura en conexion cortada", 5013, "HY000", ClaseFallo::ConexionPerdida);
+        fila("conexion ya cerrada por el driver", 0, "08003", ClaseFallo::ConexionPerdida);
+        fila("nadie en la direccion", 2002, "HY000", ClaseFallo::ConexionPerdida);
+        fila("equipo que no responde", 2003, "HY000", ClaseFallo::ConexionPerdida);
+        fila("conexion terminada por KILL", 1927, "70100", ClaseFallo::ConexionPerdida);
+        fila("servidor deteniendose", 1053, "08S01", ClaseFallo::ConexionPerdida);
+        fila("nodo fuera del cluster", 1047, "08S01", ClaseFallo::ConexionPerdida);
+        fila("clave duplicada", 1062, "23000", ClaseFallo::Definitivo);
+        fila("tabla inexistente", 1146, "42S02", ClaseFallo::Definitivo);
+        fila("sintaxis", 1064, "42000", ClaseFallo::Definitivo);
+        fila("acceso denegado", 1045, "28000", ClaseFallo::Definitivo);
+        fila("falla del programa", -1, "", ClaseFallo::Definitivo);
+    }
+    void clasificarFallos() {
+        QFETCH(qint64, numero);
+        QFETCH(QString, estado);
+        QFETCH(int, clase);
+        QCOMPARE(static_cast<int>(ClasificarFallo(Fallo(numero, QStringLiteral("X"), estado))),
+                 clase);
+    }
+
+    // Each pause lies between half and all of a bound that doubles with each try up to
+    // the longest, and the pauses of workstations that collided differ.
+    void pausaEntreIntentos() {
+        const PoliticaReintentos politica; // 50 ms doubling up to 1 s
+        std::mt19937 azar(12345);
+        const int topes[] = {50, 100, 200, 400, 800, 1000, 1000};
+        for (int intento = 2; intento <= 8; ++intento) {
+            const int tope = topes[intento - 2];
+            std::set<long long> vistas;
+            for (int i = 0; i < 200; ++i) {
+                const long long ms = PausaReintento(intento, politica, azar).count();
+                QVERIFY2(ms >= tope / 2 && ms <= tope,
+                         qPrintable(QStringLiteral("try %1: %2 ms").arg(intento).arg(ms)));
+                vistas.insert(ms);
+            }
+            QVERIFY(vistas.size() > 10);
+        }
+        QCOMPARE(TextoReintento(QStringLiteral("NOTA 12"), 2, 5),
+                 QStringLiteral("REINTENTANDO NOTA 12 (2 DE 5)..."));
+    }
+
+    // Parameter 200 with one address or several: where each workstation starts.
+    void nodosCentrales_data() {
+        QTest::addColumn<QString>("parametro");
+        QTest::addColumn<int>("estacion");
+        QTest::addColumn<QStringList>("nodos");
+        const QString tres = QStringLiteral("127.0.0.2,127.0.0.3,127.0.0.4");
+        const QString a = QStringLiteral("127.0.0.2"), b = QStringLiteral("127.0.0.3"),
+                      c = QStringLiteral("127.0.0.4");
+        QTest::newRow("una direccion") << a << 7 << QStringList{a};
+        QTest::newRow("un nombre") << QStringLiteral("bodega.kelt.cl") << 7
+                                   << QStringList{QStringLiteral("bodega.kelt.cl")};
+        QTest::newRow("estacion 0") << tres << 0 << QStringList{a, b, c};
+        QTest::newRow("estacion 1") << tres << 1 << QStringList{b, c, a};
+        QTest::newRow("estacion 2") << tres << 2 << QStringList{c, a, b};
+        QTest::newRow("estacion 3") << tres << 3 << QStringList{a, b, c};
+        QTest::newRow("estacion 14") << tres << 14 << QStringList{c, a, b};
+        QTest::newRow("numero negativo") << tres << -1 << QStringList{c, a, b};
+        QTest::newRow("blancos y vacias")
+            << QStringLiteral(" 127.0.0.2 , ,127.0.0.3,") << 1 << QStringList{b, a};
+        QTest::newRow("sin direccion") << QString() << 1 << QStringList{QString()};
+    }
+    void nodosCentrales() {
+        QFETCH(QString, parametro);
+        QFETCH(int, estacion);
+        QFETCH(QStringList, nodos);
+        QCOMPARE(NodosCentrales(parametro, estacion), nodos);
+    }
+
+    // The data source names the address the connection actually uses, whichever of
+    // the list answered first.
+    void conectaConLaPrimeraDireccionQueResponde_data() {
+        QTest::addColumn<QString>("parametro");
+        QTest::addColumn<int>("estacion");
+        QTest::addColumn<int>("actual");
+        QTest::newRow("la primera responde") << QStringLiteral("127.0.0.2,127.0.0.9") << 0 << 0;
+        QTest::newRow("la primera no responde") << QStringLiteral("127.0.0.9,127.0.0.2") << 0 << 1;
+        QTest::newRow("la de la estacion no responde")
+            << QStringLiteral("127.0.0.2,127.0.0.8,127.0.0.9") << 1 << 2;
+    }
+    void conectaConLaPrimeraDireccionQueResponde() {
+        QFETCH(QString, parametro);
+        QFETCH(int, estacion);
+        QFETCH(int, actual);
+        ConexionServidor.cerrar();
+        EnlaceCentral e{NodosCentrales(parametro, estacion), -1};
+        ConectarCentral(e);
+        QCOMPARE(e.actual, actual);
+        QCOMPARE(e.nodos[e.actual], QStringLiteral("127.0.0.2"));
+        char servidor[256] = {};
+        SQLGetPrivateProfileString("CorvellaSERVER", "SERVER", "", servidor, sizeof servidor,
+                                   "odbc.ini");
+        QCOMPARE(QString::fromLatin1(servidor), QStringLiteral("127.0.0.2"));
+        QCOMPARE(entero(ConexionServidor, QStringLiteral("SELECT count(*) FROM mae_productos")), 3);
+
+        ConexionServidor.cerrar();
+        EnlaceCentral nadie{NodosCentrales(QStringLiteral("127.0.0.9,127.0.0.8"), estacion), -1};
+        QVERIFY_THROWS_EXCEPTION(Fallo, ConectarCentral(nadie));
+        QVERIFY(!ConexionServidor.abierta());
+    }
+
+    // The screen: only the ticked notes' numbers come from the list, every value from
+    // the database; the salesperson reads on the progress line that a note is being
+    // repeated; the list shows the central ids of the customers sent.
+    void pantallaReintentaYMuestraLosIdsCentrales() {
+        IpServidorCentral = QStringLiteral("127.0.0.9,127.0.0.2"); // workstation 3 starts at .2
+        NVEEnvioDatos envio;
+        QVERIFY(envio.conectado());
+        auto* lista = prueba::Control<Lista>(&envio, QStringLiteral("LvNotasVentas"));
+        auto* avance = prueba::Control<QLabel>(&envio, QStringLiteral("lblAvance"));
+        QCOMPARE(lista->filas(), 4);
+        for (int f = 0; f < lista->filas(); ++f) {
+            const int nota = lista->texto(f, 0).toInt();
+            lista->setMarcada(f, nota != 104);
+            // What the list shows is not what is sent.
+            lista->setTexto(f, 2, QStringLiteral("31-02-1999"));
+            lista->setTexto(f, 7, QStringLiteral("1"));
+            lista->setTexto(f, 8, QStringLiteral("OTRA"));
+        }
+        Conexion otra;
+        otra.abrir(CadenaConexionCentral());
+        const qint64 id = entero(ConexionServidor, QStringLiteral("SELECT CONNECTION_ID()"));
+        QString visto;
+        bool cortada = false;
+        EstablecerInterceptor([&](const Conexion& conexion, const QString& sentencia) {
+            if (&conexion != &ConexionServidor)
+                return;
+            if (cortada && visto.isEmpty())
+                visto = avance->text();
+            if (!cortada && sentencia.startsWith(u"INSERT INTO nve_nota_venta_mov")) {
+                cortada = true;
+                otra.ejecutar(QStringLiteral("KILL %1").arg(id));
+            }
+        });
+        envio.enviar();
+        EstablecerInterceptor({});
+        QCOMPARE(guion.mensajes.last().texto,
+                 QStringLiteral("TRAMISION DE DATOS SATISFACTORIA !!!"));
+        QCOMPARE(visto, QStringLiteral("REINTENTANDO NOTA 101 (2 DE 6)..."));
+        comprobarEnviado();
+        QCOMPARE(ConexionServidor
+                     .consultar(QStringLiteral("SELECT nve_fecha,nve_total,nve_observacion FROM "
+                                               "nve_nota_venta WHERE nve_id=101"))[0]
+                     .fecha(),
+                 QDate(2026, 12, 1));
+        QCOMPARE(numero(ConexionServidor,
+                        QStringLiteral("SELECT nve_total FROM nve_nota_venta WHERE nve_id=101")),
+                 5502.0);
+        QCOMPARE(ConexionServidor
+                     .consultar(QStringLiteral(
+                         "SELECT nve_observacion FROM nve_nota_venta WHERE nve_id=101"))[0]
+                     .texto(),
+                 QStringLiteral("LLAMAR A DON JOSÉ"));
+        QCOMPARE(lista->filas(), 1); // refilled: only the note left unticked
+        QCOMPARE(lista->texto(0, 0), QStringLiteral("104"));
+    }
+
+    // A failed send leaves the list as it was, but with the central ids of the
+    // customers that did go.
+    void pantallaConFallaMuestraLosIdsCentrales() {
+        IpServidorCentral = QStringLiteral("127.0.0.2");
+        NVEEnvioDatos envio;
+        QVERIFY(envio.conectado());
+        auto* lista = prueba::Control<Lista>(&envio, QStringLiteral("LvNotasVentas"));
+        lista->marcarTodas(true);
+        EstablecerInterceptor([](const Conexion&, const QString& sentencia) {
+            if (sentencia.startsWith(u"INSERT INTO nve_nota_venta "))
+                throw Fallo(1146, QStringLiteral("Table 'nve_nota_venta' doesn't exist"),
+                            QStringLiteral("42S02"));
+        });
+        envio.enviar();
+        EstablecerInterceptor({});
+        QVERIFY(guion.mensajes.last().texto.startsWith(
+            QStringLiteral("ERROR DE GRABACION !!!\r1146 - Table")));
+        QVERIFY(guion.mensajes.last().texto.contains(u"\rINSERT INTO nve_nota_venta (nve_id"));
+        QCOMPARE(lista->filas(), 4);
+        QStringList clientes;
+        for (int f = 0; f < lista->filas(); ++f)
+            clientes << lista->texto(f, 5);
+        QCOMPARE(clientes, (QStringList{QStringLiteral("12"), QStringLiteral("13"),
+                                        QStringLiteral("1"), QStringLiteral("1")}));
+    }
 
     void envioCompleto() {
-        std::vector<FilaEnvio> filas = pendientes();
         std::vector<std::pair<int, int>> avance;
-        EnviarDatos(filas, [&](int enviadas, int total) { avance.emplace_back(enviadas, total); });
+        std::map<qint64, qint64> clientes;
+        AvisosEnvio a = avisos();
+        a.progreso = [&](int enviadas, int total) { avance.emplace_back(enviadas, total); };
+        a.clientes = [&](const std::map<qint64, qint64>& ids) { clientes = ids; };
+        EnviarDatos(pendientes(), enlace, a);
         comprobarEnviado();
-        QCOMPARE(filas[0].cliente, QStringLiteral("12")); // the listed rows carry the central ids
-        QCOMPARE(filas[1].cliente, QStringLiteral("13"));
+        // The screen is told the central ids, to show them in its list.
+        QCOMPARE(clientes, (std::map<qint64, qint64>{{11, 12}, {12, 13}}));
         QCOMPARE(avance, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
+        QCOMPARE(reintentos, QStringList());
         QCOMPARE(ConexionServidor
                      .consultar(QStringLiteral(
                          "SELECT cli_fecha_nacimiento FROM mae_clientes WHERE cli_id=12"))[0]
@@ -219,16 +627,17 @@ private Q_SLOTS:
                     .consultar(QStringLiteral(
                         "SELECT cli_fecha_nacimiento FROM mae_clientes WHERE cli_id=13"))[0]
                     .esNulo());
-        // Sending again changes nothing: the sent notes are no longer pending.
-        std::vector<FilaEnvio> otra = pendientes();
-        EnviarDatos(otra);
+        // Sending again changes nothing: the sent notes are no longer pending, and
+        // ticked ones that were sent meanwhile are passed over.
+        EnviarDatos(pendientes(), enlace);
+        comprobarEnviado();
+        EnviarDatos({101, 102, 103}, enlace);
         comprobarEnviado();
     }
 
     void nadaMarcadoNiClientesNuevosTambienTermina() {
         ConexionLocal.ejecutar(QStringLiteral("UPDATE mae_clientes SET clv_codigo_barra=''"));
-        std::vector<FilaEnvio> filas = pendientes({});
-        EnviarDatos(filas);
+        EnviarDatos(pendientes({}), enlace);
         QCOMPARE(entero(ConexionServidor, QStringLiteral("SELECT count(*) FROM nve_nota_venta")),
                  0);
         QCOMPARE(
@@ -238,9 +647,7 @@ private Q_SLOTS:
     }
 
     void todasMenosUna() {
-        std::vector<FilaEnvio> filas = pendientes({101, 102, 103, 104});
-        filas[1].marcada = false;
-        EnviarDatos(filas);
+        EnviarDatos(pendientes({101, 103, 104}), enlace);
         QCOMPARE(entero(ConexionServidor, QStringLiteral("SELECT count(*) FROM nve_nota_venta")),
                  3);
         QCOMPARE(
@@ -259,16 +666,15 @@ private Q_SLOTS:
     void fallaEnCadaPaso() {
         QFETCH(bool, cortar);
         int pasos = 0;
-        std::vector<FilaEnvio> filas = pendientes();
+        const std::vector<qint64> notas = pendientes();
         EstablecerInterceptor([&](const Conexion&, const QString&) { ++pasos; });
-        EnviarDatos(filas);
+        EnviarDatos(notas, enlace);
         EstablecerInterceptor({});
         QVERIFY(pasos > 20);
 
         for (int falla = 0; falla < pasos; ++falla)
             try {
                 restablecer();
-                std::vector<FilaEnvio> primera = pendientes();
                 int paso = 0;
                 EstablecerInterceptor([&](const Conexion& conexion, const QString& sentencia) {
                     if (paso++ != falla)
@@ -277,7 +683,7 @@ private Q_SLOTS:
                         ConexionServidor.cerrar();
                     throw Fallo(9999, QStringLiteral("FALLA PROVOCADA EN ") + sentencia.left(40));
                 });
-                QVERIFY_THROWS_EXCEPTION(Fallo, EnviarDatos(primera));
+                QVERIFY_THROWS_EXCEPTION(Fallo, EnviarDatos(notas, enlace));
                 EstablecerInterceptor({});
                 prueba::ConectarServidor();
                 QVERIFY(!ConexionLocal.enTransaccion());
@@ -293,14 +699,261 @@ private Q_SLOTS:
                                    "SELECT nve_estado='ED' FROM nve_nota_venta WHERE nve_id=%1")
                                    .arg(nota)))
                         marcar.insert(nota);
-                std::vector<FilaEnvio> segunda = pendientes(marcar);
-                EnviarDatos(segunda);
+                EnviarDatos(pendientes(marcar), enlace);
                 comprobarEnviado();
                 if (QTest::currentTestFailed())
                     qFatal("after sending again a send that failed at step %d", falla);
             } catch (const Fallo& f) {
                 qFatal("step %d: %s", falla, f.what());
             }
+    }
+
+    // A conflict with another workstation, a lock held too long, or the central
+    // connection lost, at any step of a send on the central database: the part under
+    // way is repeated by itself and the send ends as if nothing had happened.
+    void repetibleEnCadaPaso_data() {
+        QTest::addColumn<qint64>("numero");
+        QTest::addColumn<QString>("estado");
+        QTest::addColumn<bool>("cortar");
+        QTest::newRow("conflicto") << qint64(1213) << QStringLiteral("40001") << false;
+        QTest::newRow("espera de bloqueo") << qint64(1205) << QStringLiteral("HY000") << false;
+        QTest::newRow("conexion central perdida")
+            << qint64(2013) << QStringLiteral("08S01") << true;
+    }
+    void repetibleEnCadaPaso() {
+        QFETCH(qint64, numero);
+        QFETCH(QString, estado);
+        QFETCH(bool, cortar);
+        int pasos = 0;
+        const std::vector<qint64> notas = pendientes();
+        EstablecerInterceptor([&](const Conexion& conexion, const QString&) {
+            pasos += &conexion == &ConexionServidor ? 1 : 0;
+        });
+        EnviarDatos(notas, enlace);
+        EstablecerInterceptor({});
+        QVERIFY(pasos > 15);
+
+        for (int falla = 0; falla < pasos; ++falla)
+            try {
+                restablecer();
+                reintentos.clear();
+                int paso = 0;
+                EstablecerInterceptor([&](const Conexion& conexion, const QString& sentencia) {
+                    if (&conexion != &ConexionServidor || paso++ != falla)
+                        return;
+                    if (cortar)
+                        ConexionServidor.cerrar();
+                    throw Fallo(numero, QStringLiteral("FALLA PROVOCADA EN ") + sentencia.left(40),
+                                estado);
+                });
+                EnviarDatos(notas, enlace, avisos());
+                EstablecerInterceptor({});
+                comprobarEnviado();
+                QCOMPARE(reintentos.size(), 1);
+                QVERIFY2(reintentos[0].startsWith(u"REINTENTANDO ") &&
+                             reintentos[0].endsWith(u" (2 DE 6)..."),
+                         qPrintable(reintentos[0]));
+                if (QTest::currentTestFailed())
+                    qFatal("after a failure at step %d", falla);
+            } catch (const Fallo& f) {
+                qFatal("step %d: %s", falla, f.what());
+            }
+    }
+
+    // A failure that keeps coming back is repeated no more than the policy allows, and
+    // then reported as any other; nothing is doubled.
+    void conflictoQueNoCedeSeInforma() {
+        EstablecerInterceptor([](const Conexion& conexion, const QString& sentencia) {
+            if (&conexion == &ConexionServidor && sentencia.startsWith(u"UPDATE mae_productos"))
+                throw Fallo(1213, QStringLiteral("Deadlock found when trying to get lock"),
+                            QStringLiteral("40001"));
+        });
+        PoliticaReintentos politica;
+        politica.intentos = 3;
+        politica.pausaInicial = std::chrono::milliseconds(2);
+        try {
+            EnviarDatos(pendientes(), enlace, avisos(), politica);
+            QFAIL("the send did not report the conflict");
+        } catch (const Fallo& fallo) {
+            QCOMPARE(fallo.numero(), 1213);
+            QVERIFY(SentenciaSQL.startsWith(u"UPDATE mae_productos"));
+        }
+        EstablecerInterceptor({});
+        QCOMPARE(reintentos, (QStringList{QStringLiteral("REINTENTANDO NOTA 101 (2 DE 3)..."),
+                                          QStringLiteral("REINTENTANDO NOTA 101 (3 DE 3)...")}));
+        comprobarCoherencia();
+        // The customers went before the notes, and stay sent.
+        QCOMPARE(entero(ConexionServidor,
+                        QStringLiteral("SELECT count(*) FROM mae_clientes WHERE wst_origen=3")),
+                 2);
+        QCOMPARE(entero(ConexionServidor, QStringLiteral("SELECT count(*) FROM nve_nota_venta")),
+                 0);
+    }
+
+    // The central connection really lost (killed from another session) just before a
+    // chosen statement of the send, with the node list as parameter 200 gives it; the
+    // send reconnects (past an address that does not answer) and finishes.
+    void conexionCentralCortadaSeRetoma_data() {
+        QTest::addColumn<QString>("antesDe");
+        QTest::addColumn<int>("vez");
+        QTest::addColumn<QString>("direcciones");
+        const QString una = QStringLiteral("127.0.0.2"),
+                      dos = QStringLiteral("127.0.0.2,127.0.0.9");
+        for (const QString& direcciones : {una, dos}) {
+            const QByteArray sufijo =
+                direcciones == una ? " (una direccion)" : " (dos direcciones)";
+            QTest::newRow("cliente" + sufijo)
+                << QStringLiteral("INSERT INTO mae_clientes") << 2 << direcciones;
+            QTest::newRow("cabecera" + sufijo)
+                << QStringLiteral("INSERT INTO nve_nota_venta ") << 2 << direcciones;
+            QTest::newRow("lineas" + sufijo)
+                << QStringLiteral("INSERT INTO nve_nota_venta_mov") << 2 << direcciones;
+            QTest::newRow("reservas" + sufijo)
+                << QStringLiteral("UPDATE mae_productos") << 2 << direcciones;
+            QTest::newRow("confirmacion" + sufijo) << QStringLiteral("COMMIT") << 3 << direcciones;
+            QTest::newRow("despues de confirmar" + sufijo)
+                << QStringLiteral("SET autocommit=1") << 3 << direcciones;
+        }
+    }
+    void conexionCentralCortadaSeRetoma() {
+        QFETCH(QString, antesDe);
+        QFETCH(int, vez);
+        QFETCH(QString, direcciones);
+        enlace.nodos = NodosCentrales(direcciones, 0);
+        Conexion otra;
+        otra.abrir(CadenaConexionCentral());
+        const qint64 id = entero(ConexionServidor, QStringLiteral("SELECT CONNECTION_ID()"));
+        int vistas = 0;
+        EstablecerInterceptor([&](const Conexion& conexion, const QString& sentencia) {
+            if (&conexion == &ConexionServidor && sentencia.startsWith(antesDe) && ++vistas == vez)
+                otra.ejecutar(QStringLiteral("KILL %1").arg(id));
+        });
+        EnviarDatos(pendientes(), enlace, avisos());
+        EstablecerInterceptor({});
+        QVERIFY(vistas >= vez);
+        QCOMPARE(reintentos.size(), 1);
+        QVERIFY(entero(ConexionServidor, QStringLiteral("SELECT CONNECTION_ID()")) != id);
+        QCOMPARE(enlace.actual, 0);
+        comprobarEnviado();
+    }
+
+    // The connection lost and no address of the central database answering: the send
+    // ends with the failure to connect, naming the statement that was lost, and
+    // nothing is lost or doubled; sent again with the server back, all arrives once.
+    void ningunaDireccionRespondeSeInforma() {
+        // The open connection is the only way to the server: the addresses the send may
+        // reconnect to answer nowhere.
+        enlace = {{QStringLiteral("127.0.0.9"), QStringLiteral("127.0.0.8")}, 0};
+        Conexion otra;
+        otra.abrir(CadenaConexionCentral());
+        const qint64 id = entero(ConexionServidor, QStringLiteral("SELECT CONNECTION_ID()"));
+        EstablecerInterceptor([&](const Conexion& conexion, const QString& sentencia) {
+            if (&conexion == &ConexionServidor &&
+                sentencia.startsWith(u"INSERT INTO nve_nota_venta_mov"))
+                otra.ejecutar(QStringLiteral("KILL %1").arg(id));
+        });
+        try {
+            EnviarDatos(pendientes(), enlace, avisos());
+            QFAIL("the send did not report the lost server");
+        } catch (const Fallo& fallo) {
+            QVERIFY2(fallo.numero() == 2002 || fallo.numero() == 2003, fallo.what());
+            QVERIFY(SentenciaSQL.startsWith(u"INSERT INTO nve_nota_venta_mov"));
+        }
+        EstablecerInterceptor({});
+        QCOMPARE(reintentos, QStringList{QStringLiteral("REINTENTANDO NOTA 101 (2 DE 6)...")});
+        QVERIFY(!ConexionServidor.abierta());
+        EnlaceCentral servidor{{QStringLiteral("127.0.0.2")}, 0};
+        ConectarCentral(servidor);
+        QCOMPARE(entero(ConexionServidor, QStringLiteral("SELECT count(*) FROM nve_nota_venta")),
+                 0);
+        QCOMPARE(entero(ConexionLocal, QStringLiteral("SELECT count(*) FROM nve_nota_venta "
+                                                      "WHERE nve_estado='ED'")),
+                 4);
+        ConexionServidor.cerrar();
+        // Pressed again once the server answers: the send connects by itself.
+        enlace = {{QStringLiteral("127.0.0.9"), QStringLiteral("127.0.0.2")}, 0};
+        reintentos.clear();
+        EnviarDatos(pendientes(), enlace, avisos());
+        QCOMPARE(reintentos, QStringList());
+        QCOMPARE(enlace.actual, 1);
+        comprobarEnviado();
+    }
+
+    // Another session holds a product row longer than the server lets the send wait:
+    // the note is repeated and goes through once the row is free.
+    void bloqueoLargoSeReintenta() {
+        Conexion otra;
+        otra.abrir(CadenaConexionCentral());
+        otra.comenzarTransaccion();
+        (void)otra.consultar(
+            QStringLiteral("SELECT * FROM mae_productos WHERE pro_codigo_plu=1002 FOR UPDATE"));
+        bool corto = false;
+        EstablecerInterceptor([&](const Conexion& conexion, const QString&) {
+            if (&conexion == &ConexionServidor && !corto) {
+                corto = true;
+                ConexionServidor.ejecutar(QStringLiteral("SET SESSION innodb_lock_wait_timeout=1"));
+            }
+        });
+        AvisosEnvio a = avisos();
+        a.reintento = [&](const QString& texto) {
+            reintentos << texto;
+            otra.deshacer();
+        };
+        EnviarDatos(pendientes(), enlace, a);
+        EstablecerInterceptor({});
+        QCOMPARE(reintentos, QStringList{QStringLiteral("REINTENTANDO NOTA 101 (2 DE 6)...")});
+        comprobarEnviado();
+    }
+
+    // However many lines a note has, it costs the central database the same few
+    // statements: its lines in one, its reservations in one.
+    void cadaNotaEnPocasSentencias() {
+        ConexionLocal.ejecutar(QStringLiteral(
+            "INSERT INTO nve_nota_venta_mov (nve_id,pro_codigo_plu,pro_descripcion,nvm_cantidad,"
+            "wst_id) SELECT 103, 1001 + seq MOD 3, 'PRODUCTO', seq, 3 FROM seq_1_to_20"));
+        int pasos = 0; // statements, commits and switches of the commit mode on the center
+        EstablecerInterceptor([&](const Conexion& conexion, const QString&) {
+            pasos += &conexion == &ConexionServidor ? 1 : 0;
+        });
+        const auto pasosDe = [&](const std::vector<qint64>& notas) {
+            pasos = 0;
+            EnviarDatos(notas, enlace);
+            return pasos;
+        };
+        (void)pasosDe({}); // the customers
+        const int nada = pasosDe({});
+        const int dosLineas = pasosDe({101}), veintiunaLineas = pasosDe({103});
+        EstablecerInterceptor({});
+        QCOMPARE(veintiunaLineas, dosLineas);
+        QVERIFY2(dosLineas - nada <= 6, qPrintable(QString::number(dosLineas - nada)));
+        // Line by line as on the workstation, and the reservations their sums: 10 before,
+        // 3 of note 101 and 1 + 4 + ... + 19 of note 103.
+        comprobarCoherencia();
+        QCOMPARE(entero(ConexionServidor,
+                        QStringLiteral("SELECT count(*) FROM nve_nota_venta_mov WHERE nve_id=103")),
+                 21);
+        QCOMPARE(
+            numero(ConexionServidor,
+                   QStringLiteral(
+                       "SELECT pro_reservado_sv FROM mae_productos WHERE pro_codigo_plu=1002")),
+            83.0);
+    }
+
+    // Three workstations press "Envio" at the same moment, their notes over the same
+    // popular products; a few rounds, so that a race shows.
+    void variasEstacionesEnvianALaVez() {
+        constexpr int estaciones = 3, rondas = 5;
+        for (int ronda = 1; ronda <= rondas; ++ronda) {
+            prepararEstaciones(estaciones);
+            const QStringList finales = enviarALaVez(estaciones, QStringLiteral("127.0.0.2"));
+            for (const QString& final : finales)
+                QVERIFY2(final.startsWith(u"ENVIADO"),
+                         qPrintable(QStringLiteral("round %1: %2").arg(ronda).arg(final)));
+            comprobarEstaciones(estaciones);
+            if (QTest::currentTestFailed())
+                break;
+        }
+        borrarEstaciones(estaciones);
     }
 
     void variasEstacionesAsignanIdsALaVez() {

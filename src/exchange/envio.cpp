@@ -6,8 +6,9 @@
 #include "ui/formatos.h"
 
 #include <QStringList>
-#include <cmath>
-#include <map>
+#include <optional>
+#include <random>
+#include <thread>
 
 namespace {
 
@@ -25,9 +26,8 @@ private:
     Transaccion central_;
 };
 
-QString entero(const QString& texto) {
-    return TextoDecimal(std::trunc(NumeroOCero(texto)));
-}
+// A second row with the same unique key.
+constexpr qint64 errorClaveDuplicada = 1062;
 
 // The text of a value for a quoted SQL literal: "" for null.
 QString texto(const Campo& campo) {
@@ -127,54 +127,172 @@ std::map<qint64, qint64> enviarClientes() {
     return nuevos;
 }
 
-void enviarNota(const FilaEnvio& fila) {
-    const QString nota = entero(fila.nota), estacion = entero(fila.ws);
+// The values of a note's header and lines, read from the local database, as the
+// central statements write them.
+struct NotaLocal {
+    QString id, estacion;
+    QString cabecera;                         // "(nve_id,...,nve_dia)"
+    QStringList lineas;                       // "(nve_id,...,wst_id)" each
+    std::map<qint64, QStringList> cantidades; // product -> the quantity of each of its lines
+};
+
+// The notes of `ids` still being edited, with their lines, by number.
+std::map<qint64, NotaLocal> leerNotas(const std::vector<qint64>& ids) {
+    QStringList lista;
+    for (const qint64 id : ids)
+        lista << QString::number(id);
+    const QString en = lista.join(u',');
+    std::map<qint64, NotaLocal> notas;
+    SentenciaSQL = QStringLiteral("SELECT nve_id,wst_id,nve_fecha,nve_hora,ven_id,cli_id,nve_total,"
+                                  "nve_observacion,nve_dia ") +
+                   QStringLiteral("FROM nve_nota_venta ") +
+                   QStringLiteral("WHERE nve_estado='ED' AND nve_id IN (") + en + u')';
+    const RecordSet cabeceras = ConexionLocal.consultar(SentenciaSQL);
+    for (qsizetype f = 0; f < cabeceras.cantidad(); ++f) {
+        const auto c = [&](int i) { return cabeceras.campo(f, i); };
+        NotaLocal& nota = notas[c(0).entero()];
+        nota.id = TextoDecimal(c(0).numero());
+        nota.estacion = TextoDecimal(c(1).numero());
+        const QDate fecha = c(2).fecha();
+        nota.cabecera = u'(' + nota.id + u',' + nota.estacion + QStringLiteral(",'") +
+                        (fecha.isValid() ? Formato(fecha, u"YYYY-MM-DD") : texto(c(2))) +
+                        QStringLiteral("','") + texto(c(3)) + QStringLiteral("',") +
+                        TextoDecimal(c(4).numero()) + u',' + TextoDecimal(c(5).numero()) +
+                        QStringLiteral(",'PF',") + TextoDecimal(c(6).numero()) +
+                        QStringLiteral(",'SI','") + texto(c(7)) + QStringLiteral("','") +
+                        texto(c(8)) + QStringLiteral("')");
+    }
     SentenciaSQL =
         QStringLiteral(
             "SELECT nve_id,pro_codigo_plu,pro_descripcion,pro_stock,nvm_plista,nvm_cantidad,"
             "nvm_descuento,nvm_total,wst_id ") +
-        QStringLiteral("FROM nve_nota_venta_mov ") + QStringLiteral("WHERE nve_id=") + nota;
+        QStringLiteral("FROM nve_nota_venta_mov ") + QStringLiteral("WHERE nve_id IN (") + en +
+        u')';
     const RecordSet lineas = ConexionLocal.consultar(SentenciaSQL);
-    // Sent before by a send that did not finish on this side: only the local mark is missing.
-    const bool yaCentral =
-        consultarCentral(QStringLiteral("SELECT nve_id FROM nve_nota_venta WHERE nve_id=") + nota +
-                         QStringLiteral(" AND wst_id=") + estacion)
-            .cantidad() > 0;
-    if (!yaCentral) {
-        const std::optional<QDateTime> fecha = LeerFecha(fila.fecha);
-        ejecutarCentral(
-            QStringLiteral(
-                "INSERT INTO nve_nota_venta (nve_id,wst_id,nve_fecha,nve_hora,ven_id,cli_id,"
-                "nve_estado,nve_total,nve_enviado,nve_observacion,nve_dia) VALUES ") +
-            u'(' + nota + u',' + estacion + QStringLiteral(",'") +
-            (fecha ? Formato(*fecha, u"YYYY-MM-DD") : TextoSql(fila.fecha)) +
-            QStringLiteral("','") + TextoSql(fila.hora) + QStringLiteral("',") +
-            entero(fila.vendedor) + u',' + entero(fila.cliente) + QStringLiteral(",'PF',") +
-            entero(fila.total) + QStringLiteral(",'SI','") + TextoSql(fila.observacion) +
-            QStringLiteral("','") + TextoSql(fila.dia) + QStringLiteral("')"));
+    for (qsizetype f = 0; f < lineas.cantidad(); ++f) {
+        const auto c = [&](int i) { return lineas.campo(f, i); };
+        const auto nota = notas.find(c(0).entero());
+        if (nota == notas.end())
+            continue;
+        const QString cantidad = PuntoDecimal(c(5).numero());
+        nota->second.lineas << u'(' + TextoDecimal(c(0).numero()) + u',' +
+                                   TextoDecimal(c(1).numero()) + QStringLiteral(",'") +
+                                   texto(c(2)) + QStringLiteral("',") +
+                                   PuntoDecimal(c(3).numero()) + u',' +
+                                   PuntoDecimal(c(4).numero()) + u',' + cantidad + u',' +
+                                   PuntoDecimal(c(6).numero()) + u',' +
+                                   TextoDecimal(c(7).numero()) + u',' +
+                                   TextoDecimal(c(8).numero()) + u')';
+        nota->second.cantidades[c(1).entero()] << cantidad;
+    }
+    return notas;
+}
+
+// The reservations of a note in one statement.  It takes the product rows in
+// ascending order of code, as every send does, so that two sends that reserve the
+// same products wait for each other instead of deadlocking.  A product on several
+// lines gets the sum of their quantities, added up by the server.
+QString sentenciaReservas(const std::map<qint64, QStringList>& cantidades) {
+    QString casos;
+    QStringList codigos;
+    for (const auto& [producto, deLineas] : cantidades) {
+        const QString codigo = QString::number(producto);
+        casos += QStringLiteral(" WHEN ") + codigo + QStringLiteral(" THEN ") + deLineas.join(u'+');
+        codigos << codigo;
+    }
+    return QStringLiteral("UPDATE mae_productos ") +
+           QStringLiteral("SET pro_reservado_sv=pro_reservado_sv+CASE pro_codigo_plu") + casos +
+           QStringLiteral(" END WHERE pro_codigo_plu IN (") + codigos.join(u',') +
+           QStringLiteral(") ORDER BY pro_codigo_plu");
+}
+
+// One note: central in a transaction of its own, then marked locally.
+void enviarNota(const NotaLocal& nota) {
+    {
+        Transaccion central(ConexionServidor);
+        bool yaCentral = false;
+        try {
+            ejecutarCentral(QStringLiteral("INSERT INTO nve_nota_venta (nve_id,wst_id,nve_fecha,"
+                                           "nve_hora,ven_id,cli_id,nve_estado,nve_total,"
+                                           "nve_enviado,nve_observacion,nve_dia) VALUES ") +
+                            nota.cabecera);
+        } catch (const Fallo& fallo) {
+            // Sent before by a send that did not finish on this side: only the local
+            // mark is missing.
+            if (fallo.numero() != errorClaveDuplicada)
+                throw;
+            yaCentral = true;
+        }
+        if (!yaCentral && !nota.lineas.isEmpty()) {
+            ejecutarCentral(
+                QStringLiteral(
+                    "INSERT INTO nve_nota_venta_mov (nve_id,pro_codigo_plu,pro_descripcion,"
+                    "pro_stock,nvm_plista,nvm_cantidad,nvm_descuento,nvm_total,wst_id) VALUES ") +
+                nota.lineas.join(u','));
+            ejecutarCentral(sentenciaReservas(nota.cantidades));
+        }
+        if (!yaCentral)
+            central.confirmar();
     }
     ejecutarLocal(QStringLiteral("UPDATE nve_nota_venta ") +
                   QStringLiteral("SET nve_estado='PF',nve_enviado='SI' ") +
-                  QStringLiteral("WHERE nve_id=") + nota);
-    if (yaCentral)
-        return;
-    for (qsizetype f = 0; f < lineas.cantidad(); ++f) {
-        const auto c = [&](int i) { return lineas.campo(f, i); };
-        const QString cantidad = PuntoDecimal(c(5).numero());
-        ejecutarCentral(
-            QStringLiteral(
-                "INSERT INTO nve_nota_venta_mov (nve_id,pro_codigo_plu,pro_descripcion,"
-                "pro_stock,nvm_plista,nvm_cantidad,nvm_descuento,nvm_total,wst_id) VALUES (") +
-            TextoDecimal(c(0).numero()) + u',' + TextoDecimal(c(1).numero()) +
-            QStringLiteral(",'") + texto(c(2)) + QStringLiteral("',") +
-            PuntoDecimal(c(3).numero()) + u',' + PuntoDecimal(c(4).numero()) + u',' + cantidad +
-            u',' + PuntoDecimal(c(6).numero()) + u',' + TextoDecimal(c(7).numero()) + u',' +
-            TextoDecimal(c(8).numero()) + u')');
-        ejecutarCentral(QStringLiteral("UPDATE mae_productos ") +
-                        QStringLiteral("SET pro_reservado_sv=pro_reservado_sv+") + cantidad + u' ' +
-                        QStringLiteral("WHERE pro_codigo_plu=") + TextoDecimal(c(1).numero()));
-    }
+                  QStringLiteral("WHERE nve_id=") + nota.id);
 }
+
+// Runs the parts of one send, repeating a part that met a conflict or lost its node.
+class Envio {
+public:
+    Envio(EnlaceCentral& enlace, const AvisosEnvio& avisos, const PoliticaReintentos& politica)
+        : enlace_(enlace), avisos_(avisos), politica_(politica), azar_(std::random_device{}()) {
+        // A connection closed by an earlier send that found no node: try them all again,
+        // from the one last used.
+        if (!ConexionServidor.abierta())
+            conectarDesde_ = enlace_.actual;
+    }
+
+    template <typename Trabajo> auto repetible(const QString& que, Trabajo&& trabajo) {
+        for (int intento = 1;; ++intento) {
+            if (conectarDesde_) {
+                // The first node that answers; none at all ends the send with its failure,
+                // SentenciaSQL still naming the statement that lost the connection.
+                ConexionServidor.cerrar();
+                ConectarCentral(enlace_, *conectarDesde_);
+                conectarDesde_.reset();
+                sesionLista_ = false;
+            }
+            try {
+                if (!sesionLista_) {
+                    // Each read sees what other workstations have committed.
+                    ejecutarCentral(
+                        QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"));
+                    sesionLista_ = true;
+                }
+                return trabajo();
+            } catch (const Fallo& fallo) {
+                const ClaseFallo clase = ClasificarFallo(fallo);
+                if (clase == ClaseFallo::Definitivo || intento >= politica_.intentos)
+                    throw;
+                // A node that is gone is tried last.
+                if (clase == ClaseFallo::ConexionPerdida)
+                    conectarDesde_ = enlace_.actual + 1;
+                if (avisos_.reintento)
+                    avisos_.reintento(TextoReintento(que, intento + 1, politica_.intentos));
+                std::this_thread::sleep_for(PausaReintento(intento + 1, politica_, azar_));
+            }
+        }
+    }
+
+private:
+    EnlaceCentral& enlace_;
+    const AvisosEnvio& avisos_;
+    const PoliticaReintentos& politica_;
+    std::mt19937 azar_;
+    std::optional<int> conectarDesde_; // where to look for a node before the next try
+    bool sesionLista_ = false;
+};
+
+// Notes read from the local database at a time.
+constexpr size_t notasPorLectura = 500;
 
 } // namespace
 
@@ -197,29 +315,31 @@ qint64 AsignarIdCentral(Conexion& central) {
                : 1;
 }
 
-void EnviarDatos(std::vector<FilaEnvio>& filas, const std::function<void(int, int)>& progreso) {
-    // Each read sees what other workstations have committed.
-    ejecutarCentral(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"));
-    {
+void EnviarDatos(const std::vector<qint64>& notas, EnlaceCentral& enlace, const AvisosEnvio& avisos,
+                 const PoliticaReintentos& politica) {
+    Envio envio(enlace, avisos, politica);
+    const std::map<qint64, qint64> nuevos = envio.repetible(QStringLiteral("CLIENTES NUEVOS"), [] {
         TransaccionDoble clientes;
-        const std::map<qint64, qint64> nuevos = enviarClientes();
+        std::map<qint64, qint64> ids = enviarClientes();
         clientes.confirmar();
-        // The listed notes of those customers now carry the central ids.
-        for (FilaEnvio& fila : filas)
-            if (const auto id = nuevos.find(static_cast<qint64>(NumeroOCero(fila.cliente)));
-                id != nuevos.end())
-                fila.cliente = QString::number(id->second);
+        return ids;
+    });
+    if (avisos.clientes && !nuevos.empty())
+        avisos.clientes(nuevos);
+    const int total = static_cast<int>(notas.size());
+    int enviadas = 0;
+    for (size_t desde = 0; desde < notas.size(); desde += notasPorLectura) {
+        const std::vector<qint64> bloque(
+            notas.begin() + static_cast<std::ptrdiff_t>(desde),
+            notas.begin() +
+                static_cast<std::ptrdiff_t>(std::min(notas.size(), desde + notasPorLectura)));
+        const std::map<qint64, NotaLocal> leidas = leerNotas(bloque);
+        for (const qint64 id : bloque) {
+            if (const auto nota = leidas.find(id); nota != leidas.end())
+                envio.repetible(QStringLiteral("NOTA ") + nota->second.id,
+                                [&] { enviarNota(nota->second); });
+            if (avisos.progreso)
+                avisos.progreso(++enviadas, total);
+        }
     }
-    int marcadas = 0, enviadas = 0;
-    for (const FilaEnvio& fila : filas)
-        marcadas += fila.marcada ? 1 : 0;
-    TransaccionDoble notas;
-    for (const FilaEnvio& fila : filas) {
-        if (!fila.marcada)
-            continue;
-        enviarNota(fila);
-        if (progreso)
-            progreso(++enviadas, marcadas);
-    }
-    notas.confirmar();
 }

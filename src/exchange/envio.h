@@ -1,30 +1,52 @@
 #pragma once
 // The transfer of the workstation's work to the central warehouse database.
+#include "exchange/nodos.h"
+#include "exchange/reintentos.h"
+
 #include <QString>
+#include <functional>
+#include <map>
+#include <vector>
 
 class Conexion;
 
-#include <functional>
-#include <vector>
-
-// A pending note as the send screen lists it (display texts), ticked or not.
-struct FilaEnvio {
-    QString nota, ws, fecha, hora, vendedor, cliente, nombre, total, observacion, dia;
-    bool marcada = false;
+// What the send tells the screen while it runs.
+struct AvisosEnvio {
+    // After each note: the notes handled so far and the notes to send.
+    std::function<void(int enviadas, int total)> progreso;
+    // A part of the send is about to be repeated: the text for the progress line
+    // ("REINTENTANDO NOTA 12 (2 DE 6)...").
+    std::function<void(const QString& texto)> reintento;
+    // The customers created on the workstation are central now, on both sides:
+    // local id -> central id (the local notes of each already carry the central id).
+    std::function<void(const std::map<qint64, qint64>& ids)> clientes;
 };
 
-// Sends the customers created on the workstation, then the ticked notes with their
-// lines, reserving their quantities centrally; the local notes become "PF".
-// Each part runs in a transaction on both sides, committed centrally first, so a
-// failure between the two commits leaves the work central and the local rows
-// untouched; sending again then finds it there and neither doubles nor loses it.
-// Rows of `filas` whose customer moved to a central id get that id.  A failure
-// rolls back what is not committed and passes a Fallo (SentenciaSQL names the last
-// statement).  `progreso` is told the notes sent so far and the notes ticked.
 // The next central customer id on a connection inside a transaction: the largest
 // id plus one (1 for none), read after locking the row "mae_clientes" of
-// sys_bloqueos, which other sends then wait for until this transaction ends, so
-// that each customer gets its own id.
+// sys_bloqueos, which other sends on the same server then wait for until this
+// transaction ends, so that each customer gets its own id.  On a cluster the lock
+// holds on one node only: two nodes may hand out the same id, and the commit of the
+// second then fails with a conflict (the id is the primary key), to be repeated.
 [[nodiscard]] qint64 AsignarIdCentral(Conexion& central);
 
-void EnviarDatos(std::vector<FilaEnvio>& filas, const std::function<void(int, int)>& progreso = {});
+// Sends the customers created on the workstation, then the given notes (by number;
+// those no longer in state "ED" are passed over) with their lines, reserving their
+// quantities centrally; the local notes become "PF".  Every value comes from the
+// local database.
+//
+// The customers go in one transaction on each side, and then every note in a short
+// transaction of its own: central first (its header, its lines in one statement, its
+// reservations in one statement that locks the product rows in ascending order of
+// code), then the local mark.  A failure between the two leaves the work central
+// and the local rows untouched; sending again finds it there and neither doubles nor
+// loses it.  The same makes it safe to repeat a part by itself: a conflict with
+// another workstation repeats the part that met it, and a lost connection or node
+// repeats it on the next node of `enlace` that answers (the same one when there is
+// only one), each after a short random pause and at most politica.intentos times.
+//
+// When no node answers, a repetition fails again, or any other failure occurs, the
+// part under way is rolled back and the Fallo passed on (SentenciaSQL names the
+// last statement); what was committed before stays.
+void EnviarDatos(const std::vector<qint64>& notas, EnlaceCentral& enlace,
+                 const AvisosEnvio& avisos = {}, const PoliticaReintentos& politica = {});

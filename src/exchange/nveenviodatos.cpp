@@ -8,6 +8,7 @@
 #include "platform/entorno.h"
 #include "ui/controles.h"
 #include "ui/convenciones.h"
+#include "ui/formatos.h"
 #include "ui/ocupado.h"
 
 #include <QApplication>
@@ -18,8 +19,8 @@
 #include <QVBoxLayout>
 
 namespace {
-// Columns of the pending list, in the order of its query.
-enum { cNota, cWs, cFecha, cHora, cVendedor, cCliente, cNombre, cTotal, cObservacion, cDia };
+// The columns of the pending list that the send reads: the note and its customer.
+enum { cNota, cCliente = 5 };
 } // namespace
 
 NVEEnvioDatos::NVEEnvioDatos(QWidget* padre) : Pantalla(padre) {
@@ -61,9 +62,11 @@ NVEEnvioDatos::NVEEnvioDatos(QWidget* padre) : Pantalla(padre) {
 
     PrepararFormulario(this, true);
     llenarPendientes();
-    if (!RegistrarOrigenDatos(
-            QStringLiteral("CorvellaSERVER"), IpServidorCentral, QStringLiteral("db_kelt_bodega"),
-            QStringLiteral("MySQL ODBC 5.1 Driver"), QStringLiteral("Sistema CorvellaSERVER"))) {
+    enlace_.nodos = NodosCentrales(IpServidorCentral, NumeroWorkstation);
+    if (!RegistrarOrigenDatos(QStringLiteral("CorvellaSERVER"), enlace_.nodos.first(),
+                              QStringLiteral("db_kelt_bodega"),
+                              QStringLiteral("MySQL ODBC 5.1 Driver"),
+                              QStringLiteral("Sistema CorvellaSERVER"))) {
         Mensaje(QStringLiteral(
                     "NO SE PUDO INSTALAR EL DNS, VERIFIQUE QUE ESTE INSTALADO MyODBC 5.1 !!!"),
                 Icono::Critico, TituloPrograma());
@@ -71,8 +74,7 @@ NVEEnvioDatos::NVEEnvioDatos(QWidget* padre) : Pantalla(padre) {
         return;
     }
     try {
-        ConexionServidor.abrir(
-            QStringLiteral("DSN=CorvellaSERVER;UID=vantrel_db;PWD=qorvant583;OPTION=3"));
+        ConectarCentral(enlace_);
         conectado_ = true;
     } catch (const Fallo& fallo) {
         Mensaje(QStringLiteral("NO SE PUDO CONECTAR AL SISTEMA !!!") +
@@ -98,26 +100,33 @@ void NVEEnvioDatos::llenarPendientes() {
 }
 
 void NVEEnvioDatos::enviar() {
-    std::vector<FilaEnvio> filas;
-    for (int f = 0; f < LvNotasVentas->filas(); ++f) {
-        const auto t = [&](int c) { return LvNotasVentas->texto(f, c); };
-        filas.push_back({t(cNota), t(cWs), t(cFecha), t(cHora), t(cVendedor), t(cCliente),
-                         t(cNombre), t(cTotal), t(cObservacion), t(cDia),
-                         LvNotasVentas->marcada(f)});
-    }
+    std::vector<qint64> notas;
+    for (int f = 0; f < LvNotasVentas->filas(); ++f)
+        if (LvNotasVentas->marcada(f))
+            notas.push_back(static_cast<qint64>(NumeroOCero(LvNotasVentas->texto(f, cNota))));
     Ocupado ocupado;
-    const auto avance = [this](int enviadas, int total) {
-        lblAvance->setText(QStringLiteral("Enviando nota %1 de %2").arg(enviadas).arg(total));
+    const auto mostrar = [this](const QString& texto) {
+        lblAvance->setText(texto);
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
+    AvisosEnvio avisos;
+    avisos.progreso = [mostrar](int enviadas, int total) {
+        mostrar(QStringLiteral("Enviando nota %1 de %2").arg(enviadas).arg(total));
+    };
+    avisos.reintento = mostrar;
+    // The listed notes of the customers sent now show their central ids.
+    avisos.clientes = [this](const std::map<qint64, qint64>& ids) {
+        for (int f = 0; f < LvNotasVentas->filas(); ++f)
+            if (const auto id =
+                    ids.find(static_cast<qint64>(NumeroOCero(LvNotasVentas->texto(f, cCliente))));
+                id != ids.end())
+                LvNotasVentas->setTexto(f, cCliente, QString::number(id->second));
+    };
     try {
-        EnviarDatos(filas, avance);
+        EnviarDatos(notas, enlace_, avisos);
     } catch (const Fallo& fallo) {
         ocupado.terminar();
         lblAvance->clear();
-        // Customers already sent moved the listed notes to their central ids.
-        for (int f = 0; f < LvNotasVentas->filas() && f < static_cast<int>(filas.size()); ++f)
-            LvNotasVentas->setTexto(f, cCliente, filas[static_cast<size_t>(f)].cliente);
         Mensaje(QStringLiteral("ERROR DE GRABACION !!!\r") + QString::number(fallo.numero()) +
                     QStringLiteral(" - ") + fallo.descripcion() + u'\r' + SentenciaSQL,
                 Icono::Critico, TituloSistema);

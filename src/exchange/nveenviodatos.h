@@ -1,4 +1,5 @@
 #pragma once
+#include "exchange/nodos.h"
 #include "ui/pantalla.h"
 
 class Lista;
@@ -21,5 +22,6 @@ private:
     Lista* LvNotasVentas;
     QCheckBox* Chk;
     QLabel* lblAvance;
+    EnlaceCentral enlace_; // the central database's addresses and the one in use
     bool conectado_ = false;
 };

@@ -1,0 +1,34 @@
+#pragma once
+// The addresses of the central warehouse database and the connection to it.  The
+// central database may run on one server or on a cluster whose every node takes
+// writes; parameter 200 then lists the nodes' addresses separated by commas.
+#include <QString>
+#include <QStringList>
+
+// The addresses a workstation tries, in order: those of parameter 200 (blanks around
+// each and empty entries dropped), starting at the position given by the workstation
+// number modulo their count and going round, so that the workstations of a company
+// spread over the nodes.  A single address is just that one; a parameter without any
+// address gives one empty address, as the program has always used it.
+[[nodiscard]] QStringList NodosCentrales(const QString& parametro, qint64 estacion);
+
+// The connection string of the central database, through the data source
+// "CorvellaSERVER".  A node that does not answer is given up within seconds (5 to
+// connect, 60 for an answer: more than the server's own 50-second wait for a lock)
+// instead of the minutes a silently lost network takes.
+[[nodiscard]] QString CadenaConexionCentral();
+
+// Where the send reaches the central database: the addresses in the order this
+// workstation tries them, and the position of the one ConexionServidor is open on.
+struct EnlaceCentral {
+    QStringList nodos;
+    int actual = 0;
+};
+
+// Opens ConexionServidor on the first address that answers, trying them from position
+// `desde` on and round the list once.  Before each try it registers the data source
+// "CorvellaSERVER" with that address, so that the data source always names the node
+// in use.  On success enlace.actual is that address's position.  When no address
+// answers it passes the failure of the last one tried; a data source that cannot be
+// registered passes a Fallo with the program's message for it.
+void ConectarCentral(EnlaceCentral& enlace, int desde = 0);

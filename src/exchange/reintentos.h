@@ -1,0 +1,43 @@
+#pragma once
+// What the send does when the central database refuses a transaction that may
+// succeed when repeated: which failures those are, how often and after what pause
+// it repeats, and what the salesperson reads meanwhile.
+#include <QString>
+#include <chrono>
+#include <random>
+
+class Fallo;
+
+enum class ClaseFallo {
+    // Another transaction got in the way: a deadlock, or on a cluster a conflict with a
+    // transaction of another node (1213, at any statement or at the commit), or a lock
+    // that was not released in time (1205).  The connection is still good; the
+    // transaction is rolled back and repeated on it.
+    Conflicto,
+    // The connection or its node is gone: dropped (2006, 2013, 5013, 5014), killed
+    // (1927), a server shutting down (1053), a node that is not part of its cluster
+    // (1047), no node at the address (2002, 2003), or any SQLSTATE of class 08.
+    // Another node, or the same one later, may take the transaction.
+    ConexionPerdida,
+    // Anything else: repeating would fail the same way.
+    Definitivo,
+};
+
+[[nodiscard]] ClaseFallo ClasificarFallo(const Fallo& fallo);
+
+struct PoliticaReintentos {
+    int intentos = 6;                            // the first try included
+    std::chrono::milliseconds pausaInicial{50};  // before the second try, at most
+    std::chrono::milliseconds pausaMaxima{1000}; // the longest pause
+};
+
+// The pause before try number `intento` (2 for the first repetition): a random time
+// between half and all of a bound that starts at pausaInicial and doubles with each
+// try up to pausaMaxima, so that workstations that collided do not collide again in
+// step.
+[[nodiscard]] std::chrono::milliseconds
+PausaReintento(int intento, const PoliticaReintentos& politica, std::mt19937& azar);
+
+// The progress line while a part of the send is repeated: "REINTENTANDO NOTA 12 (2 DE
+// 6)..." for `que` = "NOTA 12", try 2 of 6.
+[[nodiscard]] QString TextoReintento(const QString& que, int intento, int intentos);

@@ -1,0 +1,71 @@
+// One simulated workstation for the tests of several workstations sending at once:
+//   estacion_envio NUMERO BASE_LOCAL DIRECCIONES
+// registers "Corvella" on its own local database BASE_LOCAL, connects to it and to
+// the central database (parameter 200 = DIRECCIONES, through "CorvellaSERVER"), says
+// "LISTO" and waits for a line on its standard input; then sends every pending note
+// through the program's own send and says "ENVIADO <retries>" (exit status 0) or
+// "FALLO <number> <description>" (exit status 1); each retry is told on its error
+// output.  Run it with an ODBCINI of its own: the data sources it registers are its own.
+#include "data/acceso.h"
+#include "data/parametros.h"
+#include "entornoguion.h"
+#include "exchange/envio.h"
+#include "ui/formatos.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+namespace {
+
+int decir(const QString& texto, int estado) {
+    std::printf("%s\n", qPrintable(texto));
+    std::fflush(stdout);
+    return estado;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication aplicacion(argc, argv);
+    if (argc != 4)
+        return decir(QStringLiteral("USO: estacion_envio NUMERO BASE_LOCAL DIRECCIONES"), 2);
+    EntornoGuion guion;
+    EstablecerEntorno(&guion);
+    EstablecerRegional({});
+    NumeroWorkstation = static_cast<qint16>(QString::fromLocal8Bit(argv[1]).toInt());
+    IpServidorCentral = QString::fromLocal8Bit(argv[3]);
+    EnlaceCentral enlace{NodosCentrales(IpServidorCentral, NumeroWorkstation), 0};
+    try {
+        if (!RegistrarOrigenDatos(QStringLiteral("Corvella"), QStringLiteral("LocalHost"),
+                                  QString::fromLocal8Bit(argv[2]),
+                                  QStringLiteral("MySQL ODBC 5.1 Driver"),
+                                  QStringLiteral("Sistema Corvella")))
+            return decir(QStringLiteral("FALLO 0 NO SE PUDO REGISTRAR EL ORIGEN DE DATOS"), 1);
+        ConexionLocal.abrir(QStringLiteral("DSN=Corvella;UID=vantrel_db;PWD=qorvant583;OPTION=3"));
+        ConectarCentral(enlace);
+    } catch (const Fallo& fallo) {
+        return decir(QStringLiteral("FALLO %1 %2").arg(fallo.numero()).arg(fallo.descripcion()), 1);
+    }
+    decir(QStringLiteral("LISTO"), 0);
+    std::string linea;
+    std::getline(std::cin, linea);
+    int reintentos = 0;
+    try {
+        std::vector<qint64> notas;
+        const RecordSet pendientes = ConexionLocal.consultar(QStringLiteral(
+            "SELECT nve_id FROM nve_nota_venta WHERE nve_estado='ED' ORDER BY nve_id"));
+        for (qsizetype f = 0; f < pendientes.cantidad(); ++f)
+            notas.push_back(pendientes.campo(f, 0).entero());
+        AvisosEnvio avisos;
+        avisos.reintento = [&](const QString& texto) {
+            ++reintentos;
+            std::fprintf(stderr, "estacion %d: %s\n", NumeroWorkstation, qPrintable(texto));
+        };
+        EnviarDatos(notas, enlace, avisos);
+    } catch (const Fallo& fallo) {
+        return decir(QStringLiteral("FALLO %1 %2").arg(fallo.numero()).arg(fallo.descripcion()), 1);
+    }
+    return decir(QStringLiteral("ENVIADO %1").arg(reintentos), 0);
+}
