@@ -157,28 +157,23 @@ create_user() {
                   GRANT ALL PRIVILEGES ON *.* TO '$user'@'%'; FLUSH PRIVILEGES;"
 }
 
-# Asks the server to shut down and waits until its process has ended (a cluster node
-# leaves the cluster and records its position on the way out); a server that does not
-# end in a minute is terminated, and killed ten seconds later.
+# Asks the server to shut down (SIGTERM: a clean shutdown, which a cluster node cut off
+# from the others also obeys, unlike the SHUTDOWN statement) and waits until its process
+# has ended; a cluster node leaves the cluster and records its position on the way out.
+# A server still there after a minute is killed.
 stop_one() {
-  local name=$1 dir="$run/$1" pid signal tenths
-  if answers "$name"; then
-    client "$name" -e 'SHUTDOWN' >/dev/null 2>&1 || true
-  fi
-  if pid=$(pid_of "$name"); then
-    for signal in none TERM KILL; do
-      tenths=100
-      if [ "$signal" = none ]; then
-        tenths=600
-      elif kill -0 "$pid" 2>/dev/null; then
-        echo "servers.sh: the $name server did not stop; sending SIG$signal" >&2
-        kill -s "$signal" "$pid" 2>/dev/null || true
-      fi
-      for _ in $(seq 1 "$tenths"); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-      done
+  local name=$1 dir="$run/$1" pid
+  if pid=$(pid_of "$name") && kill -0 "$pid" 2>/dev/null; then
+    kill -s TERM "$pid"
+    for _ in $(seq 1 600); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
     done
+    if kill -0 "$pid" 2>/dev/null; then
+      echo "servers.sh: the $name server did not stop in a minute; killing it" >&2
+      kill -s KILL "$pid" 2>/dev/null || true
+      while kill -0 "$pid" 2>/dev/null; do sleep 0.1; done
+    fi
   fi
   rm -f "$dir/process" "$dir/mysqld.pid"
 }
@@ -329,6 +324,15 @@ stop_cluster() { # last node first: node 1 is then the one safe to bootstrap
 
 cluster_used() { [ -d "$run/node1" ]; }
 
+others_run() { # name: whether another node's process is alive
+  local want=$1 n
+  for n in "${nodes[@]}"; do
+    set -- $n
+    if [ "$1" != "$want" ] && running "$1"; then return 0; fi
+  done
+  return 1
+}
+
 node_command() { # stop|kill|start number
   local action=${1:-} number=${2:-} name address begun pid
   case "$number" in
@@ -340,19 +344,19 @@ node_command() { # stop|kill|start number
   case "$action" in
     stop) stop_one "$name"; echo "$name stopped" ;;
     kill)
-      if running "$name"; then
-        pid=$(pid_of "$name")
-        kill -9 "$pid"
-        while kill -0 "$pid" 2>/dev/null; do sleep 0.05; done
-      fi
+      if ! running "$name"; then echo "$name: not running"; return 0; fi
+      pid=$(pid_of "$name")
+      kill -9 "$pid"
+      while kill -0 "$pid" 2>/dev/null; do sleep 0.05; done
       rm -f "$run/$name/process" "$run/$name/mysqld.pid"
       echo "$name killed"
       ;;
     start)
-      if answers "$name"; then echo "$name: already running"; return 0; fi
       check_reachable
       begun=$(date +%s)
-      if first_node >/dev/null; then
+      if answers "$name" || running "$name"; then
+        echo "$name: already running"
+      elif others_run "$name"; then
         start_node "$name" "$address" no
       else
         echo "no other node runs: $name starts a new cluster"
@@ -429,8 +433,11 @@ case "$command" in
       for n in "${nodes[@]}"; do
         set -- $n
         if answers "$1"; then
-          echo "$1 ($2:3306, $central_db): running, $(node_status "$1" wsrep_local_state_comment)," \
-            "cluster size $(node_status "$1" wsrep_cluster_size)"
+          line="$1 ($2:3306, $central_db): running, $(node_status "$1" wsrep_local_state_comment)"
+          line="$line, cluster size $(node_status "$1" wsrep_cluster_size)"
+          primary=$(node_status "$1" wsrep_cluster_status)
+          [ "$primary" = Primary ] || line="$line, cut off from the others ($primary)"
+          echo "$line"
         else
           echo "$1 ($2:3306): stopped"
         fi
