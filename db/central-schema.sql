@@ -1,5 +1,9 @@
 -- Central warehouse database (db_kelt_bodega): the tables the workstations send to
 -- and refresh their master data from.
+--
+-- It also runs on a Galera cluster, which replicates InnoDB tables only and needs a
+-- primary key on every table to apply rows on the other nodes: every table here is
+-- InnoDB with a primary key, and nothing uses LOCK TABLES.
 
 CREATE TABLE mae_clientes (
   cli_id                INT           NOT NULL PRIMARY KEY,
@@ -53,7 +57,7 @@ CREATE TABLE nve_nota_venta (
   nve_enviado     CHAR(2)       NOT NULL DEFAULT 'SI',
   nve_observacion VARCHAR(250)  NOT NULL DEFAULT '',
   nve_dia         VARCHAR(10)   NOT NULL DEFAULT '',
-  UNIQUE KEY nota_estacion (nve_id, wst_id),
+  PRIMARY KEY (nve_id, wst_id),
   KEY (cli_id)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_spanish_ci;
 
@@ -67,6 +71,10 @@ CREATE TABLE nve_nota_venta_mov (
   nvm_descuento   DECIMAL(6,2)  NOT NULL DEFAULT 0,
   nvm_total       DECIMAL(14,0) NOT NULL DEFAULT 0,
   wst_id          SMALLINT      NOT NULL DEFAULT 0,
+  -- The line's own number, given by the server: the send names every column but
+  -- this one.  On a cluster each node hands out numbers of its own.
+  nvm_id          BIGINT        NOT NULL AUTO_INCREMENT,
+  PRIMARY KEY (nvm_id),
   KEY nota_estacion (nve_id, wst_id)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_spanish_ci;
 

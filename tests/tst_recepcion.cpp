@@ -209,6 +209,66 @@ private Q_SLOTS:
         QCOMPARE(nombreCliente1(), QStringLiteral("LOCAL UNO"));
     }
 
+    // Parameter 200 with the nodes of a cluster: the script begins at the position given
+    // by the workstation number (modulo the number of addresses, counted from 0), goes
+    // round the list, logs every node it passes over with its reason and reads from the
+    // first that answers; with none answering it fails and the local data stays.  Only
+    // 127.0.0.2 answers here.
+    void archivoConVariasDirecciones_data() {
+        QTest::addColumn<QString>("direcciones");
+        QTest::addColumn<QString>("estacion"); // parameter 300; empty: not there
+        QTest::addColumn<int>("estado");
+        QTest::addColumn<QStringList>("anotado"); // the lines the run adds, up to their reason
+        const QString aviso = QStringLiteral("AVISO: NO SE PUDO LEER EL SERVIDOR CENTRAL %1: ");
+        const QString leido =
+            QStringLiteral("DATOS ACTUALIZADOS DESDE 127.0.0.2: 3 CLIENTES, 2 PRODUCTOS");
+        QTest::newRow("la primera no responde")
+            << QStringLiteral("127.0.0.9,127.0.0.2") << QStringLiteral("4") << 0
+            << QStringList{aviso.arg(QStringLiteral("127.0.0.9")), leido};
+        QTest::newRow("la estacion comienza en su posicion")
+            << QStringLiteral("127.0.0.9,127.0.0.2") << QStringLiteral("3") << 0
+            << QStringList{leido};
+        QTest::newRow("da la vuelta a la lista")
+            << QStringLiteral("127.0.0.2,127.0.0.9,127.0.0.3") << QStringLiteral("7") << 0
+            << QStringList{aviso.arg(QStringLiteral("127.0.0.9")),
+                           aviso.arg(QStringLiteral("127.0.0.3")), leido};
+        QTest::newRow("sin numero de estacion, con espacios")
+            << QStringLiteral(" 127.0.0.9 , 127.0.0.2 ,") << QString() << 0
+            << QStringList{aviso.arg(QStringLiteral("127.0.0.9")), leido};
+        QTest::newRow("ninguna responde")
+            << QStringLiteral("127.0.0.9,127.0.0.3") << QStringLiteral("3") << 1
+            << QStringList{aviso.arg(QStringLiteral("127.0.0.3")),
+                           aviso.arg(QStringLiteral("127.0.0.9")),
+                           QStringLiteral("ERROR: NO SE PUDO LEER NINGUNO DE LOS SERVIDORES "
+                                          "CENTRALES (127.0.0.3,127.0.0.9)")};
+    }
+    void archivoConVariasDirecciones() {
+        QFETCH(QString, direcciones);
+        QFETCH(QString, estacion);
+        QFETCH(int, estado);
+        QFETCH(QStringList, anotado);
+        ConexionLocal.ejecutar(QStringLiteral("UPDATE sys_parametros SET par_valor='%1' WHERE "
+                                              "par_id=200")
+                                   .arg(direcciones));
+        if (!estacion.isEmpty())
+            ConexionLocal.ejecutar(
+                QStringLiteral("INSERT INTO sys_parametros (par_id,par_valor) VALUES (300,'%1')")
+                    .arg(estacion));
+        const Corrida corrida = actualizar();
+        QCOMPARE(corrida.estado, estado);
+        QCOMPARE(corrida.anotado.size(), anotado.size());
+        for (qsizetype i = 0; i < anotado.size(); ++i) {
+            const QString& linea = corrida.anotado[i];
+            QVERIFY2(linea.startsWith(anotado[i]), qPrintable(linea));
+            if (linea.startsWith(QStringLiteral("AVISO: ")))
+                QVERIFY2(linea.contains(QStringLiteral("Can't connect to server on '")),
+                         qPrintable(linea));
+        }
+        QCOMPARE(nombreCliente1(),
+                 estado == 0 ? QStringLiteral("CENTRAL UNO") : QStringLiteral("LOCAL UNO"));
+        QCOMPARE(entero(ConexionLocal, "SELECT count(*) FROM mae_clientes"), estado == 0 ? 3 : 2);
+    }
+
     // Every run leaves its outcome in the log, each failure with its reason, the
     // earliest ones included, and only a refresh ends with status 0.  The log goes
     // beside the script, or to the user's state folder when it cannot be written
@@ -377,7 +437,8 @@ private Q_SLOTS:
             "nvm_plista DECIMAL(14,2) NOT "
             "NULL DEFAULT 0, nvm_cantidad DECIMAL(14,2) NOT NULL DEFAULT 0, nvm_descuento "
             "DECIMAL(6,2) NOT NULL DEFAULT 0,"
-            " nvm_total DECIMAL(14,0) NOT NULL DEFAULT 0, wst_id SMALLINT NOT NULL DEFAULT 0, KEY "
+            " nvm_total DECIMAL(14,0) NOT NULL DEFAULT 0, wst_id SMALLINT NOT NULL DEFAULT 0, "
+            "nvm_id BIGINT NOT NULL AUTO_INCREMENT, PRIMARY KEY (nvm_id), KEY "
             "nota_estacion (nve_id, "
             "wst_id)) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_spanish_ci"));
     }

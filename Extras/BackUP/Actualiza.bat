@@ -1,13 +1,23 @@
 #!/bin/sh
 # Actualiza.bat - refreshes this workstation's master data (customers, products and
 # price lists) from the central warehouse database.  "Recepción datos" starts it;
-# it can also be run by hand.  The central address is parameter 200 of the
-# workstation database.  The local tables are replaced in one transaction: either
-# all of them take the central contents or none changes.
+# it can also be run by hand.  The local tables are replaced in one transaction:
+# either all of them take the central contents or none changes.
+#
+# The central address is parameter 200 of the workstation database: one address, or
+# the addresses of the nodes of a cluster separated by commas.  The nodes are tried in
+# turn, beginning with the one at position (workstation number, parameter 300, modulo
+# the number of addresses), counted from 0, and going on from there round the list --
+# the order the send uses too, so that the workstations spread over the nodes.  The
+# data is read from the first node that answers and, when it is a Galera node, is in
+# step with the cluster (Synced); every node passed over is logged with its reason.
+# All the tables are read in one transaction, so they come from one moment of the
+# central database.
 #
 # Every outcome goes to the log, each failure with its reason, the earliest ones
 # included; the script ends with status 0 only when the data was refreshed.
 set -u
+set -f # words split from parameters are never file patterns
 
 USUARIO=vantrel_db
 CLAVE=qorvant583
@@ -55,21 +65,85 @@ base_local() {
     -u"$USUARIO" -p"$CLAVE" "$BASE_LOCAL" "$@"
 }
 
-CENTRAL=$(base_local -N -B -e "SELECT par_valor FROM sys_parametros WHERE par_id=200" 2>"$ERRORES") ||
-  fallar "NO SE PUDO LEER LA BASE LOCAL $BASE_LOCAL: $(motivo)"
-if [ -z "$CENTRAL" ]; then
+parametro() { # number
+  base_local -N -B -e "SELECT par_valor FROM sys_parametros WHERE par_id=$1" 2>"$ERRORES"
+}
+CENTRAL=$(parametro 200) || fallar "NO SE PUDO LEER LA BASE LOCAL $BASE_LOCAL: $(motivo)"
+# The addresses as words, without the blanks around them.
+# shellcheck disable=SC2046
+set -- $(echo "$CENTRAL" | tr ',\r' '  ')
+if [ $# -eq 0 ]; then
   fallar "NO ESTA DEFINIDA LA DIRECCION DEL SERVIDOR CENTRAL (PARAMETRO 200)"
 fi
+DIRECCIONES=$*
+CANTIDAD=$#
+ESTACION=$(parametro 300) || fallar "NO SE PUDO LEER LA BASE LOCAL $BASE_LOCAL: $(motivo)"
 NUEVOS=$(base_local -N -B -e "SELECT count(*) FROM mae_clientes WHERE clv_codigo_barra='NUEVO'" 2>"$ERRORES") ||
   fallar "NO SE PUDO LEER LA BASE LOCAL $BASE_LOCAL: $(motivo)"
 if [ "$NUEVOS" != 0 ]; then
   fallar "HAY CLIENTES NUEVOS SIN ENVIAR; NO SE ACTUALIZA"
 fi
 
-mariadb-dump --no-defaults --default-character-set=utf8mb4 --protocol=TCP -h "$CENTRAL" -P 3306 -u"$USUARIO" -p"$CLAVE" \
-  --single-transaction --no-create-info --complete-insert --skip-triggers --skip-add-locks \
-  --skip-disable-keys --compact "$BASE_CENTRAL" $TABLAS >"$TEMPORAL/tablas.sql" 2>"$ERRORES" ||
-  fallar "NO SE PUDO LEER EL SERVIDOR CENTRAL $CENTRAL: $(motivo)"
+# Where this workstation begins: its number modulo the number of addresses (the first
+# address when the number is missing or not a number).
+case "$ESTACION" in
+  '' | *[!0-9]*) INICIO=0 ;;
+  *) INICIO=$(expr "$ESTACION" % "$CANTIDAD") ;;
+esac
+ORDEN=
+RESTO=
+POSICION=0
+for DIRECCION in $DIRECCIONES; do
+  if [ "$POSICION" -ge "$INICIO" ]; then ORDEN="$ORDEN $DIRECCION"; else RESTO="$RESTO $DIRECCION"; fi
+  POSICION=$((POSICION + 1))
+done
+ORDEN="$ORDEN$RESTO"
+
+central() { # address [arguments...]: the mariadb client on that central node
+  NODO=$1
+  shift
+  mariadb --no-defaults --default-character-set=utf8mb4 --protocol=TCP -h "$NODO" -P 3306 \
+    -u"$USUARIO" -p"$CLAVE" --connect-timeout=10 "$@"
+}
+
+# Reads the tables from one node into tablas.sql; on failure the reason is in $ERRORES.
+# The connection is tried first with a time limit (the dump itself has none), and a
+# Galera node that is not in step with its cluster -- still joining, or giving a state
+# transfer -- is passed over: what it holds may be behind the others.
+leer() { # address
+  ESTADO=$(central "$1" -N -B -e "SHOW VARIABLES LIKE 'wsrep_on'; SHOW STATUS LIKE 'wsrep_local_state_comment'" 2>"$ERRORES") ||
+    return 1
+  ESTADO=$(echo "$ESTADO" | tr '\t' '=')
+  case "$ESTADO" in
+    *wsrep_on=ON*)
+      case "$ESTADO" in
+        *wsrep_local_state_comment=Synced*) ;;
+        *)
+          echo "NODO NO SINCRONIZADO CON SU CLUSTER ($(echo "$ESTADO" | sed -n 's/^wsrep_local_state_comment=//p'))" >"$ERRORES"
+          return 1
+          ;;
+      esac
+      ;;
+  esac
+  mariadb-dump --no-defaults --default-character-set=utf8mb4 --protocol=TCP -h "$1" -P 3306 -u"$USUARIO" -p"$CLAVE" \
+    --single-transaction --no-create-info --complete-insert --skip-triggers --skip-add-locks \
+    --skip-disable-keys --compact "$BASE_CENTRAL" $TABLAS >"$TEMPORAL/tablas.sql" 2>"$ERRORES"
+}
+
+CENTRAL=
+for DIRECCION in $ORDEN; do
+  if leer "$DIRECCION"; then
+    CENTRAL=$DIRECCION
+    break
+  fi
+  if [ "$CANTIDAD" -eq 1 ]; then
+    fallar "NO SE PUDO LEER EL SERVIDOR CENTRAL $DIRECCION: $(motivo)"
+  fi
+  anotar "AVISO: NO SE PUDO LEER EL SERVIDOR CENTRAL $DIRECCION: $(motivo)"
+done
+if [ -z "$CENTRAL" ]; then
+  fallar "NO SE PUDO LEER NINGUNO DE LOS SERVIDORES CENTRALES ($(echo $ORDEN | tr ' ' ','))"
+fi
 {
   echo "START TRANSACTION;" &&
     for tabla in $TABLAS; do echo "DELETE FROM $tabla;"; done &&
