@@ -1,11 +1,13 @@
 // One simulated workstation for the tests of several workstations sending at once:
-//   estacion_envio NUMERO BASE_LOCAL DIRECCIONES
+//   estacion_envio NUMERO BASE_LOCAL DIRECCIONES [PAUSA...]
 // registers "Corvella" on its own local database BASE_LOCAL, connects to it and to
 // the central database (parameter 200 = DIRECCIONES, through "CorvellaSERVER"), says
 // "LISTO" and waits for a line on its standard input; then sends every pending note
 // through the program's own send and says "ENVIADO <retries>" (exit status 0) or
 // "FALLO <number> <description>" (exit status 1); each retry is told on its error
-// output.  Run it with an ODBCINI of its own: the data sources it registers are its own.
+// output.  After each PAUSA-th note it says "PAUSA <n>" and waits for another line, so
+// that a test can act while every workstation is in the middle of its send.  Run it
+// with an ODBCINI of its own: the data sources it registers are its own.
 #include "data/acceso.h"
 #include "data/parametros.h"
 #include "entornoguion.h"
@@ -15,6 +17,7 @@
 #include <QCoreApplication>
 #include <cstdio>
 #include <iostream>
+#include <set>
 #include <string>
 
 namespace {
@@ -29,8 +32,12 @@ int decir(const QString& texto, int estado) {
 
 int main(int argc, char* argv[]) {
     QCoreApplication aplicacion(argc, argv);
-    if (argc != 4)
-        return decir(QStringLiteral("USO: estacion_envio NUMERO BASE_LOCAL DIRECCIONES"), 2);
+    if (argc < 4)
+        return decir(QStringLiteral("USO: estacion_envio NUMERO BASE_LOCAL DIRECCIONES [PAUSA...]"),
+                     2);
+    std::set<int> pausas;
+    for (int i = 4; i < argc; ++i)
+        pausas.insert(QString::fromLocal8Bit(argv[i]).toInt());
     EntornoGuion guion;
     EstablecerEntorno(&guion);
     EstablecerRegional({});
@@ -59,6 +66,12 @@ int main(int argc, char* argv[]) {
         for (qsizetype f = 0; f < pendientes.cantidad(); ++f)
             notas.push_back(pendientes.campo(f, 0).entero());
         AvisosEnvio avisos;
+        avisos.progreso = [&](int enviadas, int) {
+            if (pausas.count(enviadas) > 0) {
+                decir(QStringLiteral("PAUSA %1").arg(enviadas), 0);
+                std::getline(std::cin, linea);
+            }
+        };
         avisos.reintento = [&](const QString& texto) {
             ++reintentos;
             std::fprintf(stderr, "estacion %d: %s\n", NumeroWorkstation, qPrintable(texto));

@@ -10,9 +10,11 @@
 #include "pantallas.h"
 #include "ui/formatos.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
@@ -58,18 +60,17 @@ const QStringList central = {
 
 // Several workstations at once, each with its own local database db_ws<n> beside the
 // test's own: customers 1-10 known to the center and 11-12 created on the workstation,
-// notes 1-30 of five lines (and a sixth repeating the first product on every fifth
+// notes 1-n of five lines (and a sixth repeating the first product on every fifth
 // note) over the same eight popular products, each workstation going through them in
 // an order of its own.  The center knows customers 1-10 and the products, each with
 // 10 already reserved.
-constexpr int notasPorEstacion = 30;
 constexpr int productosPopulares = 8;
 
 QString baseEstacion(int estacion) {
     return QStringLiteral("db_ws%1").arg(estacion);
 }
 
-void prepararEstaciones(int estaciones) {
+void prepararEstaciones(int estaciones, int notasPorEstacion) {
     for (int e = 1; e <= estaciones; ++e) {
         const QString base = baseEstacion(e);
         ConexionLocal.ejecutar(QStringLiteral("CREATE DATABASE IF NOT EXISTS %1 CHARACTER SET "
@@ -280,10 +281,21 @@ class TstEnvio : public QObject {
             1000.5);
     }
 
+    // What the test does in the middle of the sends: once every workstation has sent
+    // that many notes (and waited for the others), while they go on.
+    struct Pausa {
+        int notas;
+        std::function<void()> accion;
+    };
+
     // Starts one process per workstation (estacion_envio), lets them all send at the same
-    // moment and returns what each said at the end.
-    static QStringList enviarALaVez(int estaciones, const QString& direcciones) {
+    // moment, acts at each pause and returns what each said at the end.
+    static QStringList enviarALaVez(int estaciones, const QString& direcciones,
+                                    const std::vector<Pausa>& pausas = {}) {
         QTemporaryDir odbc;
+        QStringList argumentosPausas;
+        for (const Pausa& pausa : pausas)
+            argumentosPausas << QString::number(pausa.notas);
         std::vector<std::unique_ptr<QProcess>> procesos;
         for (int e = 1; e <= estaciones; ++e) {
             auto proceso = std::make_unique<QProcess>();
@@ -293,32 +305,50 @@ class TstEnvio : public QObject {
             proceso->setProcessEnvironment(entorno);
             proceso->setProcessChannelMode(QProcess::ForwardedErrorChannel);
             proceso->start(QStringLiteral(CORVELLA_ESTACION_ENVIO),
-                           {QString::number(e), baseEstacion(e), direcciones});
+                           QStringList{QString::number(e), baseEstacion(e), direcciones} +
+                               argumentosPausas);
             procesos.push_back(std::move(proceso));
         }
-        for (auto& proceso : procesos) {
-            while (!proceso->canReadLine() && proceso->waitForReadyRead(10000)) {
+        const auto leer = [](QProcess& proceso) {
+            while (!proceso.canReadLine() && proceso.waitForReadyRead(60000)) {
             }
-            const QString listo = QString::fromUtf8(proceso->readLine()).trimmed();
-            if (listo != u"LISTO")
-                qFatal("a workstation did not get ready: %s", qPrintable(listo));
+            return QString::fromUtf8(proceso.readLine()).trimmed();
+        };
+        QStringList finales(estaciones);
+        for (int e = 0; e < estaciones; ++e)
+            if (const QString listo = leer(*procesos[static_cast<size_t>(e)]); listo != u"LISTO")
+                finales[e] = listo.isEmpty() ? QStringLiteral("SIN RESPUESTA") : listo;
+        // Each line goes out at once: a process's input waits in its buffer until it is
+        // waited for.
+        const auto seguir = [&] {
+            for (int e = 0; e < estaciones; ++e)
+                if (finales[e].isEmpty())
+                    procesos[static_cast<size_t>(e)]->write("\n");
+            for (auto& proceso : procesos)
+                proceso->waitForBytesWritten(10000);
+        };
+        seguir();
+        for (const Pausa& pausa : pausas) {
+            for (int e = 0; e < estaciones; ++e)
+                if (finales[e].isEmpty())
+                    if (const QString linea = leer(*procesos[static_cast<size_t>(e)]);
+                        linea != QStringLiteral("PAUSA %1").arg(pausa.notas))
+                        finales[e] = linea.isEmpty() ? QStringLiteral("SIN RESPUESTA") : linea;
+            seguir();
+            pausa.accion();
         }
-        // Written out at once: a process's output waits in its buffer until it is waited for.
-        for (auto& proceso : procesos)
-            proceso->write("\n");
-        for (auto& proceso : procesos)
-            proceso->waitForBytesWritten(10000);
-        QStringList finales;
-        for (auto& proceso : procesos) {
-            if (!proceso->waitForFinished(60000))
-                proceso->kill();
-            finales << QString::fromUtf8(proceso->readAllStandardOutput()).trimmed();
+        for (int e = 0; e < estaciones; ++e) {
+            QProcess& proceso = *procesos[static_cast<size_t>(e)];
+            if (!proceso.waitForFinished(120000))
+                proceso.kill();
+            if (finales[e].isEmpty())
+                finales[e] = QString::fromUtf8(proceso.readAllStandardOutput()).trimmed();
         }
         return finales;
     }
 
     // Everything each workstation had pending is central exactly once and marked sent.
-    void comprobarEstaciones(int estaciones) {
+    void comprobarEstaciones(int estaciones, int notasPorEstacion) {
         QCOMPARE(entero(ConexionServidor, QStringLiteral("SELECT count(*) FROM nve_nota_venta")),
                  qint64(estaciones * notasPorEstacion));
         QCOMPARE(entero(ConexionServidor,
@@ -561,7 +591,7 @@ private Q_SLOTS:
         EstablecerInterceptor({});
         QCOMPARE(guion.mensajes.last().texto,
                  QStringLiteral("TRAMISION DE DATOS SATISFACTORIA !!!"));
-        QCOMPARE(visto, QStringLiteral("REINTENTANDO NOTA 101 (2 DE 6)..."));
+        QCOMPARE(visto, QStringLiteral("REINTENTANDO NOTA 101 (2 DE 8)..."));
         comprobarEnviado();
         QCOMPARE(ConexionServidor
                      .consultar(QStringLiteral("SELECT nve_fecha,nve_total,nve_observacion FROM "
@@ -751,7 +781,7 @@ private Q_SLOTS:
                 comprobarEnviado();
                 QCOMPARE(reintentos.size(), 1);
                 QVERIFY2(reintentos[0].startsWith(u"REINTENTANDO ") &&
-                             reintentos[0].endsWith(u" (2 DE 6)..."),
+                             reintentos[0].endsWith(u" (2 DE 8)..."),
                          qPrintable(reintentos[0]));
                 if (QTest::currentTestFailed())
                     qFatal("after a failure at step %d", falla);
@@ -860,7 +890,7 @@ private Q_SLOTS:
             QVERIFY(SentenciaSQL.startsWith(u"INSERT INTO nve_nota_venta_mov"));
         }
         EstablecerInterceptor({});
-        QCOMPARE(reintentos, QStringList{QStringLiteral("REINTENTANDO NOTA 101 (2 DE 6)...")});
+        QCOMPARE(reintentos, QStringList{QStringLiteral("REINTENTANDO NOTA 101 (2 DE 8)...")});
         QVERIFY(!ConexionServidor.abierta());
         EnlaceCentral servidor{{QStringLiteral("127.0.0.2")}, 0};
         ConectarCentral(servidor);
@@ -877,6 +907,40 @@ private Q_SLOTS:
         QCOMPARE(reintentos, QStringList());
         QCOMPARE(enlace.actual, 1);
         comprobarEnviado();
+    }
+
+    // On a cluster another node may give the same customer id at the same moment; when
+    // its customer reaches this node first, the insert finds the id taken.  The
+    // customers are sent again, with the ids that are free then.
+    void idDeClienteTomadoPorOtroNodo() {
+        Conexion otra;
+        otra.abrir(CadenaConexionCentral());
+        bool tomado = false;
+        EstablecerInterceptor([&](const Conexion& conexion, const QString& sentencia) {
+            if (&conexion == &ConexionServidor && !tomado &&
+                sentencia.startsWith(u"INSERT INTO mae_clientes")) {
+                tomado = true;
+                otra.ejecutar(QStringLiteral(
+                    "INSERT INTO mae_clientes (cli_id,cli_nombre) VALUES (12,'DE OTRO NODO')"));
+            }
+        });
+        EnviarDatos(pendientes(), enlace, avisos());
+        EstablecerInterceptor({});
+        QCOMPARE(reintentos,
+                 QStringList{QStringLiteral("REINTENTANDO CLIENTES NUEVOS (2 DE 8)...")});
+        comprobarCoherencia();
+        QCOMPARE(entero(ConexionServidor, QStringLiteral("SELECT cli_id FROM mae_clientes WHERE "
+                                                         "wst_origen=3 AND cli_id_origen=11")),
+                 13);
+        QCOMPARE(entero(ConexionServidor, QStringLiteral("SELECT cli_id FROM mae_clientes WHERE "
+                                                         "wst_origen=3 AND cli_id_origen=12")),
+                 14);
+        QCOMPARE(entero(ConexionLocal,
+                        QStringLiteral("SELECT cli_id FROM nve_nota_venta WHERE nve_id=101")),
+                 13);
+        QCOMPARE(entero(ConexionServidor,
+                        QStringLiteral("SELECT cli_id FROM nve_nota_venta WHERE nve_id=102")),
+                 14);
     }
 
     // Another session holds a product row longer than the server lets the send wait:
@@ -901,7 +965,7 @@ private Q_SLOTS:
         };
         EnviarDatos(pendientes(), enlace, a);
         EstablecerInterceptor({});
-        QCOMPARE(reintentos, QStringList{QStringLiteral("REINTENTANDO NOTA 101 (2 DE 6)...")});
+        QCOMPARE(reintentos, QStringList{QStringLiteral("REINTENTANDO NOTA 101 (2 DE 8)...")});
         comprobarEnviado();
     }
 
@@ -942,18 +1006,61 @@ private Q_SLOTS:
     // Three workstations press "Envio" at the same moment, their notes over the same
     // popular products; a few rounds, so that a race shows.
     void variasEstacionesEnvianALaVez() {
-        constexpr int estaciones = 3, rondas = 5;
+        constexpr int estaciones = 3, notas = 30, rondas = 5;
+        const auto borrar = qScopeGuard([] { borrarEstaciones(estaciones); });
         for (int ronda = 1; ronda <= rondas; ++ronda) {
-            prepararEstaciones(estaciones);
+            prepararEstaciones(estaciones, notas);
             const QStringList finales = enviarALaVez(estaciones, QStringLiteral("127.0.0.2"));
             for (const QString& final : finales)
                 QVERIFY2(final.startsWith(u"ENVIADO"),
                          qPrintable(QStringLiteral("round %1: %2").arg(ronda).arg(final)));
-            comprobarEstaciones(estaciones);
+            comprobarEstaciones(estaciones, notas);
             if (QTest::currentTestFailed())
                 break;
         }
-        borrarEstaciones(estaciones);
+    }
+
+    // The same on the central database as a three-node cluster (the test envio_cluster
+    // starts it and runs this): eight workstations spread over the nodes, each with two
+    // new customers and 20 notes; in the middle of their sends the node that three of
+    // them use is killed with kill -9, and started again while they still send.
+    void variasEstacionesEnCluster() {
+        const QString servidores = qEnvironmentVariable("CORVELLA_SERVIDORES_CLUSTER");
+        if (servidores.isEmpty())
+            QSKIP("needs the central database on a cluster: the test envio_cluster runs it");
+        constexpr int estaciones = 8, notas = 20;
+        const auto borrar = qScopeGuard([] { borrarEstaciones(estaciones); });
+        // The test's reads wait for what every node has committed.
+        ConexionServidor.ejecutar(QStringLiteral("SET SESSION wsrep_sync_wait=1"));
+        prepararEstaciones(estaciones, notas);
+        const auto nodo2 = [&](const QString& orden) {
+            QProcess proceso;
+            proceso.setProcessChannelMode(QProcess::ForwardedChannels);
+            proceso.start(servidores, {QStringLiteral("node"), orden, QStringLiteral("2")});
+            if (!proceso.waitForFinished(240000) || proceso.exitCode() != 0)
+                qFatal("servers.sh node %s 2 failed", qPrintable(orden));
+        };
+        QElapsedTimer reloj;
+        reloj.start();
+        const QStringList finales =
+            enviarALaVez(estaciones, QStringLiteral("127.0.0.2,127.0.0.3,127.0.0.4"),
+                         {{5, [&] { nodo2(QStringLiteral("kill")); }},
+                          {12, [&] { nodo2(QStringLiteral("start")); }}});
+        qInfo("%d workstations sent %d notes each in %.1f s: %s", estaciones, notas,
+              reloj.elapsed() / 1000.0, qPrintable(finales.join(QStringLiteral(", "))));
+        for (const QString& final : finales)
+            QVERIFY2(final.startsWith(u"ENVIADO"), qPrintable(final));
+        comprobarEstaciones(estaciones, notas);
+        // The node killed is back with everything.
+        EnlaceCentral nodo{{QStringLiteral("127.0.0.3")}, 0};
+        ConectarCentral(nodo);
+        ConexionServidor.ejecutar(QStringLiteral("SET SESSION wsrep_sync_wait=1"));
+        QCOMPARE(entero(ConexionServidor, QStringLiteral("SELECT count(*) FROM nve_nota_venta")),
+                 qint64(estaciones * notas));
+        QCOMPARE(
+            ConexionServidor.consultar(QStringLiteral("SHOW STATUS LIKE 'wsrep_cluster_size'"))[1]
+                .entero(),
+            3);
     }
 
     void variasEstacionesAsignanIdsALaVez() {

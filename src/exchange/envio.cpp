@@ -250,7 +250,10 @@ public:
             conectarDesde_ = enlace_.actual;
     }
 
-    template <typename Trabajo> auto repetible(const QString& que, Trabajo&& trabajo) {
+    // A part made repeatable.  With `duplicadoEsConflicto` a duplicate key counts as a
+    // conflict: the part allocates ids that another workstation may have taken first.
+    template <typename Trabajo>
+    auto repetible(const QString& que, Trabajo&& trabajo, bool duplicadoEsConflicto = false) {
         for (int intento = 1;; ++intento) {
             if (conectarDesde_) {
                 // The first node that answers; none at all ends the send with its failure,
@@ -269,7 +272,9 @@ public:
                 }
                 return trabajo();
             } catch (const Fallo& fallo) {
-                const ClaseFallo clase = ClasificarFallo(fallo);
+                ClaseFallo clase = ClasificarFallo(fallo);
+                if (duplicadoEsConflicto && fallo.numero() == errorClaveDuplicada)
+                    clase = ClaseFallo::Conflicto;
                 if (clase == ClaseFallo::Definitivo || intento >= politica_.intentos)
                     throw;
                 // A node that is gone is tried last.
@@ -318,12 +323,18 @@ qint64 AsignarIdCentral(Conexion& central) {
 void EnviarDatos(const std::vector<qint64>& notas, EnlaceCentral& enlace, const AvisosEnvio& avisos,
                  const PoliticaReintentos& politica) {
     Envio envio(enlace, avisos, politica);
-    const std::map<qint64, qint64> nuevos = envio.repetible(QStringLiteral("CLIENTES NUEVOS"), [] {
-        TransaccionDoble clientes;
-        std::map<qint64, qint64> ids = enviarClientes();
-        clientes.confirmar();
-        return ids;
-    });
+    // On a cluster the lock row locks one node only: two nodes may give the same id, and
+    // the second finds it taken, at its commit (a conflict) or, when the first one's
+    // customer reached its node before, at the insert (a duplicate key).
+    const std::map<qint64, qint64> nuevos = envio.repetible(
+        QStringLiteral("CLIENTES NUEVOS"),
+        [] {
+            TransaccionDoble clientes;
+            std::map<qint64, qint64> ids = enviarClientes();
+            clientes.confirmar();
+            return ids;
+        },
+        true);
     if (avisos.clientes && !nuevos.empty())
         avisos.clientes(nuevos);
     const int total = static_cast<int>(notas.size());

@@ -15,7 +15,7 @@ struct AvisosEnvio {
     // After each note: the notes handled so far and the notes to send.
     std::function<void(int enviadas, int total)> progreso;
     // A part of the send is about to be repeated: the text for the progress line
-    // ("REINTENTANDO NOTA 12 (2 DE 6)...").
+    // ("REINTENTANDO NOTA 12 (2 DE 8)...").
     std::function<void(const QString& texto)> reintento;
     // The customers created on the workstation are central now, on both sides:
     // local id -> central id (the local notes of each already carry the central id).

@@ -26,7 +26,7 @@ enum class ClaseFallo {
 [[nodiscard]] ClaseFallo ClasificarFallo(const Fallo& fallo);
 
 struct PoliticaReintentos {
-    int intentos = 6;                            // the first try included
+    int intentos = 8;                            // the first try included
     std::chrono::milliseconds pausaInicial{50};  // before the second try, at most
     std::chrono::milliseconds pausaMaxima{1000}; // the longest pause
 };
@@ -39,5 +39,5 @@ struct PoliticaReintentos {
 PausaReintento(int intento, const PoliticaReintentos& politica, std::mt19937& azar);
 
 // The progress line while a part of the send is repeated: "REINTENTANDO NOTA 12 (2 DE
-// 6)..." for `que` = "NOTA 12", try 2 of 6.
+// 8)..." for `que` = "NOTA 12", try 2 of 8.
 [[nodiscard]] QString TextoReintento(const QString& que, int intento, int intentos);

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Several workstations sending at once to the central database on a three-node Galera
+# cluster, one node killed with kill -9 in the middle of their sends and started again
+# (variasEstacionesEnCluster of tst_envio), on servers of this test's own: a namespace,
+# a folder and data sources apart from the other tests'.
+#   envio_cluster.sh TST_ENVIO
+set -euo pipefail
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+prueba=${1:?usage: envio_cluster.sh TST_ENVIO}
+caja=$(mktemp -d)
+chmod 755 "$caja" # the nodes run as mysql
+export CORVELLA_NS=${CORVELLA_NS:-corvella}-envio$$ CORVELLA_RUN=$caja/servidores
+servers=$top/scripts/servers.sh
+trap '"$servers" stop >/dev/null 2>&1 || true; rm -rf "$caja"' EXIT
+
+"$servers" start empty --cluster
+export ODBCINI=$caja/odbc.ini
+"$servers" exec env CORVELLA_SERVIDORES_CLUSTER="$servers" "$prueba" variasEstacionesEnCluster
