@@ -1,5 +1,8 @@
-// Sending 1,000 notes of 10 lines beside the mariadb client executing the same
-// statements (captured from the send) against the same servers.
+// Sending 1,000 notes of 10 lines beside the mariadb client executing, against the same
+// servers, the same statements (captured from the send), and the statements of a send
+// that goes line by line: per note a check, the header, an insert and a reservation
+// per line centrally, the lines read and the note marked locally, all the notes in
+// one transaction.
 #include "basedatos.h"
 #include "data/acceso.h"
 #include "data/parametros.h"
@@ -48,6 +51,56 @@ std::vector<qint64> pendientes() {
     return notas;
 }
 
+// The statements of a send line by line, for each side, over the pending notes.
+std::pair<QString, QString> sentenciasPorLinea() {
+    QString local = QStringLiteral("SET autocommit=0;\n"), central = local;
+    const RecordSet notas = ConexionLocal.consultar(QStringLiteral(
+        "SELECT nve_id,wst_id,nve_fecha,nve_hora,ven_id,cli_id,nve_total,nve_observacion,nve_dia "
+        "FROM nve_nota_venta WHERE nve_estado='ED' ORDER BY nve_id"));
+    const RecordSet lineas = ConexionLocal.consultar(QStringLiteral(
+        "SELECT nve_id,pro_codigo_plu,pro_descripcion,pro_stock,nvm_plista,nvm_cantidad,"
+        "nvm_descuento,nvm_total,wst_id FROM nve_nota_venta_mov ORDER BY nve_id"));
+    qsizetype l = 0;
+    for (qsizetype n = 0; n < notas.cantidad(); ++n) {
+        const auto c = [&](int i) { return notas.campo(n, i).bruto(); };
+        local += QStringLiteral("SELECT nve_id,pro_codigo_plu,pro_descripcion,pro_stock,"
+                                "nvm_plista,nvm_cantidad,nvm_descuento,nvm_total,wst_id FROM "
+                                "nve_nota_venta_mov WHERE nve_id=%1;\n")
+                     .arg(c(0));
+        local += QStringLiteral("UPDATE nve_nota_venta SET nve_estado='PF',nve_enviado='SI' "
+                                "WHERE nve_id=%1;\n")
+                     .arg(c(0));
+        central +=
+            QStringLiteral("SELECT nve_id FROM nve_nota_venta WHERE nve_id=%1 AND wst_id=%2;\n")
+                .arg(c(0), c(1));
+        central +=
+            QStringLiteral("INSERT INTO nve_nota_venta (nve_id,wst_id,nve_fecha,nve_hora,"
+                           "ven_id,cli_id,nve_estado,nve_total,nve_enviado,nve_observacion,"
+                           "nve_dia) VALUES (%1,%2,'%3','%4',%5,%6,'PF',%7,'SI','%8','%9');\n")
+                .arg(c(0), c(1), c(2), c(3), c(4), c(5), c(6), c(7), c(8));
+        for (; l < lineas.cantidad() && lineas.campo(l, 0).bruto() == c(0); ++l) {
+            const auto m = [&](int i) { return lineas.campo(l, i).bruto(); };
+            central += QStringLiteral("INSERT INTO nve_nota_venta_mov (nve_id,pro_codigo_plu,"
+                                      "pro_descripcion,pro_stock,nvm_plista,nvm_cantidad,"
+                                      "nvm_descuento,nvm_total,wst_id) VALUES "
+                                      "(%1,%2,'%3',%4,%5,%6,%7,%8,%9);\n")
+                           .arg(m(0), m(1), m(2), m(3), m(4), m(5), m(6), m(7), m(8));
+            central += QStringLiteral("UPDATE mae_productos SET pro_reservado_sv=pro_reservado_sv+"
+                                      "%1 WHERE pro_codigo_plu=%2;\n")
+                           .arg(m(5), m(1));
+        }
+    }
+    local += QStringLiteral("COMMIT;\n");
+    central += QStringLiteral("COMMIT;\n");
+    return {local, central};
+}
+
+void escribir(const QString& archivo, const QString& texto) {
+    QFile f(archivo);
+    if (!f.open(QIODevice::WriteOnly) || f.write(texto.toUtf8()) < 0)
+        qFatal("cannot write %s", qPrintable(archivo));
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -68,40 +121,50 @@ int main(int argc, char* argv[]) {
     EnviarDatos(pendientes(), enlace);
     EstablecerInterceptor({});
     QTemporaryDir dir;
-    const QString archivoLocal = dir.filePath(QStringLiteral("local.sql")),
-                  archivoCentral = dir.filePath(QStringLiteral("central.sql"));
-    for (const auto& [archivo, texto] :
-         {std::pair{archivoLocal, local}, std::pair{archivoCentral, central}}) {
-        QFile f(archivo);
-        if (!f.open(QIODevice::WriteOnly) || f.write(texto.toUtf8()) < 0)
-            qFatal("cannot write %s", qPrintable(archivo));
-    }
+    const auto archivo = [&](const char* nombre) { return dir.filePath(QLatin1String(nombre)); };
+    escribir(archivo("local.sql"), local);
+    escribir(archivo("central.sql"), central);
     const qsizetype sentencias = local.count(u'\n') + central.count(u'\n');
+    preparar();
+    const auto [localPorLinea, centralPorLinea] = sentenciasPorLinea();
+    escribir(archivo("local-por-linea.sql"), localPorLinea);
+    escribir(archivo("central-por-linea.sql"), centralPorLinea);
+    const qsizetype cuantasPorLinea = localPorLinea.count(u'\n') + centralPorLinea.count(u'\n');
 
     const QStringList argumentosLocal = ArgumentosCliente(QStringLiteral("127.0.0.1"),
                                                           QStringLiteral("db_nota_venta_kelt")),
                       argumentosCentral = ArgumentosCliente(QStringLiteral("127.0.0.2"),
                                                             QStringLiteral("db_kelt_bodega"));
-    const auto replicar = [&](bool memoria) {
-        return std::max(
-            Ejecutar(QStringLiteral("mariadb"), argumentosLocal, archivoLocal, memoria),
-            Ejecutar(QStringLiteral("mariadb"), argumentosCentral, archivoCentral, memoria));
+    const auto replicar = [&](const QString& sufijo, bool memoria) {
+        return std::max(Ejecutar(QStringLiteral("mariadb"), argumentosLocal,
+                                 dir.filePath(QStringLiteral("local%1.sql").arg(sufijo)), memoria),
+                        Ejecutar(QStringLiteral("mariadb"), argumentosCentral,
+                                 dir.filePath(QStringLiteral("central%1.sql").arg(sufijo)),
+                                 memoria));
+    };
+    const auto enviar = [&] {
+        EnviarDatos(pendientes(), enlace);
+        if (ConexionServidor.consultar(QStringLiteral("SELECT count(*) FROM nve_nota_venta_mov"))[0]
+                .entero() != 10000)
+            qFatal("not every line arrived");
     };
     // Each run starts from the same data; only the send itself is timed, turn about
     // with the client.
     auto [programa, replica] = MedirAlternando(
-        [&] {
-            EnviarDatos(pendientes(), enlace);
-            if (ConexionServidor
-                    .consultar(QStringLiteral("SELECT count(*) FROM nve_nota_venta_mov"))[0]
-                    .entero() != 10000)
-                qFatal("not every line arrived");
-        },
-        [&] { replicar(false); }, 5, preparar);
+        enviar, [&] { replicar(QString(), false); }, 5, preparar);
+    auto [programa2, porLinea] = MedirAlternando(
+        enviar, [&] { replicar(QStringLiteral("-por-linea"), false); }, 5, preparar);
     preparar();
-    replica.memoria = replicar(true);
-    Imprimir({Linea(
-        QStringLiteral("Send of 1,000 notes × 10 lines (%1 statements)").arg(sentencias), programa,
-        QStringLiteral("`mariadb` client executing the same statements"), replica, 1.5)});
+    replica.memoria = replicar(QString(), true);
+    preparar();
+    porLinea.memoria = replicar(QStringLiteral("-por-linea"), true);
+    const QString que =
+        QStringLiteral("Send of 1,000 notes × 10 lines (%1 statements)").arg(sentencias);
+    Imprimir({Linea(que, programa, QStringLiteral("`mariadb` client executing the same statements"),
+                    replica, 1.5),
+              Linea(que, programa2,
+                    QStringLiteral("`mariadb` client executing a send line by line (%1 statements)")
+                        .arg(cuantasPorLinea),
+                    porLinea, 0.5)});
     return 0;
 }
