@@ -7,6 +7,9 @@
 #                      127.0.0.3, 127.0.0.4) instead of one server at 127.0.0.2
 # Parameter 200 of the workstation (the central address) is set to match: the three
 # nodes' addresses with --cluster, 127.0.0.2 without.
+# It needs a display (DISPLAY or WAYLAND_DISPLAY).  When Corvella ends -- closed, or
+# the demo stopped with Ctrl+C -- the demo ends it and stops the servers it started;
+# servers that were running before it are left running.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${CORVELLA_BUILD:-$top/build}
@@ -22,8 +25,33 @@ for argument in "$@"; do
   esac
 done
 
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "demo.sh: no display (DISPLAY and WAYLAND_DISPLAY are empty); run it in a desktop session." >&2
+  exit 1
+fi
+
 "$top/scripts/install-deps.sh"
 "$top/scripts/build.sh"
+
+servers_before=no
+"$top/scripts/servers.sh" status 2>/dev/null | grep -q ': running' && servers_before=yes
+program=
+finish() {
+  trap - EXIT INT TERM HUP
+  if [ -n "$program" ]; then
+    kill "$program" 2>/dev/null || true
+    wait "$program" 2>/dev/null || true
+  fi
+  if [ "$servers_before" = yes ]; then
+    echo "The demo servers were running before the demo and still are: scripts/servers.sh stop stops them."
+  else
+    echo "Stopping the demo servers."
+    "$top/scripts/servers.sh" stop >/dev/null 2>&1 || true
+  fi
+}
+trap finish EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM HUP
 
 "$top/scripts/servers.sh" "$action" demo "${central[@]}"
 "$top/scripts/servers.sh" sql local -e "UPDATE sys_parametros SET par_valor='$address' WHERE par_id=200"
@@ -32,11 +60,11 @@ done
 export ODBCSYSINI=$build/odbc-demo ODBCINI=$build/odbc-demo/odbc.ini
 "$top/scripts/register-driver.sh" "$build/lib/libcorvellaodbcsetup.so"
 
-if [ -z "${DISPLAY:-}" ]; then
-  echo "No DISPLAY: starting a virtual screen (Xvfb :99)."
-  Xvfb :99 -screen 0 1280x1024x24 >/dev/null 2>&1 &
-  export DISPLAY=:99
-  sleep 1
-fi
 echo "Demo users: jperez / pera123 (salesperson), cdiaz / admin2026 (super user)."
-exec "$top/scripts/servers.sh" exec "$build/bin/corvella"
+# In the background, so that Ctrl+C reaches this script, which ends the program.
+"$top/scripts/servers.sh" exec "$build/bin/corvella" &
+program=$!
+status=0
+wait "$program" || status=$?
+program=
+exit "$status"

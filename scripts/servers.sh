@@ -449,7 +449,8 @@ case "$command" in
     ;;
   exec)
     ensure_ns
-    in_ns "$@"
+    # Replaced by the command, so whoever started it can signal it by this process id.
+    exec ip netns exec "$ns" "$@"
     ;;
   sql)
     name=${1:-local}; shift || true
