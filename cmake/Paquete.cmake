@@ -5,6 +5,8 @@
 #   <prefix>/bin/                 links to both programs
 #   <prefix>/share/applications/  desktop entries; share/icons/hicolor/ their icons
 #   <prefix>/share/corvella/db/   schema and demo data of both databases
+#   <prefix>/share/man/man1/      manual pages of both programs (compressed)
+#   <prefix>/share/doc/corvella/  copyright and changelog (compressed)
 include(GNUInstallDirs)
 set(CORVELLA_INSTALL_DIR lib/corvella)
 
@@ -25,6 +27,27 @@ foreach(programa corvella corvella-config)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/${programa}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
 endforeach()
+
+# Manual pages and the changelog go compressed, as Debian wants them: gzip -9n, so the
+# same sources give the same bytes.  The changelog carries the version built here.
+string(TIMESTAMP CORVELLA_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+set(CPACK_PACKAGE_CONTACT "Equipo Corvella <soporte@corvella.cl>")
+configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${CMAKE_BINARY_DIR}/paquete/changelog
+               @ONLY)
+set(comprimidos)
+foreach(archivo packaging/corvella.1 packaging/corvella-config.1 ${CMAKE_BINARY_DIR}/paquete/changelog)
+  get_filename_component(origen ${archivo} ABSOLUTE BASE_DIR ${PROJECT_SOURCE_DIR})
+  get_filename_component(nombre ${archivo} NAME)
+  set(destino ${CMAKE_BINARY_DIR}/paquete/${nombre}.gz)
+  add_custom_command(OUTPUT ${destino} COMMAND gzip -9nc ${origen} > ${destino}
+                     DEPENDS ${origen} VERBATIM)
+  list(APPEND comprimidos ${destino})
+endforeach()
+add_custom_target(paquete_comprimidos ALL DEPENDS ${comprimidos})
+install(FILES ${CMAKE_BINARY_DIR}/paquete/corvella.1.gz ${CMAKE_BINARY_DIR}/paquete/corvella-config.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${CMAKE_BINARY_DIR}/paquete/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/corvella)
 install(FILES ${PROJECT_SOURCE_DIR}/db/local-schema.sql ${PROJECT_SOURCE_DIR}/db/local-demo.sql
               ${PROJECT_SOURCE_DIR}/db/central-schema.sql ${PROJECT_SOURCE_DIR}/db/central-demo.sql
         DESTINATION ${CMAKE_INSTALL_DATADIR}/corvella/db)
@@ -33,29 +56,32 @@ install(FILES ${PROJECT_SOURCE_DIR}/db/local-schema.sql ${PROJECT_SOURCE_DIR}/db
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME corvella)
 set(CPACK_PACKAGE_VENDOR "Corvella")
-set(CPACK_PACKAGE_CONTACT "Equipo Corvella <soporte@corvella.cl>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Notas de venta para los vendedores de una distribuidora")
+# Lines of the long description stay within 80 columns in the control file.
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-    "Corvella es el programa de los vendedores: notas de venta con listas de precios,\n"
-    "límites de descuento y control de stock, clientes, visualizador de tablas con\n"
-    "exportación a planilla, y envío de notas pendientes y clientes nuevos a la base\n"
-    "central de la bodega. Incluye corvella-config, la configuración de la conexión\n"
-    "de la estación de trabajo.")
+    "Corvella es el programa de los vendedores: notas de venta con listas\n"
+    "de precios, límites de descuento y control de stock, clientes,\n"
+    "visualizador de tablas con exportación a planilla, y envío de notas\n"
+    "pendientes y clientes nuevos a la base central de la bodega. Incluye\n"
+    "corvella-config, la configuración de la conexión de la estación de\n"
+    "trabajo.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6network6 (>= 6.4), qt6-qpa-plugins, libodbc2, libodbcinst2, odbcinst, unixodbc, odbc-mariadb, libxlsxwriter4")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "mariadb-server | default-mysql-server, mariadb-client")
+# The libraries the programs link are found by dpkg-shlibdeps; by hand only what no
+# binary links: the ODBC driver and its registration, the Qt platform plugins, and the
+# MariaDB client that the refresh script runs.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "odbc-mariadb, odbcinst, unixodbc, qt6-qpa-plugins, mariadb-client")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "mariadb-server | default-mysql-server")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libreoffice-calc | gnumeric")
 set(CORVELLA_DIR ${CPACK_PACKAGING_INSTALL_PREFIX}/${CORVELLA_INSTALL_DIR})
-configure_file(${PROJECT_SOURCE_DIR}/packaging/postinst.in ${CMAKE_BINARY_DIR}/paquete/postinst
-               @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
-               GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-file(COPY ${PROJECT_SOURCE_DIR}/packaging/postrm DESTINATION ${CMAKE_BINARY_DIR}/paquete
-     FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
-     WORLD_EXECUTE)
+foreach(guion postinst postrm)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/${guion}.in ${CMAKE_BINARY_DIR}/paquete/${guion}
+                 @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+                 GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+endforeach()
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     ${CMAKE_BINARY_DIR}/paquete/postinst ${CMAKE_BINARY_DIR}/paquete/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)

@@ -11,6 +11,7 @@ packages=(
   libxlsxwriter-dev python3-openpyxl
   iproute2 util-linux time
   xvfb xdotool x11-apps x11-utils imagemagick desktop-file-utils
+  dpkg-dev lintian man-db
 )
 
 missing=()

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The Debian package on this machine: built from the build tree, installed, Corvella
-# started from its desktop entry against the private servers up to the login
-# screen, then purged, leaving nothing behind.
+# The Debian package on this machine: built from the build tree and checked by
+# lintian (no error, no warning); installed beside an administrator's own driver
+# entry, which it must leave alone, installing and purging; then installed, its
+# manual pages opened, Corvella started from its desktop entry against the private
+# servers up to the login screen, and purged, leaving nothing behind.
 #   paquete_deb.sh BUILD_DIR SCREENSHOT_DIR
 set -euo pipefail
 build=$1
@@ -18,13 +20,50 @@ fi
 unset ODBCSYSINI ODBCINI
 trabajo=$(mktemp -d)
 programa=
-trap 'kill $programa 2>/dev/null || true; terminar_x; dpkg --purge corvella >/dev/null 2>&1 || true; rm -rf "$trabajo"' EXIT
+# The system's driver list is put back as it was, whatever happens here.
+odbcinst_ini=$(odbcinst -j | sed -n 's/^DRIVERS\.*: //p')
+[ -n "$odbcinst_ini" ]
+touch "$odbcinst_ini"
+cp -p "$odbcinst_ini" "$trabajo/odbcinst.ini.antes"
+trap 'kill $programa 2>/dev/null || true; terminar_x; dpkg --purge corvella >/dev/null 2>&1 || true; cp -p "$trabajo/odbcinst.ini.antes" "$odbcinst_ini"; rm -rf "$trabajo"' EXIT
+nombre="MySQL ODBC 5.1 Driver"
 
 (cd "$build" && cpack -G DEB -B "$trabajo" >/dev/null)
 deb=$(ls "$trabajo"/corvella_*.deb)
 # What the package brings: its files and links, and the folders of its own.
 archivos="$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./|/|') /usr/lib/corvella /usr/share/corvella"
 echo "package: $(basename "$deb")"
+
+# lintian: no error and no warning (informational tags are shown, and allowed).
+if ! lintian --display-info --fail-on error,warning "$deb" >"$trabajo/lintian.txt" 2>&1; then
+  cat "$trabajo/lintian.txt" >&2
+  echo "lintian reports errors or warnings" >&2
+  exit 1
+fi
+sed 's/^/lintian: /' "$trabajo/lintian.txt"
+# The shared libraries come from dpkg-shlibdeps; what the programs run, by hand.
+depends=$(dpkg-deb -f "$deb" Depends)
+for paquete in libc6 libstdc++6 libqt6widgets6 libodbc2 libxlsxwriter odbc-mariadb mariadb-client; do
+  grep -q "\b$paquete" <<<"$depends" || { echo "Depends lacks $paquete: $depends" >&2; exit 1; }
+done
+
+# An administrator's own entry of the driver's name is neither replaced on
+# installation nor removed on purge.
+cat >"$trabajo/propia.ini" <<INI
+[$nombre]
+Description=the administrator's own
+Driver=/opt/conector/libmaodbc.so
+Setup=/opt/conector/libpropia.so
+INI
+odbcinst -i -d -f "$trabajo/propia.ini" >/dev/null
+propia=$(odbcinst -q -d -n "$nombre")
+DEBIAN_FRONTEND=noninteractive dpkg -i "$deb" >/dev/null 2>"$trabajo/instalar.txt"
+grep -q "left as it is" "$trabajo/instalar.txt" || { cat "$trabajo/instalar.txt" >&2; exit 1; }
+[ "$(odbcinst -q -d -n "$nombre")" = "$propia" ] || { echo "installing replaced the administrator's entry" >&2; exit 1; }
+DEBIAN_FRONTEND=noninteractive dpkg --purge corvella >/dev/null
+[ "$(odbcinst -q -d -n "$nombre")" = "$propia" ] || { echo "purging removed the administrator's entry" >&2; exit 1; }
+cp -p "$trabajo/odbcinst.ini.antes" "$odbcinst_ini"
+echo "an administrator's own driver entry: kept through installation and purge"
 
 DEBIAN_FRONTEND=noninteractive dpkg -i "$deb" >/dev/null
 [ "$(readlink -f /usr/bin/corvella)" = /usr/lib/corvella/corvella ]
@@ -33,8 +72,13 @@ for entrada in corvella corvella-config; do
   desktop-file-validate /usr/share/applications/$entrada.desktop
   [ -f /usr/share/icons/hicolor/256x256/apps/$entrada.png ]
 done
-odbcinst -q -d -n "MySQL ODBC 5.1 Driver" | grep -q '^Setup=/usr/lib/corvella/libcorvellaodbcsetup.so$'
-echo "installed: programs, Extras, desktop entries, icons, driver entry"
+odbcinst -q -d -n "$nombre" | grep -q '^Setup=/usr/lib/corvella/libcorvellaodbcsetup.so$'
+for pagina in corvella corvella-config; do
+  man -P cat $pagina 2>&1 | grep -q "^NAME" || { echo "man $pagina does not open" >&2; exit 1; }
+done
+[ -f /usr/share/doc/corvella/copyright ] && zcat /usr/share/doc/corvella/changelog.gz | head -n 1 |
+  grep -qF "corvella ($(dpkg-deb -f "$deb" Version))"
+echo "installed: programs, Extras, desktop entries, icons, driver entry, manual pages, copyright, changelog"
 
 # Started as the desktop starts it: the Exec line of its entry.  The driver entry is
 # the system's; the user's data sources go to a file of the test's own (they would
@@ -57,7 +101,7 @@ DEBIAN_FRONTEND=noninteractive dpkg --purge corvella >/dev/null
 for f in $archivos; do
   if [ -e "$f" ] || [ -L "$f" ]; then echo "left behind: $f" >&2; exit 1; fi
 done
-if odbcinst -q -d 2>/dev/null | grep -q 'MySQL ODBC 5.1 Driver'; then
+if odbcinst -q -d 2>/dev/null | grep -qF "$nombre"; then
   echo "the driver entry is still registered" >&2
   exit 1
 fi
