@@ -58,8 +58,9 @@ INI
 odbcinst -i -d -f "$trabajo/propia.ini" >/dev/null
 propia=$(odbcinst -q -d -n "$nombre")
 DEBIAN_FRONTEND=noninteractive dpkg -i "$deb" >/dev/null 2>"$trabajo/instalar.txt"
-grep -q "left as it is" "$trabajo/instalar.txt" || { cat "$trabajo/instalar.txt" >&2; exit 1; }
 [ "$(odbcinst -q -d -n "$nombre")" = "$propia" ] || { echo "installing replaced the administrator's entry" >&2; exit 1; }
+grep -q "left as it is" "$trabajo/instalar.txt" ||
+  { echo "installing did not say that it left the administrator's entry alone" >&2; exit 1; }
 DEBIAN_FRONTEND=noninteractive dpkg --purge corvella >/dev/null
 [ "$(odbcinst -q -d -n "$nombre")" = "$propia" ] || { echo "purging removed the administrator's entry" >&2; exit 1; }
 cp -p "$trabajo/odbcinst.ini.antes" "$odbcinst_ini"
