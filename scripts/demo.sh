@@ -34,7 +34,8 @@ fi
 "$top/scripts/build.sh"
 
 servers_before=no
-"$top/scripts/servers.sh" status 2>/dev/null | grep -q ': running' && servers_before=yes
+status=$("$top/scripts/servers.sh" status 2>/dev/null || true)
+grep -q ': running' <<<"$status" && servers_before=yes
 program=
 finish() {
   trap - EXIT INT TERM HUP
