@@ -74,6 +74,13 @@ for entrada in corvella corvella-config; do
   [ -f /usr/share/icons/hicolor/256x256/apps/$entrada.png ]
 done
 odbcinst -q -d -n "$nombre" | grep -q '^Setup=/usr/lib/corvella/libcorvellaodbcsetup.so$'
+# Installed again over itself (an upgrade), its own entry is taken for its own.
+DEBIAN_FRONTEND=noninteractive dpkg -i "$deb" >/dev/null 2>"$trabajo/reinstalar.txt"
+if grep -q "left as it is" "$trabajo/reinstalar.txt"; then
+  echo "installed again, it took its own driver entry for an administrator's" >&2
+  exit 1
+fi
+odbcinst -q -d -n "$nombre" | grep -q '^Setup=/usr/lib/corvella/libcorvellaodbcsetup.so$'
 for pagina in corvella corvella-config; do
   man -P cat $pagina 2>&1 | grep -q "^NAME" || { echo "man $pagina does not open" >&2; exit 1; }
 done
