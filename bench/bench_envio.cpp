@@ -11,7 +11,6 @@
 #include "medicion.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QTemporaryDir>
 
 namespace {
@@ -95,12 +94,6 @@ std::pair<QString, QString> sentenciasPorLinea() {
     return {local, central};
 }
 
-void escribir(const QString& archivo, const QString& texto) {
-    QFile f(archivo);
-    if (!f.open(QIODevice::WriteOnly) || f.write(texto.toUtf8()) < 0)
-        qFatal("cannot write %s", qPrintable(archivo));
-}
-
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -122,25 +115,20 @@ int main(int argc, char* argv[]) {
     EstablecerInterceptor({});
     QTemporaryDir dir;
     const auto archivo = [&](const char* nombre) { return dir.filePath(QLatin1String(nombre)); };
-    escribir(archivo("local.sql"), local);
-    escribir(archivo("central.sql"), central);
+    EscribirGuion(archivo("local.sql"), local);
+    EscribirGuion(archivo("central.sql"), central);
     const qsizetype sentencias = local.count(u'\n') + central.count(u'\n');
     preparar();
     const auto [localPorLinea, centralPorLinea] = sentenciasPorLinea();
-    escribir(archivo("local-por-linea.sql"), localPorLinea);
-    escribir(archivo("central-por-linea.sql"), centralPorLinea);
+    EscribirGuion(archivo("local-por-linea.sql"), localPorLinea);
+    EscribirGuion(archivo("central-por-linea.sql"), centralPorLinea);
     const qsizetype cuantasPorLinea = localPorLinea.count(u'\n') + centralPorLinea.count(u'\n');
 
-    const QStringList argumentosLocal = ArgumentosCliente(QStringLiteral("127.0.0.1"),
-                                                          QStringLiteral("db_nota_venta_kelt")),
-                      argumentosCentral = ArgumentosCliente(QStringLiteral("127.0.0.2"),
-                                                            QStringLiteral("db_kelt_bodega"));
-    const auto replicar = [&](const QString& sufijo, bool memoria) {
-        return std::max(Ejecutar(QStringLiteral("mariadb"), argumentosLocal,
-                                 dir.filePath(QStringLiteral("local%1.sql").arg(sufijo)), memoria),
-                        Ejecutar(QStringLiteral("mariadb"), argumentosCentral,
-                                 dir.filePath(QStringLiteral("central%1.sql").arg(sufijo)),
-                                 memoria));
+    const auto guiones = [&](const QString& sufijo) {
+        return std::vector<Guion>{
+            GuionLocal(dir.filePath(QStringLiteral("local%1.sql").arg(sufijo))),
+            {QStringLiteral("127.0.0.2"), QStringLiteral("db_kelt_bodega"),
+             dir.filePath(QStringLiteral("central%1.sql").arg(sufijo))}};
     };
     const auto enviar = [&] {
         EnviarDatos(pendientes(), enlace);
@@ -150,21 +138,17 @@ int main(int argc, char* argv[]) {
     };
     // Each run starts from the same data; only the send itself is timed, turn about
     // with the client.
-    auto [programa, replica] = MedirAlternando(
-        enviar, [&] { replicar(QString(), false); }, 5, preparar);
-    auto [programa2, porLinea] = MedirAlternando(
-        enviar, [&] { replicar(QStringLiteral("-por-linea"), false); }, 5, preparar);
-    preparar();
-    replica.memoria = replicar(QString(), true);
-    preparar();
-    porLinea.memoria = replicar(QStringLiteral("-por-linea"), true);
+    const Comparacion replica = CompararConCliente(enviar, guiones(QString()), 1, 5, preparar);
+    const Comparacion porLinea =
+        CompararConCliente(enviar, guiones(QStringLiteral("-por-linea")), 1, 5, preparar);
     const QString que =
         QStringLiteral("Send of 1,000 notes × 10 lines (%1 statements)").arg(sentencias);
-    Imprimir({Linea(que, programa, QStringLiteral("`mariadb` client executing the same statements"),
-                    replica, 1.5),
-              Linea(que, programa2,
+    Imprimir({Linea(que, replica.programa,
+                    QStringLiteral("`mariadb` client executing the same statements"),
+                    replica.cliente, 1.5),
+              Linea(que, porLinea.programa,
                     QStringLiteral("`mariadb` client executing a send line by line (%1 statements)")
                         .arg(cuantasPorLinea),
-                    porLinea, 0.5)});
+                    porLinea.cliente, 0.5)});
     return 0;
 }

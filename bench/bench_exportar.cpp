@@ -1,6 +1,11 @@
 // Exporting the viewer's grid of 100,000 notes beside a minimal libxlsxwriter
 // program that writes the same cells (values already parsed, same formats),
 // with the memory each one needs.
+//
+// The minimal program makes one format per distinct number format, as the export
+// does: libxlsxwriter gives a format equal to an earlier one that earlier one's
+// index, but without keeping it, so every cell written with the second of two equal
+// formats looks its index up again through a freshly built hash key.
 #include "basedatos.h"
 #include "data/acceso.h"
 #include "entornoguion.h"
@@ -14,6 +19,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <map>
 #include <string>
 #include <variant>
 #include <xlsxwriter.h>
@@ -75,10 +81,11 @@ void escribirMinimo(const Celdas& c, const std::string& ruta) {
     lxw_format* encabezado = workbook_add_format(libro);
     format_set_bold(encabezado);
     format_set_border(encabezado, LXW_BORDER_THIN);
+    std::map<std::string, lxw_format*> porPatron;
     std::vector<lxw_format*> formatos;
     for (const std::string& f : c.formatos) {
-        lxw_format* formato = nullptr;
-        if (!f.empty()) {
+        lxw_format*& formato = porPatron[f];
+        if (!f.empty() && !formato) {
             formato = workbook_add_format(libro);
             format_set_num_format(formato, f.c_str());
         }
@@ -124,18 +131,20 @@ int main(int argc, char* argv[]) {
     const QStringList titulos{QStringLiteral("INFORME DE NOTAS DE VENTA"),
                               QStringLiteral("FECHA INFORME: 12-12-2026 - 10:30"), QString()};
 
-    const Medicion exportar = Medir([&] {
-        const QString ruta = ExportarLista(grilla, titulos, &visor, false);
-        if (ruta.isEmpty() || !guion.mensajes.isEmpty())
-            qFatal("the export failed");
-        QFile::remove(ruta);
-    });
     const Celdas celdas = celdasDe(*grilla);
-    const std::string ruta = QDir(carpeta.path()).filePath(QStringLiteral("minimo.xlsx")).toStdString();
-    const Medicion minimo = Medir([&] { escribirMinimo(celdas, ruta); });
+    const std::string ruta =
+        QDir(carpeta.path()).filePath(QStringLiteral("minimo.xlsx")).toStdString();
+    const std::vector<Medicion> m = MedirTurnos({[&] {
+                                                     const QString exportada = ExportarLista(
+                                                         grilla, titulos, &visor, false);
+                                                     if (exportada.isEmpty() ||
+                                                         !guion.mensajes.isEmpty())
+                                                         qFatal("the export failed");
+                                                     QFile::remove(exportada);
+                                                 },
+                                                 [&] { escribirMinimo(celdas, ruta); }});
 
-    Imprimir({Linea(QStringLiteral("Export of 100k rows × 10 columns (the viewer's grid)"),
-                    exportar, QStringLiteral("minimal libxlsxwriter program, same cells"), minimo,
-                    1.5)});
+    Imprimir({Linea(QStringLiteral("Export of 100k rows × 10 columns (the viewer's grid)"), m[0],
+                    QStringLiteral("minimal libxlsxwriter program, same cells"), m[1], 1.5)});
     return 0;
 }

@@ -27,24 +27,6 @@ QString Capturar(const std::function<void()>& trabajo) {
     return guion;
 }
 
-// The client running a script against the local database, timed, and once more
-// for its memory.
-Medicion MedirGuion(const QString& guion, const QString& archivo,
-                    const std::function<void()>& preparar = {}) {
-    QFile f(archivo);
-    if (!f.open(QIODevice::WriteOnly) || f.write(guion.toUtf8()) < 0)
-        qFatal("cannot write %s", qPrintable(archivo));
-    f.close();
-    const QStringList argumentos =
-        ArgumentosCliente(QStringLiteral("127.0.0.1"), QStringLiteral("db_nota_venta_kelt"));
-    Medicion m = Medir([&] { Ejecutar(QStringLiteral("mariadb"), argumentos, archivo); }, 7,
-                       preparar);
-    if (preparar)
-        preparar();
-    m.memoria = Ejecutar(QStringLiteral("mariadb"), argumentos, archivo, true);
-    return m;
-}
-
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -68,33 +50,47 @@ int main(int argc, char* argv[]) {
                                QStringLiteral("40"), QStringLiteral("0"),
                                QStringLiteral("50.000")});
 
-    // The save: every run adds a new note.
-    qint32 numero = 0;
-    const QString grabacion = Capturar([&] { numero = GrabarNotaVenta(nota); });
-    const Medicion grabar = Medir([&] { GrabarNotaVenta(nota); });
-    const Medicion grabarCliente =
-        MedirGuion(grabacion, carpeta.filePath(QStringLiteral("grabar.sql")), [&] {
-            ConexionLocal.ejecutar(QStringLiteral("DELETE FROM nve_nota_venta_mov WHERE nve_id=") +
-                                   QString::number(numero));
-            ConexionLocal.ejecutar(QStringLiteral("DELETE FROM nve_nota_venta WHERE nve_id=") +
-                                   QString::number(numero));
-        });
-
-    // The load of the saved note into the editor (screen built, note and lines read).
-    ModoNuevo = false;
-    IdNotaVentaFicha = QString::number(numero);
-    const auto abrir = [] {
-        NVENotaVenta editor;
-        if (editor.findChild<Lista*>(QStringLiteral("LvDetalle"))->filas() != 50)
-            qFatal("the editor did not show the note's lines");
+    // The save: a run saves `veces` new notes; before each run the notes of the run
+    // before are deleted, so that every run (the client's too) numbers them alike.
+    constexpr int veces = 50;
+    const qint64 ultima =
+        ConexionLocal.consultar(QStringLiteral("SELECT MAX(nve_id) FROM nve_nota_venta"))[0].entero();
+    const auto borrar = [&] {
+        for (const char* tabla : {"nve_nota_venta_mov", "nve_nota_venta"})
+            ConexionLocal.ejecutar(QStringLiteral("DELETE FROM %1 WHERE nve_id>%2")
+                                       .arg(QLatin1String(tabla))
+                                       .arg(ultima));
     };
-    const QString carga = Capturar(abrir);
-    const Medicion cargar = Medir(abrir);
-    const Medicion cargarCliente = MedirGuion(carga, carpeta.filePath(QStringLiteral("cargar.sql")));
+    const auto grabar = [&] {
+        for (int i = 0; i < veces; ++i)
+            GrabarNotaVenta(nota);
+    };
+    borrar();
+    const QString grabacion = carpeta.filePath(QStringLiteral("grabar.sql"));
+    EscribirGuion(grabacion, Capturar(grabar));
+    const Comparacion grabada = CompararConCliente(grabar, {GuionLocal(grabacion)}, veces, 7, borrar);
 
-    Imprimir({Linea(QStringLiteral("Save of a 50-line note"), grabar,
-                    QStringLiteral("`mariadb` client, same statements"), grabarCliente, 2),
-              Linea(QStringLiteral("Load of that note into the editor"), cargar,
-                    QStringLiteral("`mariadb` client, same statements"), cargarCliente, 2)});
+    // The load of a saved note into the editor (screen built, note and lines read).
+    borrar();
+    ModoNuevo = false;
+    IdNotaVentaFicha = QString::number(GrabarNotaVenta(nota));
+    const auto abrir = [] {
+        for (int i = 0; i < veces; ++i) {
+            NVENotaVenta editor;
+            if (editor.findChild<Lista*>(QStringLiteral("LvDetalle"))->filas() != 50)
+                qFatal("the editor did not show the note's lines");
+        }
+    };
+    const QString carga = carpeta.filePath(QStringLiteral("cargar.sql"));
+    EscribirGuion(carga, Capturar([] { NVENotaVenta editor; }), veces);
+    const Comparacion cargada = CompararConCliente(abrir, {GuionLocal(carga)}, veces);
+    borrar();
+
+    const QString cliente =
+        QStringLiteral("`mariadb --quick` client, same statements, %1 times in one process").arg(veces);
+    Imprimir({Linea(QStringLiteral("Save of a 50-line note"), grabada.programa, cliente,
+                    grabada.cliente, 2),
+              Linea(QStringLiteral("Load of that note into the editor"), cargada.programa, cliente,
+                    cargada.cliente, 2)});
     return 0;
 }

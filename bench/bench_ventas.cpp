@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
 int main(int argc, char* argv[]) {
@@ -31,38 +32,52 @@ int main(int argc, char* argv[]) {
         qFatal("the editor did not become the active window");
 
     // The product lookup: the fragment "ACEITE" matches 5,000 products.
+    QTemporaryDir carpeta;
     FrmAyudaProductos ayuda(&editor, false, 1);
     auto* filtro = ayuda.findChild<QLineEdit*>(QStringLiteral("txtFiltro"));
     filtro->setText(QStringLiteral("ACEITE"));
-    QString busqueda;
-    const Medicion buscar = Medir([&] {
+    const auto buscar = [&] {
         ayuda.buscar();
-        busqueda = SentenciaSQL;
         if (ayuda.findChild<Lista*>(QStringLiteral("LvDetalleAyuda"))->filas() != 5000)
             qFatal("the search did not list every product");
-    });
+    };
+    buscar();
+    const QString busqueda = carpeta.filePath(QStringLiteral("busqueda.sql"));
+    EscribirGuion(busqueda, SentenciaSQL);
+    const Comparacion lista = CompararConCliente(buscar, {GuionLocal(busqueda)});
 
-    // A product code typed and left: the product, its balance and its list price.
+    // A product code typed and left: the product, its balance and its list price;
+    // a run enters it `veces` times, and the client runs the statements as often.
+    constexpr int veces = 100;
     auto* plu = editor.findChild<QLineEdit*>(QStringLiteral("txtPLU"));
     plu->setFocus();
-    const Medicion producto = Medir([&] {
-        plu->setText(QStringLiteral("25000"));
-        if (!ValidarSalida())
-            qFatal("the product code was refused");
-    });
-    const QString producto3 = QStringLiteral(
-        "SELECT pro_nombre_producto,pro_precio_fiscal,pro_descto_general,pro_descto_rapel,"
-        "pro_unidades_embalaje FROM mae_productos WHERE pro_codigo_plu=25000 AND pro_activo = 1 ;"
-        "SELECT pro_entradas_bodega,pro_salidas_bodega,pro_mermas_bodega,pro_ajustes_bodega,"
-        "pro_consumo_bodega,pro_entradas_sv,pro_salidas_sv,pro_mermas_sv,pro_ajustes_sv,pro_"
-        "consumo_sv,"
-        "pro_reservado_sv FROM mae_productos WHERE pro_codigo_plu='25000';"
-        "SELECT lpm_precio FROM mae_lista_precios_mov WHERE lpr_id=0 AND pro_codigo_plu=25000");
+    const auto entrar = [&] {
+        for (int i = 0; i < veces; ++i) {
+            plu->setText(QStringLiteral("25000"));
+            if (!ValidarSalida())
+                qFatal("the product code was refused");
+        }
+    };
+    QString sentencias;
+    EstablecerInterceptor(
+        [&](const Conexion&, const QString& sentencia) { sentencias += sentencia + QStringLiteral(";\n"); });
+    plu->setText(QStringLiteral("25000"));
+    if (!ValidarSalida())
+        qFatal("the product code was refused");
+    EstablecerInterceptor({});
+    const QString producto = carpeta.filePath(QStringLiteral("producto.sql"));
+    EscribirGuion(producto, sentencias, veces);
+    const Comparacion codigo = CompararConCliente(entrar, {GuionLocal(producto)}, veces);
 
-    Imprimir({Linea(QStringLiteral("Product lookup search (5,000 of 50k products)"), buscar,
-                    QStringLiteral("`mariadb` client, same statement"), MedirCliente(busqueda), 2),
-              Linea(QStringLiteral("Product code entered and left (3 statements)"), producto,
-                    QStringLiteral("`mariadb` client, same statements"), MedirCliente(producto3),
-                    2)});
+    Imprimir({Linea(QStringLiteral("Product lookup search (5,000 of 50k products)"), lista.programa,
+                    QStringLiteral("`mariadb --quick` client, same statement"), lista.cliente, 2),
+              Linea(QStringLiteral("Product code entered and left (%1 statements), each of %2")
+                        .arg(sentencias.count(u'\n'))
+                        .arg(veces),
+                    codigo.programa,
+                    QStringLiteral("`mariadb --quick` client, same statements %1 times in one "
+                                   "process")
+                        .arg(veces),
+                    codigo.cliente, 2)});
     return 0;
 }

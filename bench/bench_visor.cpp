@@ -11,39 +11,44 @@
 #include "parametric/sysvisor.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
+#include <optional>
 
 int main(int argc, char* argv[]) {
     QApplication aplicacion(argc, argv);
     EntornoGuion guion;
     EstablecerEntorno(&guion);
     prueba::ConectarLocal();
+    QTemporaryDir carpeta;
 
+    // The open is timed from nothing to the filled and totalled grid; closing the
+    // viewer again is not part of it.
     IdTablaParametrica = 10;
-    QString consulta;
-    const Medicion abrir = Medir([&] {
-        SysVisor visor;
-        consulta = SentenciaSQL;
-        if (visor.findChild<Lista*>(QStringLiteral("LvGrilla"))->filas() != 100000)
-            qFatal("the viewer did not show every note");
-    });
-    const Medicion cliente = MedirCliente(consulta);
+    std::optional<SysVisor> abierto;
+    abierto.emplace();
+    const QString archivo = carpeta.filePath(QStringLiteral("grilla.sql"));
+    EscribirGuion(archivo, SentenciaSQL);
+    const Comparacion abrir = CompararConCliente(
+        [&] {
+            abierto.emplace();
+            if (abierto->findChild<Lista*>(QStringLiteral("LvGrilla"))->filas() != 100000)
+                qFatal("the viewer did not show every note");
+        },
+        {GuionLocal(archivo)}, 1, 7, [&] { abierto.reset(); });
 
     SysVisor visor;
     auto* grilla = visor.findChild<Lista*>(QStringLiteral("LvGrilla"));
-    const Medicion llenar = Medir([&] { visor.llenarGrilla(); });
-    auto ordenar = [&](int columna) {
-        return Medir([&] { OrdenarColumna(grilla, columna, &visor); });
-    };
-    const Medicion porNumero = ordenar(6), porFecha = ordenar(2), porTexto = ordenar(3);
-
-    const auto frente = [&](const char* que, const Medicion& m) {
-        return Linea(QString::fromUtf8(que), m, QStringLiteral("the viewer's own fill"), llenar, 1,
-                     true);
+    const auto frente = [&](const char* que, int columna) {
+        const std::vector<Medicion> m = MedirTurnos(
+            {[&] { OrdenarColumna(grilla, columna, &visor); }, [&] { visor.llenarGrilla(); }});
+        return Linea(QString::fromUtf8(que), m[0], QStringLiteral("the viewer's own fill"), m[1],
+                     1, true);
     };
     Imprimir({Linea(QStringLiteral("Table viewer over 100k notes: open (build, fill, total)"),
-                    abrir, QStringLiteral("`mariadb` client, the grid query"), cliente, 3),
-              frente("Sort 100k grid rows by a number (Total)", porNumero),
-              frente("Sort 100k grid rows by a date (Fecha)", porFecha),
-              frente("Sort 100k grid rows by a text (Cliente)", porTexto)});
+                    abrir.programa, QStringLiteral("`mariadb --quick` client, the grid query"),
+                    abrir.cliente, 3),
+              frente("Sort 100k grid rows by a number (Total)", 6),
+              frente("Sort 100k grid rows by a date (Fecha)", 2),
+              frente("Sort 100k grid rows by a text (Cliente)", 3)});
     return 0;
 }

@@ -4,12 +4,14 @@
 # the same run.  Prints the table and writes it, with the machine's description,
 # to bench/RESULTS.md.
 #   CORVELLA_BENCHES="bench_visor ..."   only those, and nothing written
-#   CORVELLA_NS, CORVELLA_RUN            the servers' namespace and folder
-#                                        (corvella-bench, /tmp/corvella-bench-servers)
+#   CORVELLA_NS, CORVELLA_RUN            the servers' namespace and folder (by default
+#                                        named after this run, and the folder with its
+#                                        ~400 MB of data removed at the end)
 #   CORVELLA_SANITIZE=ON                 in the sanitizer build (build-asan/), to check
 #                                        memory at scale; its times mean nothing and
 #                                        nothing is written
-# Each benchmark's error output is kept in <build>/bench/<name>.log and shown when it fails.
+# Each benchmark's error output is kept in <build>/bench/logs/<run>/<name>.log, and
+# its end shown when it fails.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 if [ "${CORVELLA_SANITIZE:-OFF}" = ON ]; then
@@ -19,9 +21,27 @@ else
 fi
 "$top/scripts/install-deps.sh"
 "$top/scripts/build.sh"
-export CORVELLA_NS=${CORVELLA_NS:-corvella-bench} CORVELLA_RUN=${CORVELLA_RUN:-/tmp/corvella-bench-servers}
-trap '"$top/scripts/servers.sh" stop' EXIT
-export ODBCSYSINI=$CORVELLA_BUILD/odbc-bench ODBCINI=$CORVELLA_BUILD/odbc-bench/odbc.ini
+# Names of this run's own, so that two runs never share servers or files.
+run_id=$(date +%Y%m%d-%H%M%S)-$$
+export CORVELLA_NS=${CORVELLA_NS:-corvella-bench-$$}
+own_run=
+if [ -z "${CORVELLA_RUN:-}" ]; then
+  CORVELLA_RUN=$(mktemp -d /tmp/corvella-bench-XXXXXX)
+  own_run=$CORVELLA_RUN
+fi
+export CORVELLA_RUN
+rows=$(mktemp)
+logs=$CORVELLA_BUILD/bench/logs/$run_id
+mkdir -p "$logs"
+cleanup() {
+  "$top/scripts/servers.sh" stop || true
+  rm -f "$rows"
+  [ -z "$own_run" ] || rm -rf "$own_run"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+export ODBCSYSINI=$CORVELLA_RUN/odbc ODBCINI=$CORVELLA_RUN/odbc/odbc.ini
+mkdir -p "$ODBCSYSINI"
 "$top/scripts/register-driver.sh" "$CORVELLA_BUILD/lib/libcorvellaodbcsetup.so"
 export QT_QPA_PLATFORM=offscreen
 
@@ -31,8 +51,6 @@ start=$(date +%s)
 "$top/scripts/servers.sh" sql local <"$top/bench/escala.sql"
 echo "Loaded in $(($(date +%s) - start)) s."
 
-rows=$(mktemp)
-trap 'rm -f "$rows"; "$top/scripts/servers.sh" stop' EXIT
 # The readers first, then the save, which adds notes.  The send brings its own data:
 # it starts from fresh servers, so that no purge of the large tables runs beside it.
 for bench in ${CORVELLA_BENCHES:-bench_consulta bench_visor bench_exportar bench_ventas bench_nota bench_envio}; do
@@ -40,7 +58,7 @@ for bench in ${CORVELLA_BENCHES:-bench_consulta bench_visor bench_exportar bench
     "$top/scripts/servers.sh" reset demo
   fi
   echo "Running $bench..." >&2
-  log=$CORVELLA_BUILD/bench/$bench.log
+  log=$logs/$bench.log
   status=0
   "$top/scripts/servers.sh" exec "$CORVELLA_BUILD/bin/$bench" 2>"$log" | tee -a "$rows" || status=$?
   if [ $status -ne 0 ]; then
@@ -50,7 +68,7 @@ for bench in ${CORVELLA_BENCHES:-bench_consulta bench_visor bench_exportar bench
   fi
 done
 
-header='| What | Corvella | Peak memory | Baseline | Baseline time | Baseline peak memory | Ratio | Target |
+header='| What | Corvella | Memory | Baseline | Baseline time | Baseline memory | Ratio | Target |
 |---|---|---|---|---|---|---|---|'
 machine() {
   echo "- CPU: $(lscpu | sed -n 's/^Model name: *//p') ($(nproc) cores available)"
@@ -68,6 +86,9 @@ echo "$header"
 cat "$rows"
 
 if [ -z "${CORVELLA_BENCHES:-}" ] && [ "${CORVELLA_SANITIZE:-OFF}" != ON ]; then
+  results=$top/bench/RESULTS.md
+  # The hand-written reading of the figures, from its heading on, is kept.
+  analysis=$(sed -n '/^## Where the time goes/,$p' "$results" 2>/dev/null || true)
   {
     echo "# Benchmark results"
     echo
@@ -83,17 +104,34 @@ if [ -z "${CORVELLA_BENCHES:-}" ] && [ "${CORVELLA_SANITIZE:-OFF}" != ON ]; then
     echo "50,000 products, 20,000 customers, price list 1 covering half the products. The send"
     echo "starts each run from its own 1,000 notes × 10 lines and an empty central database."
     echo
-    echo "## Results"
+    echo "## How it is measured"
     echo
-    echo "Times: median of 7 runs after a warm-up (the send: 5), with the fastest and slowest"
-    echo "in brackets. Peak memory: for Corvella and the minimal libxlsxwriter program, the most"
-    echo "their process grew during one run; for the \`mariadb\` client, the peak resident size of"
-    echo "the client process itself (\`/usr/bin/time\`). Each baseline ran in the same run as its"
-    echo "figure."
+    echo "- Every figure and its baseline run turn about, run after run, in the same process"
+    echo "  and against the same servers, so that both meet the same machine: 7 rounds after a"
+    echo "  warm-up round (the send: 5). Times are the median with the fastest and slowest in"
+    echo "  brackets."
+    echo "- The \`mariadb\` client runs in its fastest honest form: \`--quick\` (each row printed"
+    echo "  as it arrives, not the whole result held first), \`--batch\`, output to /dev/null,"
+    echo "  started with posix_spawn. Its start-up and connection are timed on their own in the"
+    echo "  same rounds (the same process running \`DO 0\`) and their median is taken off every"
+    echo "  client figure; Corvella's connection is opened before any run. The small operations"
+    echo "  run many times per round (the program repeating the work, the client a script with"
+    echo "  the statements as many times, in one process) and are given per operation."
+    echo "- Memory, on both sides: the most the process grew during the work over its size at"
+    echo "  rest — Corvella over its size before the run (after returning freed memory to the"
+    echo "  system), the client over the same client running \`DO 0\`. The start-up row gives"
+    echo "  the client's size at rest."
+    echo
+    echo "## Results"
     echo
     echo "$header"
     cat "$rows"
-  } >"$top/bench/RESULTS.md"
+    if [ -n "$analysis" ]; then
+      echo
+      echo "$analysis"
+    fi
+  } >"$results.new"
+  mv "$results.new" "$results"
   echo
   echo "Written to bench/RESULTS.md."
 fi

@@ -356,6 +356,59 @@ private Q_SLOTS:
         QCOMPARE(error[0].texto(), QStringLiteral("X"));
     }
 
+    // Dates and times read exactly as the server writes them, the odd ones too (the
+    // zero date, a month 0, times outside a day), on both sides of a block boundary
+    // and with or without an odd date in the result.
+    void fechasYHorasComoLasEscribeElServidor_data() {
+        QTest::addColumn<QString>("donde");
+        QTest::addColumn<int>("filas");
+        QTest::newRow("todas, la fecha cero en el segundo bloque") << QString() << 300;
+        QTest::newRow("sin la fecha cero") << QStringLiteral("WHERE id<>250") << 299;
+        QTest::newRow("solo fechas comunes") << QStringLiteral("WHERE id<=200") << 200;
+    }
+    void fechasYHorasComoLasEscribeElServidor() {
+        QFETCH(QString, donde);
+        QFETCH(int, filas);
+        ConexionLocal.ejecutar(QStringLiteral("SET SESSION sql_mode=''"));
+        ConexionLocal.ejecutar(QStringLiteral(
+            "CREATE OR REPLACE TEMPORARY TABLE fechas (id INT PRIMARY KEY, d DATE NOT NULL, dn "
+            "DATE NULL, t TIME NOT NULL, t3 TIME(3) NULL, dt DATETIME NOT NULL)"));
+        ConexionLocal.ejecutar(QStringLiteral(
+            "INSERT INTO fechas SELECT seq, '2024-02-28' + INTERVAL seq DAY, IF(seq MOD 7 = 0, "
+            "NULL, '1999-12-31' - INTERVAL seq DAY), SEC_TO_TIME(seq * 97), NULL, '2026-12-13 "
+            "10:20:30' + INTERVAL seq MINUTE FROM seq_1_to_300"));
+        ConexionLocal.ejecutar(QStringLiteral(
+            "UPDATE fechas SET d='0000-00-00', dn='0000-00-00', t='-01:30:00', t3='12:00:00.125', "
+            "dt='0000-00-00 00:00:00' WHERE id=250"));
+        ConexionLocal.ejecutar(QStringLiteral(
+            "UPDATE fechas SET d='2026-00-00', t='838:59:59', t3='-838:59:59' WHERE id=251"));
+        ConexionLocal.ejecutar(
+            QStringLiteral("UPDATE fechas SET d='0000-01-01', t='30:00:00' WHERE id=252"));
+        ConexionLocal.ejecutar(QStringLiteral(
+            "UPDATE fechas SET d='9999-12-31', dn='0001-01-01', t3='00:00:00.999' WHERE id=253"));
+        ConexionLocal.ejecutar(QStringLiteral("SET SESSION sql_mode=DEFAULT"));
+
+        const QStringList columnas{QStringLiteral("d"), QStringLiteral("dn"), QStringLiteral("t"),
+                                   QStringLiteral("t3"), QStringLiteral("dt")};
+        QString consulta = QStringLiteral("SELECT id");
+        for (const QString& c : columnas)
+            consulta += u',' + c + QStringLiteral(",CAST(") + c + QStringLiteral(" AS CHAR)");
+        const RecordSet rs =
+            ConexionLocal.consultar(consulta + QStringLiteral(" FROM fechas ") + donde +
+                                    QStringLiteral(" ORDER BY id"));
+        QCOMPARE(rs.cantidad(), filas);
+        for (qsizetype f = 0; f < rs.cantidad(); ++f)
+            for (int k = 0; k < columnas.size(); ++k) {
+                const Campo valor = rs.campo(f, 1 + 2 * k), servidor = rs.campo(f, 2 + 2 * k);
+                QVERIFY2(valor.esNulo() == servidor.esNulo() && valor.bruto() == servidor.bruto(),
+                         qPrintable(QStringLiteral("row %1, %2: %3 instead of %4")
+                                        .arg(rs.campo(f, 0).bruto(), columnas[k], valor.bruto(),
+                                             servidor.bruto())));
+            }
+        QCOMPARE(rs.campo(0, 1).texto(), QStringLiteral("29-02-2024"));
+        QCOMPARE(rs.campo(0, 1).fecha(), QDate(2024, 2, 29));
+    }
+
     void transaccionSinConfirmarSeDeshace() {
         prueba::Restablecer(ConexionLocal);
         const QString insertar =

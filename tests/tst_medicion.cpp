@@ -21,7 +21,7 @@ private Q_SLOTS:
         QTest::newRow("error output and status")
             << sh << QStringList{QStringLiteral("-c"), errorCliente} << false
             << QStringList{QStringLiteral("exit status 1"), QStringLiteral("ERROR 6 (HY000)")};
-        QTest::newRow("through /usr/bin/time")
+        QTest::newRow("with its memory")
             << sh << QStringList{QStringLiteral("-c"), errorCliente} << true
             << QStringList{QStringLiteral("exit status 1"), QStringLiteral("#sql-temptable-1.MAI")};
         QTest::newRow("killed") << sh

@@ -26,8 +26,10 @@ static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "the driver manager must use
 
 namespace {
 
-// Rows fetched per round trip when every column fits a bound buffer.
-constexpr SQLULEN maximoFilasPorBloque = 512;
+// Rows fetched per call when every column fits a bound buffer (the driver holds the
+// whole result already: smaller blocks stay in the processor's cache; measured best
+// between 64 and 512).
+constexpr SQLULEN maximoFilasPorBloque = 128;
 // Columns wider than this many characters are read one value at a time instead of
 // in blocks; a character takes up to four bytes.
 constexpr SQLLEN anchoMaximoEnBloque = 2048;
@@ -189,27 +191,37 @@ qint64 Campo::entero() const {
     return static_cast<qint64>(std::llround(numero()));
 }
 
+namespace {
+// The parts of a date "YYYY-MM-DD" or date-time "YYYY-MM-DD HH:MM:SS" as the driver
+// writes them; invalid parts when the text is not one.
+int numeroEn(QByteArrayView t, qsizetype desde, qsizetype largo) {
+    int v = 0;
+    for (qsizetype i = desde; i < desde + largo; ++i) {
+        if (t[i] < '0' || t[i] > '9')
+            return -1;
+        v = v * 10 + (t[i] - '0');
+    }
+    return v;
+}
+QDate fechaIso(QByteArrayView t) {
+    if ((t.size() != 10 && t.size() != 19) || t[4] != '-' || t[7] != '-')
+        return {};
+    return QDate(numeroEn(t, 0, 4), numeroEn(t, 5, 2), numeroEn(t, 8, 2));
+}
+QTime horaIso(QByteArrayView t) {
+    return t.size() == 19 ? QTime(numeroEn(t, 11, 2), numeroEn(t, 14, 2), numeroEn(t, 17, 2))
+                          : QTime(0, 0);
+}
+} // namespace
+
 QDateTime Campo::fechaHora() const {
     if (esNulo())
         return {};
-    // The driver writes dates "YYYY-MM-DD" and date-times "YYYY-MM-DD HH:MM:SS".
     const QByteArrayView t = bytes();
-    auto numero = [&](qsizetype desde, qsizetype largo) {
-        int v = 0;
-        for (qsizetype i = desde; i < desde + largo; ++i) {
-            if (t[i] < '0' || t[i] > '9')
-                return -1;
-            v = v * 10 + (t[i] - '0');
-        }
-        return v;
-    };
-    if ((t.size() == 10 || t.size() == 19) && t[4] == '-' && t[7] == '-') {
-        const QDate fecha(numero(0, 4), numero(5, 2), numero(8, 2));
-        const QTime hora =
-            t.size() == 19 ? QTime(numero(11, 2), numero(14, 2), numero(17, 2)) : QTime(0, 0);
-        if (fecha.isValid() && hora.isValid())
-            return QDateTime(fecha, hora, Qt::UTC);
-    }
+    const QDate fecha = fechaIso(t);
+    const QTime hora = horaIso(t);
+    if (fecha.isValid() && hora.isValid())
+        return QDateTime(fecha, hora, Qt::UTC);
     return LeerFecha(QString::fromLatin1(t)).value_or(QDateTime());
 }
 
@@ -220,6 +232,9 @@ QString Campo::texto() const {
     case TipoCampo::Decimal:
         return TextoNumero(numero());
     case TipoCampo::Fecha: {
+        // The driver's "YYYY-MM-DD" read straight; anything else as fechaHora reads it.
+        if (const QDate f = fechaIso(bytes()); f.isValid())
+            return Formato(f, u"DD-MM-YYYY");
         const QDateTime f = fechaHora();
         return f.isValid() ? Formato(f.date(), u"DD-MM-YYYY") : bruto();
     }
@@ -442,14 +457,21 @@ public:
             rs_.columnas_.push_back(std::move(c));
             const SQLLEN caracteres = std::max<SQLLEN>(visible, static_cast<SQLLEN>(tamano)) + 2;
             anchos_.push_back(static_cast<size_t>(caracteres * bytesPorCaracter));
+            // A date of a column that holds no nulls comes as its parts: the driver's
+            // own text for it costs a formatted print per value.  The driver gives a
+            // date it cannot hold in parts (the zero date) as null, which such a column
+            // cannot hold, and silently mangles times outside a day, so times and
+            // dates that may be null come as text.
+            enPartes_.push_back(tipo == SQL_TYPE_DATE && nulos == SQL_NO_NULLS);
             caben = caben && caracteres > 2 && caracteres <= anchoMaximoEnBloque;
         }
         return caben;
     }
 
-    // Blocks of rows into column-wise bound buffers; false when a value did not fit
-    // its buffer after all (the result set is then incomplete).
-    bool leerEnBloques() {
+    // Blocks of rows into column-wise bound buffers, the dates that may come as their
+    // parts so when `enPartes`; false when a value did not fit its buffer after all or
+    // a date did not come as its parts (the result set is then incomplete).
+    bool leerEnBloques(bool enPartes) {
         const size_t n = anchos_.size();
         // The driver holds the whole result already and knows its row count: a small
         // result gets small buffers.
@@ -459,6 +481,18 @@ public:
             total >= 0 && static_cast<SQLULEN>(total) < maximoFilasPorBloque
                 ? std::max<SQLULEN>(1, total)
                 : maximoFilasPorBloque;
+        if (total > 0)
+            for (auto& c : rs_.columnas_) {
+                c.fin.reserve(static_cast<size_t>(total));
+                c.nulo.reserve(static_cast<size_t>(total));
+            }
+        std::vector<SQLSMALLINT> tipos(n, SQL_C_CHAR);
+        std::vector<size_t> anchos = anchos_;
+        for (size_t i = 0; i < n && enPartes; ++i)
+            if (enPartes_[i]) {
+                tipos[i] = SQL_C_TYPE_DATE;
+                anchos[i] = sizeof(SQL_DATE_STRUCT);
+            }
         std::vector<std::unique_ptr<char[]>> textos(n);
         std::vector<std::vector<SQLLEN>> indicadores(n, std::vector<SQLLEN>(filasPorBloque));
         SQLULEN leidas = 0;
@@ -468,9 +502,9 @@ public:
         comprobar(SQLSetStmtAttr(st_, SQL_ATTR_ROWS_FETCHED_PTR, &leidas, 0));
         for (size_t i = 0; i < n; ++i) {
             textos[i].reset(
-                new char[anchos_[i] * filasPorBloque]); // the driver writes before we read
-            comprobar(SQLBindCol(st_, static_cast<SQLUSMALLINT>(i + 1), SQL_C_CHAR, textos[i].get(),
-                                 static_cast<SQLLEN>(anchos_[i]), indicadores[i].data()));
+                new char[anchos[i] * filasPorBloque]); // the driver writes before we read
+            comprobar(SQLBindCol(st_, static_cast<SQLUSMALLINT>(i + 1), tipos[i], textos[i].get(),
+                                 static_cast<SQLLEN>(anchos[i]), indicadores[i].data()));
         }
         for (;;) {
             const SQLRETURN r = SQLFetch(st_);
@@ -480,13 +514,17 @@ public:
             for (SQLULEN fila = 0; fila < leidas; ++fila) {
                 for (size_t i = 0; i < n; ++i) {
                     const SQLLEN ind = indicadores[i][fila];
-                    const char* texto = textos[i].get() + fila * anchos_[i];
-                    if (ind == SQL_NULL_DATA)
+                    const char* valor = textos[i].get() + fila * anchos[i];
+                    if (tipos[i] == SQL_C_TYPE_DATE) {
+                        if (ind == SQL_NULL_DATA)
+                            return false; // the zero date: read again as text
+                        agregarFecha(i, *reinterpret_cast<const SQL_DATE_STRUCT*>(valor));
+                    } else if (ind == SQL_NULL_DATA)
                         agregar(i, nullptr, 0, true);
-                    else if (ind == SQL_NO_TOTAL || static_cast<size_t>(ind) >= anchos_[i])
+                    else if (ind == SQL_NO_TOTAL || static_cast<size_t>(ind) >= anchos[i])
                         return false;
                     else
-                        agregar(i, texto, largoTexto(texto, anchos_[i]), false);
+                        agregar(i, valor, largoTexto(valor, anchos[i]), false);
                 }
                 ++rs_.filas_;
             }
@@ -530,6 +568,20 @@ private:
     void comprobar(SQLRETURN r) const {
         verificar(r, SQL_HANDLE_STMT, st_, "NO SE PUDO LEER EL RESULTADO DE LA CONSULTA");
     }
+    // A date as the driver writes it: "YYYY-MM-DD".
+    void agregarFecha(size_t columna, const SQL_DATE_STRUCT& d) {
+        char texto[10];
+        digitos(texto, static_cast<unsigned>(d.year), 4);
+        texto[4] = '-';
+        digitos(texto + 5, d.month, 2);
+        texto[7] = '-';
+        digitos(texto + 8, d.day, 2);
+        agregar(columna, texto, sizeof texto, false);
+    }
+    static void digitos(char* destino, unsigned valor, int cuantos) {
+        for (int k = cuantos - 1; k >= 0; --k, valor /= 10)
+            destino[k] = static_cast<char>('0' + valor % 10);
+    }
     void agregar(size_t columna, const char* texto, size_t largo, bool nulo) {
         auto& c = rs_.columnas_[columna];
         if (!nulo)
@@ -540,7 +592,8 @@ private:
 
     SQLHSTMT st_;
     RecordSet& rs_;
-    std::vector<size_t> anchos_; // bytes of each column's buffer
+    std::vector<size_t> anchos_;       // bytes of each column's text buffer
+    std::vector<bool> enPartes_;       // a date column read as its parts
 };
 
 RecordSet Conexion::consultar(const QString& sentencia) {
@@ -559,16 +612,18 @@ RecordSet Conexion::consultar(const QString& sentencia) {
         SQLSetStmtAttr(st, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(1), 0);
         SQLSetStmtAttr(st, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
     };
-    for (bool enBloques : {true, false}) {
+    // Blocks with dates as their parts; blocks all as text when a date did not come
+    // as its parts; one value at a time when a value did not fit its buffer.
+    enum class Modo { Partes, Texto, ValorPorValor };
+    for (Modo modo : {Modo::Partes, Modo::Texto, Modo::ValorPorValor}) {
         try {
             verificar(ejecutarTexto(st, sentencia), SQL_HANDLE_STMT, st,
                       "NO SE PUDO EJECUTAR LA CONSULTA");
             RecordSet rs;
             LectorResultado lector(st, rs);
             const bool caben = lector.describirColumnas();
-            if (enBloques && caben) {
-                if (!lector.leerEnBloques()) {
-                    // A value wider than the driver announced: read it all again value by value.
+            if (modo != Modo::ValorPorValor && caben) {
+                if (!lector.leerEnBloques(modo == Modo::Partes)) {
                     reponer();
                     continue;
                 }

@@ -174,16 +174,17 @@ QString enteroConPatron(double valor, bool agrupa, int minimoEnteros) {
         std::to_chars(digitos, digitos + sizeof digitos, entero < 0 ? -entero : entero);
     const int n = static_cast<int>(fin - digitos);
     const int ceros = minimoEnteros > n ? minimoEnteros - n : 0;
-    QString texto;
-    texto.reserve(n + ceros + n / 3 + 2);
-    if (entero < 0)
-        texto += u'-';
     const int total = n + ceros;
+    QString texto(1 + total + total / 3, Qt::Uninitialized);
+    QChar* p = texto.data();
+    if (entero < 0)
+        *p++ = u'-';
     for (int i = 0; i < total; ++i) {
         if (agrupa && i > 0 && (total - i) % 3 == 0)
-            texto += regional.miles;
-        texto += QLatin1Char(i < ceros ? '0' : digitos[i - ceros]);
+            *p++ = regional.miles;
+        *p++ = QLatin1Char(i < ceros ? '0' : digitos[i - ceros]);
     }
+    texto.truncate(p - texto.data());
     return texto;
 }
 } // namespace
@@ -223,25 +224,55 @@ QString Formato(double valor, QStringView patron) {
     return texto;
 }
 
+namespace {
+// A date and time in one of the fixed layouts: the year in 4 digits, the other parts
+// in 2, each with leading zeros.
+QString fechaConPatron(const QDate& f, const QTime& h, QStringView patron) {
+    struct Parte {
+        int valor, cifras;
+    };
+    const auto componer = [&](std::initializer_list<Parte> partes, QChar separador) {
+        QString texto;
+        texto.reserve(20);
+        for (const Parte& p : partes) {
+            if (!texto.isEmpty() && separador != QChar())
+                texto += separador;
+            if (p.valor < 0 || p.valor > 9999) { // a year no column holds
+                texto += QString::number(p.valor);
+                continue;
+            }
+            const auto desde = texto.size();
+            texto.resize(desde + p.cifras);
+            QChar* destino = texto.data() + desde;
+            for (int k = p.cifras - 1, v = p.valor; k >= 0; --k, v /= 10)
+                destino[k] = QLatin1Char(static_cast<char>('0' + v % 10));
+        }
+        return texto;
+    };
+    if (patron == u"DD-MM-YYYY")
+        return componer({{f.day(), 2}, {f.month(), 2}, {f.year(), 4}}, u'-');
+    if (patron == u"YYYY-MM-DD")
+        return componer({{f.year(), 4}, {f.month(), 2}, {f.day(), 2}}, u'-');
+    if (patron == u"YYYY.MM.DD")
+        return componer({{f.year(), 4}, {f.month(), 2}, {f.day(), 2}}, u'.');
+    if (patron == u"YYYYMMDDHhNnSs")
+        return componer({{f.year(), 4},
+                         {f.month(), 2},
+                         {f.day(), 2},
+                         {h.hour(), 2},
+                         {h.minute(), 2},
+                         {h.second(), 2}},
+                        QChar());
+    return patron.toString();
+}
+} // namespace
+
 QString Formato(const QDate& fecha, QStringView patron) {
-    return Formato(QDateTime(fecha, QTime(0, 0), Qt::UTC), patron);
+    return fechaConPatron(fecha, QTime(0, 0), patron);
 }
 
 QString Formato(const QDateTime& fechaHora, QStringView patron) {
-    const QDate f = fechaHora.date();
-    const QTime h = fechaHora.time();
-    auto dos = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
-    const QString anio = QStringLiteral("%1").arg(f.year(), 4, 10, QLatin1Char('0'));
-    if (patron == u"DD-MM-YYYY")
-        return dos(f.day()) + u'-' + dos(f.month()) + u'-' + anio;
-    if (patron == u"YYYY-MM-DD")
-        return anio + u'-' + dos(f.month()) + u'-' + dos(f.day());
-    if (patron == u"YYYY.MM.DD")
-        return anio + u'.' + dos(f.month()) + u'.' + dos(f.day());
-    if (patron == u"YYYYMMDDHhNnSs")
-        return anio + dos(f.month()) + dos(f.day()) + dos(h.hour()) + dos(h.minute()) +
-               dos(h.second());
-    return patron.toString();
+    return fechaConPatron(fechaHora.date(), fechaHora.time(), patron);
 }
 
 QString FormatoTexto(const QString& texto, QStringView patron) {
