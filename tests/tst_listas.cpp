@@ -6,10 +6,12 @@
 #include "lists/claves.h"
 #include "lists/lista.h"
 #include "lists/rutinas.h"
+#include "platform/tramos.h"
 #include "ui/formatos.h"
 
 #include <QLineEdit>
 #include <QTest>
+#include <atomic>
 
 namespace {
 QStringList columna(const Lista& l, int c) {
@@ -35,6 +37,26 @@ class TstListas : public QObject {
     EntornoGuion guion;
 
 private Q_SLOTS:
+    // Rows shared among threads: every row handled once, by one part, whatever the count.
+    void porTramosCubreCadaFilaUnaVez() {
+        for (qsizetype n : {0, 1, 9999, 10000, 20001, 39999, 100003}) {
+            std::vector<std::atomic<int>> vistas(static_cast<size_t>(n));
+            std::atomic<int> partes = 0;
+            PorTramos(n, [&](qsizetype desde, qsizetype hasta) {
+                ++partes;
+                for (qsizetype f = desde; f < hasta; ++f)
+                    ++vistas[static_cast<size_t>(f)];
+            });
+            for (qsizetype f = 0; f < n; ++f)
+                QVERIFY2(vistas[static_cast<size_t>(f)] == 1,
+                         qPrintable(QStringLiteral("%1 rows: row %2 seen %3 times")
+                                        .arg(n)
+                                        .arg(f)
+                                        .arg(vistas[static_cast<size_t>(f)].load())));
+            QVERIFY(partes >= 1 && partes <= 4);
+        }
+    }
+
     void initTestCase() {
         EstablecerEntorno(&guion);
         prueba::ConectarLocal();

@@ -13,6 +13,7 @@
 #include "parametric/sysbuscar.h"
 #include "parametric/sysnuevo.h"
 #include "parametric/sysvisor.h"
+#include "ui/formatos.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -149,6 +150,38 @@ private Q_SLOTS:
             "nve_nota_venta,mae_clientes WHERE nve_nota_venta.nve_estado<>'NU' and "
             "nve_nota_venta.cli_id=mae_clientes.cli_id ORDER BY nve_nota_venta.nve_id")));
         QVERIFY(guion.mensajes.isEmpty());
+    }
+
+    // A grid of tens of thousands of notes, whose rows are written by several threads:
+    // every row numbered, in its place and formatted, and the total of all of them.
+    void visorGrandeCompletoYEnOrden() {
+        ConexionLocal.ejecutar(QStringLiteral("DELETE FROM nve_nota_venta"));
+        ConexionLocal.ejecutar(QStringLiteral(
+            "INSERT INTO nve_nota_venta (nve_id,wst_id,nve_fecha,nve_hora,ven_id,cli_id,"
+            "nve_estado,nve_total,nve_enviado,nve_observacion,nve_dia) SELECT seq, 3, "
+            "'2024-01-01' + INTERVAL (seq MOD 366) DAY, '10:00:00', 1, 1 + seq MOD 2, 'ED', "
+            "seq * 1000, 'NO', CONCAT('NOTA ',seq), 'LUNES' FROM seq_1_to_30001"));
+        IdTablaParametrica = 10;
+        SysVisor visor;
+        const Lista* g = grilla(&visor);
+        QCOMPARE(g->filas(), 30001);
+        for (int f = 0; f < g->filas(); ++f) {
+            const int id = f + 1;
+            const QString esperado[] = {
+                QString::number(id), QString::number(id),
+                Formato(QDate(2024, 1, 1).addDays(id % 366), u"DD-MM-YYYY"),
+                id % 2 ? QStringLiteral("EL ÑANDÚ SPA") : QStringLiteral("COMERCIAL LOS ANDES"),
+                QStringLiteral("1"), QStringLiteral("LUNES"), Formato(id * 1000.0, u"#,##0"),
+                QStringLiteral("NOTA %1").arg(id)};
+            for (int c = 0; c < 8; ++c)
+                QVERIFY2(g->texto(f, c) == esperado[c],
+                         qPrintable(QStringLiteral("row %1, column %2: %3 instead of %4")
+                                        .arg(f)
+                                        .arg(c)
+                                        .arg(g->texto(f, c), esperado[c])));
+        }
+        QCOMPARE(prueba::Control<QLineEdit>(&visor, QStringLiteral("txtTotal"))->text(),
+                 Formato(30001.0 * 30002 / 2 * 1000, u"#,##0"));
     }
 
     // "Exportar" sends the whole grid, with the report headings, to a workbook.

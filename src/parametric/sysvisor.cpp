@@ -10,6 +10,7 @@
 #include "parametric/sysbuscar.h"
 #include "parametric/sysnuevo.h"
 #include "platform/entorno.h"
+#include "platform/tramos.h"
 #include "sales/nvenotaventa.h"
 #include "ui/controles.h"
 #include "ui/convenciones.h"
@@ -181,15 +182,17 @@ void SysVisor::llenarGrilla() {
         const int campos = std::min<int>(rs.columnas(), LvGrilla->columnas() - 1);
         std::vector<FilaNueva> filas(static_cast<size_t>(n));
         const bool marcar = Chk->isChecked();
-        for (qsizetype f = 0; f < n; ++f) {
-            FilaNueva& fila = filas[static_cast<size_t>(f)];
-            fila.marcada = marcar;
-            fila.textos.reserve(static_cast<size_t>(campos) + 1);
-            fila.textos.push_back(QString::number(f + 1));
-            for (int c = 0; c < campos; ++c)
-                fila.textos.push_back(
-                    TextoCeldaGrilla(rs, f, c, grilla_.columnas[static_cast<size_t>(c) + 1]));
-        }
+        PorTramos(n, [&](qsizetype desde, qsizetype hasta) {
+            for (qsizetype f = desde; f < hasta; ++f) {
+                FilaNueva& fila = filas[static_cast<size_t>(f)];
+                fila.marcada = marcar;
+                fila.textos.reserve(static_cast<size_t>(campos) + 1);
+                fila.textos.push_back(QString::number(f + 1));
+                for (int c = 0; c < campos; ++c)
+                    fila.textos.push_back(
+                        TextoCeldaGrilla(rs, f, c, grilla_.columnas[static_cast<size_t>(c) + 1]));
+            }
+        });
         LvGrilla->agregarFilas(std::move(filas));
     } catch (const Fallo& fallo) {
         BusquedaActiva = false;
