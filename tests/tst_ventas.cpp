@@ -683,6 +683,7 @@ private Q_SLOTS:
         QCOMPARE(lista->color(fila("AZUCAR BLANCA"), 1), QColor(192, 192, 0));
         QCOMPARE(lista->color(fila("HARINA O'HIGGINS"), 1), QColor(29, 149, 0));
         QVERIFY(lista->negrita(fila("HARINA O'HIGGINS"), 5));
+        QCOMPARE(lista->color(fila("ARROZ GRADO 1"), 10), QColor(255, 0, 0)); // the last column too
         QVERIFY(!lista->color(0, 0).isValid());
         escribir("txtFiltro", QStringLiteral("o'hig"), &ayuda);
         QCOMPARE(lista->filas(), 1);

@@ -290,6 +290,16 @@ void Lista::setColor(int fila, int c, const QColor& color) {
     modelo_->celdaCambiada(fila, c);
 }
 
+void Lista::setEstiloFila(int fila, int desde, const QColor& color, bool negrita) {
+    for (int c = desde; c < columnas(); ++c) {
+        EstiloCelda& e = modelo_->estiloEditable(fila, c);
+        e.color = color;
+        e.negrita = negrita;
+    }
+    if (desde < columnas())
+        Q_EMIT modelo_->dataChanged(modelo_->index(fila, desde), modelo_->index(fila, columnas() - 1));
+}
+
 void Lista::setIcono(int fila, const QIcon& icono) {
     modelo_->filas.at(static_cast<size_t>(fila)).icono = icono;
     modelo_->celdaCambiada(fila, 0);

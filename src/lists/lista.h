@@ -69,6 +69,8 @@ public:
     void setNegrita(int fila, int c, bool negrita);
     [[nodiscard]] QColor color(int fila, int c) const; // invalid: the default colour
     void setColor(int fila, int c, const QColor& color);
+    // Colour and bold of every cell of a row from column `desde` on, redrawn at once.
+    void setEstiloFila(int fila, int desde, const QColor& color, bool negrita);
     void setIcono(int fila, const QIcon& icono);
 
     // The row that is selected (the current row), -1 when none.

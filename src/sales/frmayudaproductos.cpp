@@ -205,10 +205,7 @@ void FrmAyudaProductos::buscar() {
     for (int f = 0; f < static_cast<int>(n); ++f) {
         const QColor color = ColorSaldo(rs.campo(f, cSaldo).numero(), rs.campo(f, 11).numero(),
                                         rs.campo(f, 12).numero());
-        for (int c = 1; c <= cSTotal; ++c) {
-            LvDetalleAyuda->setColor(f, c, color);
-            LvDetalleAyuda->setNegrita(f, c, true);
-        }
+        LvDetalleAyuda->setEstiloFila(f, 1, color, true);
     }
     if (n > 0) {
         LvDetalleAyuda->setFocus();
