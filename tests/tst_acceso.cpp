@@ -386,6 +386,8 @@ private Q_SLOTS:
             QStringLiteral("UPDATE fechas SET d='0000-01-01', t='30:00:00' WHERE id=252"));
         ConexionLocal.ejecutar(QStringLiteral(
             "UPDATE fechas SET d='9999-12-31', dn='0001-01-01', t3='00:00:00.999' WHERE id=253"));
+        ConexionLocal.ejecutar(QStringLiteral(
+            "UPDATE fechas SET t=IF(id=254,'-00:00:01','-838:59:59') WHERE id IN (254,255)"));
         ConexionLocal.ejecutar(QStringLiteral("SET SESSION sql_mode=DEFAULT"));
 
         const QStringList columnas{QStringLiteral("d"), QStringLiteral("dn"), QStringLiteral("t"),

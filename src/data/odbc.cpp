@@ -457,20 +457,22 @@ public:
             rs_.columnas_.push_back(std::move(c));
             const SQLLEN caracteres = std::max<SQLLEN>(visible, static_cast<SQLLEN>(tamano)) + 2;
             anchos_.push_back(static_cast<size_t>(caracteres * bytesPorCaracter));
-            // A date of a column that holds no nulls comes as its parts: the driver's
-            // own text for it costs a formatted print per value.  The driver gives a
-            // date it cannot hold in parts (the zero date) as null, which such a column
-            // cannot hold, and silently mangles times outside a day, so times and
-            // dates that may be null come as text.
-            enPartes_.push_back(tipo == SQL_TYPE_DATE && nulos == SQL_NO_NULLS);
+            // Dates and times come as their parts where the parts hold every value:
+            // the driver's own text for them costs a formatted print per value.  The
+            // driver gives the zero date as null, so only a column that holds no nulls
+            // reads its dates so; a time without fractions, of any sign and length,
+            // comes whole as an interval (as a time of day it would be cut to a day).
+            partes_.push_back(tipo == SQL_TYPE_DATE && nulos == SQL_NO_NULLS ? SQL_C_TYPE_DATE
+                              : tipo == SQL_TYPE_TIME && digitos == 0 ? SQL_C_INTERVAL_HOUR_TO_SECOND
+                                                                      : 0);
             caben = caben && caracteres > 2 && caracteres <= anchoMaximoEnBloque;
         }
         return caben;
     }
 
-    // Blocks of rows into column-wise bound buffers, the dates that may come as their
-    // parts so when `enPartes`; false when a value did not fit its buffer after all or
-    // a date did not come as its parts (the result set is then incomplete).
+    // Blocks of rows into column-wise bound buffers, the dates and times that may come
+    // as their parts so when `enPartes`; false when a value did not fit its buffer
+    // after all or a date did not come as its parts (the result set is then incomplete).
     bool leerEnBloques(bool enPartes) {
         const size_t n = anchos_.size();
         // The driver holds the whole result already and knows its row count: a small
@@ -489,9 +491,10 @@ public:
         std::vector<SQLSMALLINT> tipos(n, SQL_C_CHAR);
         std::vector<size_t> anchos = anchos_;
         for (size_t i = 0; i < n && enPartes; ++i)
-            if (enPartes_[i]) {
-                tipos[i] = SQL_C_TYPE_DATE;
-                anchos[i] = sizeof(SQL_DATE_STRUCT);
+            if (partes_[i] != 0) {
+                tipos[i] = partes_[i];
+                anchos[i] = partes_[i] == SQL_C_TYPE_DATE ? sizeof(SQL_DATE_STRUCT)
+                                                          : sizeof(SQL_INTERVAL_STRUCT);
             }
         std::vector<std::unique_ptr<char[]>> textos(n);
         std::vector<std::vector<SQLLEN>> indicadores(n, std::vector<SQLLEN>(filasPorBloque));
@@ -521,6 +524,8 @@ public:
                         agregarFecha(i, *reinterpret_cast<const SQL_DATE_STRUCT*>(valor));
                     } else if (ind == SQL_NULL_DATA)
                         agregar(i, nullptr, 0, true);
+                    else if (tipos[i] == SQL_C_INTERVAL_HOUR_TO_SECOND)
+                        agregarHora(i, *reinterpret_cast<const SQL_INTERVAL_STRUCT*>(valor));
                     else if (ind == SQL_NO_TOTAL || static_cast<size_t>(ind) >= anchos[i])
                         return false;
                     else
@@ -578,6 +583,23 @@ private:
         digitos(texto + 8, d.day, 2);
         agregar(columna, texto, sizeof texto, false);
     }
+    // A time as the driver writes it: "HH:MM:SS", "-HH:MM:SS", "838:59:59".
+    void agregarHora(size_t columna, const SQL_INTERVAL_STRUCT& h) {
+        const SQL_DAY_SECOND_STRUCT& t = h.intval.day_second;
+        char texto[16];
+        char* p = texto;
+        if (h.interval_sign == SQL_TRUE)
+            *p++ = '-';
+        const int cifrasHora = t.hour >= 100 ? 3 : 2; // at most 838
+        digitos(p, t.hour, cifrasHora);
+        p += cifrasHora;
+        *p++ = ':';
+        digitos(p, t.minute, 2);
+        p[2] = ':';
+        digitos(p + 3, t.second, 2);
+        p += 5;
+        agregar(columna, texto, static_cast<size_t>(p - texto), false);
+    }
     static void digitos(char* destino, unsigned valor, int cuantos) {
         for (int k = cuantos - 1; k >= 0; --k, valor /= 10)
             destino[k] = static_cast<char>('0' + valor % 10);
@@ -593,7 +615,7 @@ private:
     SQLHSTMT st_;
     RecordSet& rs_;
     std::vector<size_t> anchos_;       // bytes of each column's text buffer
-    std::vector<bool> enPartes_;       // a date column read as its parts
+    std::vector<SQLSMALLINT> partes_;  // the C type of a column read as its parts, or 0
 };
 
 RecordSet Conexion::consultar(const QString& sentencia) {
@@ -612,8 +634,8 @@ RecordSet Conexion::consultar(const QString& sentencia) {
         SQLSetStmtAttr(st, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(1), 0);
         SQLSetStmtAttr(st, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
     };
-    // Blocks with dates as their parts; blocks all as text when a date did not come
-    // as its parts; one value at a time when a value did not fit its buffer.
+    // Blocks with dates and times as their parts; blocks all as text when a date did
+    // not come as its parts; one value at a time when a value did not fit its buffer.
     enum class Modo { Partes, Texto, ValorPorValor };
     for (Modo modo : {Modo::Partes, Modo::Texto, Modo::ValorPorValor}) {
         try {
