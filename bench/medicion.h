@@ -1,6 +1,7 @@
 #pragma once
-// Timing helpers of the benchmarks: the median of several runs after a warm-up, the
-// peak memory of a run, and the rows of the results table.
+// Timing helpers of the benchmarks: works timed turn about with their baselines (the
+// median of several rounds after a warm-up), the memory a run needs, the mariadb
+// client as a baseline, and the rows of the results table.
 #include <QElapsedTimer>
 #include <QFile>
 #include <QString>
@@ -8,7 +9,10 @@
 #include <QTemporaryFile>
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <malloc.h>
 #include <poll.h>
 #include <signal.h>
@@ -16,9 +20,6 @@
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <cstdio>
-#include <cstring>
-#include <functional>
 #include <utility>
 #include <vector>
 

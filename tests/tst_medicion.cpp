@@ -2,6 +2,7 @@
 // what it wrote to its error output, so that a benchmark never stops without a word.
 #include "medicion.h"
 
+#include <QTemporaryFile>
 #include <QTest>
 
 class TstMedicion : public QObject {
@@ -39,6 +40,20 @@ private Q_SLOTS:
             << sh << QStringList{QStringLiteral("-c"), QStringLiteral("echo aviso >&2")} << true
             << QStringList{};
     }
+    // The script a baseline reads comes in on its standard input.
+    void entradaDesdeArchivo() {
+        QTemporaryFile guion;
+        QVERIFY(guion.open());
+        guion.write("echo leido >&2; exit 4\n");
+        guion.flush();
+        for (bool memoria : {false, true}) {
+            const Ejecucion e = Lanzar(QStringLiteral("/bin/sh"), {}, guion.fileName(), memoria);
+            QVERIFY2(e.fallo.contains(QStringLiteral("exit status 4")) &&
+                         e.fallo.contains(QStringLiteral("leido")),
+                     qPrintable(e.fallo));
+        }
+    }
+
     void falloConSuMotivo() {
         QFETCH(QString, programa);
         QFETCH(QStringList, argumentos);
