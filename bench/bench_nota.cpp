@@ -68,7 +68,8 @@ int main(int argc, char* argv[]) {
     borrar();
     const QString grabacion = carpeta.filePath(QStringLiteral("grabar.sql"));
     EscribirGuion(grabacion, Capturar(grabar));
-    const Comparacion grabada = CompararConCliente(grabar, {GuionLocal(grabacion)}, veces, 7, borrar);
+    const Comparacion grabada =
+        CompararConCliente(grabar, {GuionLocal(grabacion)}, veces, 15, borrar);
 
     // The load of a saved note into the editor (screen built, note and lines read).
     borrar();
@@ -83,7 +84,7 @@ int main(int argc, char* argv[]) {
     };
     const QString carga = carpeta.filePath(QStringLiteral("cargar.sql"));
     EscribirGuion(carga, Capturar([] { NVENotaVenta editor; }), veces);
-    const Comparacion cargada = CompararConCliente(abrir, {GuionLocal(carga)}, veces);
+    const Comparacion cargada = CompararConCliente(abrir, {GuionLocal(carga)}, veces, 15);
     borrar();
 
     const QString cliente =

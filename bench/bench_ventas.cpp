@@ -67,7 +67,7 @@ int main(int argc, char* argv[]) {
     EstablecerInterceptor({});
     const QString producto = carpeta.filePath(QStringLiteral("producto.sql"));
     EscribirGuion(producto, sentencias, veces);
-    const Comparacion codigo = CompararConCliente(entrar, {GuionLocal(producto)}, veces);
+    const Comparacion codigo = CompararConCliente(entrar, {GuionLocal(producto)}, veces, 15);
 
     Imprimir({Linea(QStringLiteral("Product lookup search (5,000 of 50k products)"), lista.programa,
                     QStringLiteral("`mariadb --quick` client, same statement"), lista.cliente, 2),

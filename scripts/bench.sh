@@ -108,8 +108,8 @@ if [ -z "${CORVELLA_BENCHES:-}" ] && [ "${CORVELLA_SANITIZE:-OFF}" != ON ]; then
     echo
     echo "- Every figure and its baseline run turn about, run after run, in the same process"
     echo "  and against the same servers, so that both meet the same machine: 7 rounds after a"
-    echo "  warm-up round (the send: 5). Times are the median with the fastest and slowest in"
-    echo "  brackets."
+    echo "  warm-up round (the small operations: 15; the send: 5). Times are the median with the"
+    echo "  fastest and slowest in brackets."
     echo "- The \`mariadb\` client runs in its fastest honest form: \`--quick\` (each row printed"
     echo "  as it arrives, not the whole result held first), \`--batch\`, output to /dev/null,"
     echo "  started with posix_spawn. Its start-up and connection are timed on their own in the"

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <sql.h>
 #include <sqlext.h>
 #include <sqlucode.h>
@@ -470,10 +471,16 @@ public:
         return caben;
     }
 
-    // Blocks of rows into column-wise bound buffers, the dates and times that may come
-    // as their parts so when `enPartes`; false when a value did not fit its buffer
-    // after all or a date did not come as its parts (the result set is then incomplete).
-    bool leerEnBloques(bool enPartes) {
+    // How a result is read: in blocks with dates and times as their parts, in blocks
+    // all as text, or one value at a time in pieces as long as each value is.
+    enum class Modo { Partes, Texto, ValorPorValor };
+
+    // Blocks of rows into column-wise bound buffers, dates and times as their parts
+    // in the mode Partes.  Returns the mode to read the result again with when this
+    // one could not hold it (the result set is then incomplete): a date that did not
+    // come as its parts, a value that did not fit its buffer after all.
+    std::optional<Modo> leerEnBloques(Modo modo) {
+        const bool enPartes = modo == Modo::Partes;
         const size_t n = anchos_.size();
         // The driver holds the whole result already and knows its row count: a small
         // result gets small buffers.
@@ -512,7 +519,7 @@ public:
         for (;;) {
             const SQLRETURN r = SQLFetch(st_);
             if (r == SQL_NO_DATA)
-                return true;
+                return std::nullopt;
             comprobar(r);
             for (SQLULEN fila = 0; fila < leidas; ++fila) {
                 for (size_t i = 0; i < n; ++i) {
@@ -520,14 +527,14 @@ public:
                     const char* valor = textos[i].get() + fila * anchos[i];
                     if (tipos[i] == SQL_C_TYPE_DATE) {
                         if (ind == SQL_NULL_DATA)
-                            return false; // the zero date: read again as text
+                            return Modo::Texto; // the zero date
                         agregarFecha(i, *reinterpret_cast<const SQL_DATE_STRUCT*>(valor));
                     } else if (ind == SQL_NULL_DATA)
                         agregar(i, nullptr, 0, true);
                     else if (tipos[i] == SQL_C_INTERVAL_HOUR_TO_SECOND)
                         agregarHora(i, *reinterpret_cast<const SQL_INTERVAL_STRUCT*>(valor));
                     else if (ind == SQL_NO_TOTAL || static_cast<size_t>(ind) >= anchos[i])
-                        return false;
+                        return Modo::ValorPorValor; // wider than the driver announced
                     else
                         agregar(i, valor, largoTexto(valor, anchos[i]), false);
                 }
@@ -634,23 +641,22 @@ RecordSet Conexion::consultar(const QString& sentencia) {
         SQLSetStmtAttr(st, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(1), 0);
         SQLSetStmtAttr(st, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
     };
-    // Blocks with dates and times as their parts; blocks all as text when a date did
-    // not come as its parts; one value at a time when a value did not fit its buffer.
-    enum class Modo { Partes, Texto, ValorPorValor };
-    for (Modo modo : {Modo::Partes, Modo::Texto, Modo::ValorPorValor}) {
+    // Blocks with dates and times as their parts, else all as text, else one value at a
+    // time; a result that one way cannot hold is read again the next way.
+    for (LectorResultado::Modo modo = LectorResultado::Modo::Partes;;) {
         try {
             verificar(ejecutarTexto(st, sentencia), SQL_HANDLE_STMT, st,
                       "NO SE PUDO EJECUTAR LA CONSULTA");
             RecordSet rs;
             LectorResultado lector(st, rs);
-            const bool caben = lector.describirColumnas();
-            if (modo != Modo::ValorPorValor && caben) {
-                if (!lector.leerEnBloques(modo == Modo::Partes)) {
-                    reponer();
-                    continue;
-                }
-            } else {
+            if (!lector.describirColumnas())
+                modo = LectorResultado::Modo::ValorPorValor;
+            if (modo == LectorResultado::Modo::ValorPorValor) {
                 lector.leerValorPorValor();
+            } else if (const auto otro = lector.leerEnBloques(modo)) {
+                reponer();
+                modo = *otro;
+                continue;
             }
             reponer();
             rs.abierto_ = true;
@@ -661,7 +667,6 @@ RecordSet Conexion::consultar(const QString& sentencia) {
             throw;
         }
     }
-    Q_UNREACHABLE();
 }
 
 void Conexion::comenzarTransaccion() {
