@@ -32,4 +32,15 @@ if(CORVELLA_SANITIZE)
     $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:${CMAKE_CURRENT_LIST_DIR}/sanitizers.cpp>)
   target_compile_definitions(corvella_settings INTERFACE
     CORVELLA_LSAN_SUPRESIONES="${CMAKE_CURRENT_LIST_DIR}/lsan.supp")
+  # Qt's JPEG plugin, loaded when a screen shows a picture, brings libjpeg, whose
+  # thread-local value glibc then keeps in a small block of the heap; this GCC's leak
+  # checker reads the size of such a block from bytes that its own allocator does not
+  # keep there, and at the program's end it may crash walking that garbage ("Tracer
+  # caught signal 11"), depending on what the heap held.  Loaded with every program
+  # from the start, libjpeg keeps its value in the initial thread-local area instead.
+  find_library(CORVELLA_LIBJPEG NAMES libjpeg.so.62 jpeg)
+  if(CORVELLA_LIBJPEG)
+    target_link_options(corvella_settings INTERFACE
+      "$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:LINKER:--push-state,--no-as-needed,${CORVELLA_LIBJPEG},--pop-state>")
+  endif()
 endif()
