@@ -9,12 +9,13 @@
 #include "basedatos.h"
 #include "data/acceso.h"
 #include "entornoguion.h"
+#include "formatos/formatos.h"
+#include "lists/exportar.h"
 #include "lists/hojacalculo.h"
 #include "lists/lista.h"
 #include "medicion.h"
 #include "parametric/metadatos.h"
 #include "parametric/sysvisor.h"
-#include "ui/formatos.h"
 
 #include <QApplication>
 #include <QDir>
@@ -43,11 +44,11 @@ Celdas celdasDe(const Lista& lista) {
         c.encabezados.push_back(columna.titulo.toStdString());
         c.anchos.push_back(columna.anchoTwips / 100.0);
         const QChar tipo = TipoTag(columna.tag);
-        c.formatos.push_back(tipo == u'N' ? FormatoNumeroHoja(DecimalesTag(columna.tag),
-                                                              QStringLiteral("###0"))
-                                                .toStdString()
-                             : tipo == u'F' ? std::string("dd-mm-yyyy")
-                                            : std::string());
+        c.formatos.push_back(
+            tipo == u'N'
+                ? FormatoNumeroHoja(DecimalesTag(columna.tag), QStringLiteral("###0")).toStdString()
+            : tipo == u'F' ? std::string("dd-mm-yyyy")
+                           : std::string());
     }
     for (int f = 0; f < lista.filas(); ++f) {
         std::vector<Valor> fila;
@@ -134,15 +135,14 @@ int main(int argc, char* argv[]) {
     const Celdas celdas = celdasDe(*grilla);
     const std::string ruta =
         QDir(carpeta.path()).filePath(QStringLiteral("minimo.xlsx")).toStdString();
-    const std::vector<Medicion> m = MedirTurnos({[&] {
-                                                     const QString exportada = ExportarLista(
-                                                         grilla, titulos, &visor, false);
-                                                     if (exportada.isEmpty() ||
-                                                         !guion.mensajes.isEmpty())
-                                                         qFatal("the export failed");
-                                                     QFile::remove(exportada);
-                                                 },
-                                                 [&] { escribirMinimo(celdas, ruta); }});
+    const std::vector<Medicion> m =
+        MedirTurnos({[&] {
+                         const QString exportada = ExportarLista(grilla, titulos, &visor, false);
+                         if (exportada.isEmpty() || !guion.mensajes.isEmpty())
+                             qFatal("the export failed");
+                         QFile::remove(exportada);
+                     },
+                     [&] { escribirMinimo(celdas, ruta); }});
 
     Imprimir({Linea(QStringLiteral("Export of 100k rows × 10 columns (the viewer's grid)"), m[0],
                     QStringLiteral("minimal libxlsxwriter program, same cells"), m[1], 1.5)});

@@ -12,7 +12,7 @@
 #include "data/parametros.h"
 #include "entornoguion.h"
 #include "exchange/envio.h"
-#include "ui/formatos.h"
+#include "formatos/formatos.h"
 
 #include <QCoreApplication>
 #include <cstdio>

@@ -1,12 +1,12 @@
 // Data access routines against the real local (and central) server.
 #include "basedatos.h"
 #include "data/acceso.h"
-#include "data/combos.h"
 #include "data/sql.h"
 #include "entornoguion.h"
+#include "formatos/formatos.h"
 #include "parametric/busqueda.h"
 #include "sales/frmayuda.h"
-#include "ui/formatos.h"
+#include "ui/combos.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -17,13 +17,6 @@
 class TstAcceso : public QObject {
     Q_OBJECT
     EntornoGuion guion;
-
-    int mensajesCon(const QString& texto) const {
-        int n = 0;
-        for (const auto& m : guion.mensajes)
-            n += m.texto == texto ? 1 : 0;
-        return n;
-    }
 
 private Q_SLOTS:
     void initTestCase() {
@@ -122,42 +115,53 @@ private Q_SLOTS:
         QCOMPARE(SentenciaSQL, QStringLiteral("SELECT max(cli_id) as max FROM mae_clientes"));
     }
 
-    void consultaConErrorSeInformaUnaVezYElResultadoQuedaCerrado() {
+    // The data layer shows nothing: a refused query passes the database's own failure,
+    // naming the statement, and leaves the result set closed.
+    void consultaRechazadaPasaElErrorDeLaBaseConSuSentencia() {
         AbrirConsulta(RecordsetGeneral, QStringLiteral("SELECT 1"));
         QVERIFY(RecordsetGeneral.abierto());
-        AbrirConsulta(RecordsetGeneral, QStringLiteral("SELEC par_id FROM sys_parametros"));
-        QCOMPARE(guion.mensajes.size(), 1);
-        QCOMPARE(guion.mensajes[0].texto,
-                 QStringLiteral("NO SE PUEDE REALIZAR ESTA CONSULTA AL SERVIDOR"));
-        QCOMPARE(guion.mensajes[0].icono, Icono::Informacion);
-        QCOMPARE(guion.mensajes[0].titulo, TituloPrograma());
+        const QString mala = QStringLiteral("SELEC par_id FROM sys_parametros");
+        try {
+            AbrirConsulta(RecordsetGeneral, mala);
+            QFAIL("a refused query passed");
+        } catch (const Fallo& fallo) {
+            QCOMPARE(fallo.numero(), 1064);
+            QVERIFY(fallo.descripcion().contains(QStringLiteral("SQL syntax")));
+            QCOMPARE(fallo.estado(), QStringLiteral("42000"));
+            QCOMPARE(fallo.sentencia(), mala);
+        }
         QVERIFY(!RecordsetGeneral.abierto());
-        // The caller's next use fails in a way it can report.
+        try {
+            (void)SiguienteId(QStringLiteral("x_id"), QStringLiteral("no_existe"));
+            QFAIL("a query on a missing table passed");
+        } catch (const Fallo& fallo) {
+            QCOMPARE(fallo.numero(), 1146);
+            QCOMPARE(fallo.sentencia(), QStringLiteral("SELECT max(x_id) as max FROM no_existe"));
+        }
+        // A statement without a result names itself too; a failure of no statement
+        // names none.
+        try {
+            ConexionLocal.ejecutar(QStringLiteral("UPDATE no_existe SET x=1"));
+            QFAIL("an update of a missing table passed");
+        } catch (const Fallo& fallo) {
+            QCOMPARE(fallo.sentencia(), QStringLiteral("UPDATE no_existe SET x=1"));
+        }
         try {
             (void)RecordsetGeneral.cantidad();
             QFAIL("a closed result set answered");
         } catch (const Fallo& fallo) {
             QCOMPARE(fallo.numero(), 3704);
+            QVERIFY(fallo.sentencia().isEmpty());
         }
-        QVERIFY_THROWS_EXCEPTION(Fallo, (void)RecordsetGeneral[QStringLiteral("par_id")]);
-        QCOMPARE(guion.mensajes.size(), 1);
+        QVERIFY(guion.mensajes.isEmpty());
     }
 
-    void siguienteIdDeTablaInexistenteFallaEnElLlamador() {
-        QVERIFY_THROWS_EXCEPTION(
-            Fallo, (void)SiguienteId(QStringLiteral("x_id"), QStringLiteral("no_existe")));
-        QCOMPARE(mensajesCon(QStringLiteral("NO SE PUEDE REALIZAR ESTA CONSULTA AL SERVIDOR")), 1);
-    }
-
-    void servidorCerradoSeInformaComoConsultaFallida() {
-        Conexion cerrada;
+    void servidorCerradoFallaSinMostrarNada() {
         RecordSet rs;
-        AbrirConsultaServidor(rs, QStringLiteral("SELECT 1")); // open or not, it must not crash
         ConexionServidor.cerrar();
-        AbrirConsultaServidor(rs, QStringLiteral("SELECT 1"));
+        QVERIFY_THROWS_EXCEPTION(Fallo, AbrirConsultaServidor(rs, QStringLiteral("SELECT 1")));
         QVERIFY(!rs.abierto());
-        QCOMPARE(mensajesCon(QStringLiteral("NO SE PUEDE REALIZAR ESTA CONSULTA AL SERVIDOR")), 1);
-        QVERIFY_THROWS_EXCEPTION(Fallo, cerrada.ejecutar(QStringLiteral("SELECT 1")));
+        QVERIFY(guion.mensajes.isEmpty());
     }
 
     void llenarComboConPrimeraEntradaSinFilas() {
@@ -395,9 +399,8 @@ private Q_SLOTS:
         QString consulta = QStringLiteral("SELECT id");
         for (const QString& c : columnas)
             consulta += u',' + c + QStringLiteral(",CAST(") + c + QStringLiteral(" AS CHAR)");
-        const RecordSet rs =
-            ConexionLocal.consultar(consulta + QStringLiteral(" FROM fechas ") + donde +
-                                    QStringLiteral(" ORDER BY id"));
+        const RecordSet rs = ConexionLocal.consultar(consulta + QStringLiteral(" FROM fechas ") +
+                                                     donde + QStringLiteral(" ORDER BY id"));
         QCOMPARE(rs.cantidad(), filas);
         for (qsizetype f = 0; f < rs.cantidad(); ++f)
             for (int k = 0; k < columnas.size(); ++k) {

@@ -1,8 +1,8 @@
 // Screen and input conventions with real widgets and real key events.
 #include "entornoguion.h"
+#include "formatos/formatos.h"
 #include "lists/lista.h"
 #include "ui/convenciones.h"
-#include "ui/formatos.h"
 #include "ui/pantalla.h"
 
 #include <QApplication>

@@ -6,9 +6,9 @@
 #include "entornoguion.h"
 #include "exchange/envio.h"
 #include "exchange/nveenviodatos.h"
+#include "formatos/formatos.h"
 #include "lists/lista.h"
 #include "pantallas.h"
-#include "ui/formatos.h"
 
 #include <QElapsedTimer>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "ui/formatos.h"
+#include "formatos/formatos.h"
 
 #include <QTest>
 

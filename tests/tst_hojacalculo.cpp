@@ -3,6 +3,7 @@
 #include "data/parametros.h"
 #include "entornoguion.h"
 #include "libro.h"
+#include "lists/exportar.h"
 #include "lists/hojacalculo.h"
 #include "lists/lista.h"
 
@@ -20,10 +21,10 @@ namespace {
 // The sales note's line list, as the editor sets it up.
 void columnasDetalle(Lista& lista) {
     const std::tuple<QString, int, QString> detalle[] = {
-        {u"ID"_s, 900, u"N109"_s},        {u"Descripcion"_s, 4200, u"T100"_s},
-        {u"Stock"_s, 1000, u"N100"_s},    {u"Unitario"_s, 1100, u"N100"_s},
-        {u"Cantidad"_s, 1000, u"N100"_s}, {u"% Descto"_s, 1000, u"N102"_s},
-        {u"Total"_s, 1300, u"N100S"_s},   {u"Can x Emb"_s, 1000, u"N100"_s},
+        {u"ID"_s, 900, u"N109"_s},           {u"Descripcion"_s, 4200, u"T100"_s},
+        {u"Stock"_s, 1000, u"N100"_s},       {u"Unitario"_s, 1100, u"N100"_s},
+        {u"Cantidad"_s, 1000, u"N100"_s},    {u"% Descto"_s, 1000, u"N102"_s},
+        {u"Total"_s, 1300, u"N100S"_s},      {u"Can x Emb"_s, 1000, u"N100"_s},
         {u"Codigo Barra"_s, 1800, u"N109"_s}};
     for (const auto& [titulo, ancho, tag] : detalle)
         lista.agregarColumna(titulo, ancho, Qt::AlignLeft, tag);
@@ -108,12 +109,12 @@ private Q_SLOTS:
     void notaDeVentaDeTresLineas() {
         Lista lista;
         columnasDetalle(lista);
-        agregar(lista, {u"1001"_s, u"ACEITE MARAVILLA 1 LT"_s, u"100"_s, u"25"_s, u"12"_s, u"10,50"_s, u"269"_s,
-                        u"12"_s, u"7801"_s});
-        agregar(lista, {u"1002"_s, u"ARROZ GRADO 1"_s, u"5"_s, u"1.390"_s, u"1"_s, u"0,00"_s, u"1.390"_s, u"10"_s,
-                        u"7802"_s});
-        agregar(lista, {u"1004"_s, u"HARINA O'HIGGINS"_s, u"12"_s, u"1.090"_s, u"3"_s, u"5,00"_s, u"3.107"_s, u"10"_s,
-                        u"7804"_s});
+        agregar(lista, {u"1001"_s, u"ACEITE MARAVILLA 1 LT"_s, u"100"_s, u"25"_s, u"12"_s,
+                        u"10,50"_s, u"269"_s, u"12"_s, u"7801"_s});
+        agregar(lista, {u"1002"_s, u"ARROZ GRADO 1"_s, u"5"_s, u"1.390"_s, u"1"_s, u"0,00"_s,
+                        u"1.390"_s, u"10"_s, u"7802"_s});
+        agregar(lista, {u"1004"_s, u"HARINA O'HIGGINS"_s, u"12"_s, u"1.090"_s, u"3"_s, u"5,00"_s,
+                        u"3.107"_s, u"10"_s, u"7804"_s});
         const QStringList titulos{u"N° N.VENTA : 12"_s, u"RUT: 76345120-8 COMERCIAL LOS ANDES"_s,
                                   u"DIRECCION: AV. O'HIGGINS 1450"_s, u"CIUDAD: SANTIAGO"_s,
                                   u"OBSERVACION: ENTREGAR EN LA MAÑANA"_s};
@@ -190,8 +191,8 @@ private Q_SLOTS:
         agregar(lista, {u"5"_s, u"24"_s, u"03-12-2026"_s, u"CINCO"_s, u""_s});
         lista.setNegrita(3, 3, true);
 
-        const QStringList titulos{u"INFORME DE NOTAS DE VENTA"_s, u"FECHA INFORME: 12-12-2026 - 10:30"_s,
-                                  u""_s};
+        const QStringList titulos{u"INFORME DE NOTAS DE VENTA"_s,
+                                  u"FECHA INFORME: 12-12-2026 - 10:30"_s, u""_s};
         const QString ruta = ExportarLista(&lista, titulos, nullptr, true);
         QVERIFY(guion.mensajes.isEmpty());
         const Libro libro = prueba::LeerLibro(ruta);
@@ -240,7 +241,8 @@ private Q_SLOTS:
     void exportacionesDelMismoSegundo() {
         Lista lista;
         columnasDetalle(lista);
-        agregar(lista, {u"1001"_s, u"ACEITE"_s, u"1"_s, u"25"_s, u"1"_s, u"0,00"_s, u"25"_s, u"12"_s, u"7801"_s});
+        agregar(lista, {u"1001"_s, u"ACEITE"_s, u"1"_s, u"25"_s, u"1"_s, u"0,00"_s, u"25"_s,
+                        u"12"_s, u"7801"_s});
         const QString primera = ExportarLista(&lista, {u"INFORME"_s, u""_s, u""_s}, nullptr, false);
         const QString segunda = ExportarLista(&lista, {u"INFORME"_s, u""_s, u""_s}, nullptr, false);
         QCOMPARE(QFileInfo(segunda).fileName(), u"INFORME 2026-12-12 10.30.15 (2).xlsx"_s);
@@ -251,7 +253,8 @@ private Q_SLOTS:
     void fallosConMensaje() {
         Lista lista;
         columnasDetalle(lista);
-        agregar(lista, {u"1001"_s, u"ACEITE"_s, u"1"_s, u"25"_s, u"1"_s, u"0,00"_s, u"25"_s, u"12"_s, u"7801"_s});
+        agregar(lista, {u"1001"_s, u"ACEITE"_s, u"1"_s, u"25"_s, u"1"_s, u"0,00"_s, u"25"_s,
+                        u"12"_s, u"7801"_s});
 
         // The documents folder cannot be made: a file stands in its place.
         QFile estorbo(documentos());

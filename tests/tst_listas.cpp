@@ -3,11 +3,11 @@
 #include "data/acceso.h"
 #include "data/parametros.h"
 #include "entornoguion.h"
+#include "formatos/formatos.h"
 #include "lists/claves.h"
 #include "lists/lista.h"
 #include "lists/rutinas.h"
 #include "platform/tramos.h"
-#include "ui/formatos.h"
 
 #include <QLineEdit>
 #include <QTest>

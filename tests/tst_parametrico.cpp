@@ -3,7 +3,9 @@
 #include "customers/rut.h"
 #include "data/acceso.h"
 #include "data/parametros.h"
+#include "data/sesion.h"
 #include "entornoguion.h"
+#include "formatos/formatos.h"
 #include "libro.h"
 #include "lists/lista.h"
 #include "pantallas.h"
@@ -13,7 +15,7 @@
 #include "parametric/sysbuscar.h"
 #include "parametric/sysnuevo.h"
 #include "parametric/sysvisor.h"
-#include "ui/formatos.h"
+#include "sales/notasenvisor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -109,6 +111,7 @@ private Q_SLOTS:
     void initTestCase() {
         EstablecerEntorno(&guion);
         prueba::ConectarLocal();
+        RegistrarNotasEnVisor();
     }
     void init() {
         prueba::ConectarLocal();
@@ -167,12 +170,15 @@ private Q_SLOTS:
         QCOMPARE(g->filas(), 30001);
         for (int f = 0; f < g->filas(); ++f) {
             const int id = f + 1;
-            const QString esperado[] = {
-                QString::number(id), QString::number(id),
-                Formato(QDate(2024, 1, 1).addDays(id % 366), u"DD-MM-YYYY"),
-                id % 2 ? QStringLiteral("EL ÑANDÚ SPA") : QStringLiteral("COMERCIAL LOS ANDES"),
-                QStringLiteral("1"), QStringLiteral("LUNES"), Formato(id * 1000.0, u"#,##0"),
-                QStringLiteral("NOTA %1").arg(id)};
+            const QString esperado[] = {QString::number(id),
+                                        QString::number(id),
+                                        Formato(QDate(2024, 1, 1).addDays(id % 366), u"DD-MM-YYYY"),
+                                        id % 2 ? QStringLiteral("EL ÑANDÚ SPA")
+                                               : QStringLiteral("COMERCIAL LOS ANDES"),
+                                        QStringLiteral("1"),
+                                        QStringLiteral("LUNES"),
+                                        Formato(id * 1000.0, u"#,##0"),
+                                        QStringLiteral("NOTA %1").arg(id)};
             for (int c = 0; c < 8; ++c)
                 QVERIFY2(g->texto(f, c) == esperado[c],
                          qPrintable(QStringLiteral("row %1, column %2: %3 instead of %4")
@@ -288,6 +294,85 @@ private Q_SLOTS:
         pulsar(&visor, "cmdEliminar");
         QCOMPARE(guion.mensajes.size(), 1);
         QCOMPARE(guion.mensajes[0].icono, Icono::Informacion);
+    }
+
+    // Only the viewer of the sales notes annuls notes: the viewer of any other table
+    // (automatic or not) has "Eliminar" disabled and annuls nothing, and a table that
+    // is not automatic and has no screens of its own has no editor either.
+    void eliminarSoloEnElVisorDeLasNotas_data() {
+        QTest::addColumn<int>("tabla");
+        QTest::addColumn<bool>("nuevoYFicha");
+        QTest::addColumn<bool>("elimina");
+        QTest::newRow("notas de venta") << 10 << true << true;
+        QTest::newRow("automatica") << 30 << true << false;
+        QTest::newRow("sin pantallas propias") << 20 << false << false;
+    }
+    void eliminarSoloEnElVisorDeLasNotas() {
+        QFETCH(int, tabla);
+        QFETCH(bool, nuevoYFicha);
+        QFETCH(bool, elimina);
+        ConexionLocal.ejecutar(QStringLiteral(
+            "INSERT INTO sys_tabla_parametrica (tpa_id,tpa_titulo,tpa_tabla_origen,"
+            "tpa_where_visor,tpa_order_visor,tpa_automatico,tpa_formulario) VALUES "
+            "(20,'Vendedores','mae_vendedores','','ORDER BY ven_id','NO','frmVendedores')"));
+        ConexionLocal.ejecutar(QStringLiteral(
+            "INSERT INTO sys_tabla_parametrica_mov (tpa_id,tpm_orden,tpm_nombre_campo,"
+            "tpm_titulo_campo,tpm_tipo_dato,tpm_cantidad_decimal,tpm_tipo_control,"
+            "tpm_longitud_control,tpm_graba_del_control,tpm_primary_key,"
+            "tpm_muestra_grilla_visualizacion,tpa_editable_ficha) VALUES "
+            "(20,1,'ven_id','Código','N',0,'text',900,'texto','SI','SI','SI')"));
+        // Vendor 7 and 12 share their numbers with two notes.
+        ConexionLocal.ejecutar(
+            QStringLiteral("INSERT INTO mae_vendedores (ven_id,ven_rut,ven_nombre) VALUES "
+                           "(7,'7-1','A'),(12,'12-2','B')"));
+        IdTablaParametrica = static_cast<qint16>(tabla);
+        SysVisor visor;
+        QVERIFY(guion.mensajes.isEmpty());
+        Lista* g = grilla(&visor);
+        QVERIFY(g->filas() >= 2);
+        for (const char* boton : {"cmdNuevo", "cmdFicha"})
+            QCOMPARE(prueba::Control<QPushButton>(&visor, QString::fromLatin1(boton))->isEnabled(),
+                     nuevoYFicha);
+        auto* eliminar = prueba::Control<QPushButton>(&visor, QStringLiteral("cmdEliminar"));
+        QCOMPARE(eliminar->isEnabled(), elimina);
+        g->marcarTodas(true);
+        guion.respuestas = {Respuesta::Si, Respuesta::Si, Respuesta::Si};
+        QTest::mouseClick(eliminar, Qt::LeftButton);
+        QCOMPARE(consultar("SELECT count(*) FROM nve_nota_venta WHERE nve_estado='NU'")[0].entero(),
+                 elimina ? 3 : 0);
+        QCOMPARE(guion.mensajes.isEmpty(), !elimina);
+    }
+
+    // A refused query is said once, where the user acted, and the error log keeps
+    // what the database said and the statement it refused.
+    void consultaRechazadaSeInformaUnaVezConElErrorDeLaBase() {
+        UsuarioActual = QStringLiteral("jperez");
+        ConexionLocal.ejecutar(QStringLiteral(
+            "INSERT INTO sys_tabla_parametrica_mov (tpa_id,tpm_orden,tpm_nombre_campo,"
+            "tpm_titulo_campo,tpm_tipo_dato,tpm_cantidad_decimal,tpm_tipo_control,"
+            "tpm_longitud_control,tpm_graba_del_control,tpm_muestra_grilla_visualizacion) "
+            "VALUES (10,8,'nve_no_existe','Nada','T',0,'text',900,'texto','SI')"));
+        IdTablaParametrica = 10;
+        SysVisor visor;
+        QCOMPARE(guion.mensajes.size(), 1);
+        const QString texto = guion.mensajes[0].texto;
+        QVERIFY2(
+            texto.startsWith(QStringLiteral("SE PRODUJO EL SIGUIENTE ERROR !!!\rDESCRIPCION: ")) &&
+                texto.contains(QStringLiteral("]Unknown column 'nve_no_existe'")),
+            qPrintable(texto));
+        QVERIFY(guion.mensajes[0].texto.endsWith(
+            QStringLiteral("\rNUMERO: 1054\rSE GENERO REGISTRO DE ERROR AUTOMATICAMENTE")));
+        const RecordSet error =
+            consultar("SELECT err_formulario,err_numero,err_descripcion FROM sys_error");
+        QCOMPARE(error.cantidad(), 1);
+        QCOMPARE(error[0].texto(), QStringLiteral("SysVisor"));
+        QCOMPARE(error[1].entero(), 1054);
+        const QString descripcion = error[2].texto();
+        QVERIFY2(descripcion.contains(QStringLiteral("]Unknown column nve_no_existe")) &&
+                     descripcion.contains(QStringLiteral(" | SQL: SELECT nve_id,nve_fecha,")) &&
+                     descripcion.contains(QStringLiteral("nve_no_existe FROM nve_nota_venta")),
+                 qPrintable(descripcion));
+        QCOMPARE(grilla(&visor)->filas(), 0);
     }
 
     void chkMarcaTodasYLasNuevasFilas() {

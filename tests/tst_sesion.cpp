@@ -4,11 +4,11 @@
 #include "basedatos.h"
 #include "data/acceso.h"
 #include "data/parametros.h"
-#include "data/registroerror.h"
 #include "data/sesion.h"
 #include "entornoguion.h"
 #include "pantallas.h"
 #include "platform/entorno.h"
+#include "ui/fallos.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -56,6 +56,8 @@ const QString lineasSql =
                    "FROM nve_nota_venta_mov WHERE nve_id=%1 ORDER BY pro_codigo_plu");
 } // namespace
 
+using namespace Qt::StringLiterals;
+
 class TstVentas : public QObject {
     Q_OBJECT
     EntornoGuion guion;
@@ -318,6 +320,44 @@ private Q_SLOTS:
         QCOMPARE(guion.mensajes.last().icono, Icono::Critico);
         QVERIFY(caja(editor, "txtID")->hasFocus());
         QCOMPARE(caja(editor, "txtNombre")->text(), QString());
+    }
+
+    // A query the database refuses while a field is checked (a lost connection, say)
+    // is said once; the field keeps the focus and nothing else happens.
+    void consultaRechazadaAlValidarSeDiceUnaVez_data() {
+        QTest::addColumn<QByteArray>("campo");
+        QTest::addColumn<QString>("valor");
+        QTest::addColumn<QString>("rechazada"); // the start of the refused statement
+        QTest::newRow("cliente") << QByteArray("txtID") << u"1"_s << u"SELECT cli_rut"_s;
+        QTest::newRow("producto") << QByteArray("txtPLU") << u"1002"_s
+                                  << u"SELECT pro_nombre_producto"_s;
+        QTest::newRow("saldo") << QByteArray("txtPLU") << u"1002"_s
+                               << u"SELECT pro_entradas_bodega"_s;
+        QTest::newRow("lista de precios")
+            << QByteArray("txtPLU") << u"1002"_s << u"SELECT lpm_precio"_s;
+    }
+    void consultaRechazadaAlValidarSeDiceUnaVez() {
+        QFETCH(QByteArray, campo);
+        QFETCH(QString, valor);
+        QFETCH(QString, rechazada);
+        abrirEditor(true);
+        if (campo != "txtID")
+            escribir("txtID", QStringLiteral("1"));
+        guion.reiniciar();
+        EstablecerInterceptor([&](const Conexion&, const QString& sentencia) {
+            if (sentencia.startsWith(rechazada))
+                throw Fallo(2013, QStringLiteral("Lost connection to server during query"),
+                            QStringLiteral("HY000"));
+        });
+        escribir(campo.constData(), valor);
+        EstablecerInterceptor({});
+        QCOMPARE(textos(), QStringList{u"NO SE PUEDE REALIZAR ESTA CONSULTA AL SERVIDOR"_s});
+        QVERIFY(caja(editor, campo.constData())->hasFocus());
+        // Typed again with the database back, the field is taken.
+        guion.reiniciar();
+        escribir(campo.constData(), valor);
+        QVERIFY(textos().isEmpty());
+        QVERIFY(!caja(editor, campo.constData())->hasFocus());
     }
 
     void productosYCantidades() {

@@ -1,12 +1,12 @@
 #pragma once
-#include "platform/entorno.h"
+#include "ui/avisos.h"
 
 #include <QList>
 #include <QStringList>
 
 // The environment of the tests: records every message, input box, end of program,
 // beep, started program and opened document, and answers from a script.
-class EntornoGuion final : public Entorno {
+class EntornoGuion final : public EntornoPantalla {
 public:
     struct MensajeVisto {
         QString titulo;
@@ -35,7 +35,7 @@ public:
     QList<std::optional<QString>> entradas; // next answers to the input box
     QStringList programasIniciados;
     bool iniciarFunciona = true;
-    QString documentos;           // the documents folder the program is given
+    QString documentos; // the documents folder the program is given
     QStringList documentosAbiertos;
     bool abrirFunciona = true;
     QList<int> terminaciones;

@@ -1,0 +1,41 @@
+#pragma once
+// Shared data access: the connections, the shared statement text and result set,
+// and the routines every screen uses to reach the databases.
+#include "data/odbc.h"
+
+#include <QString>
+
+// The workstation database, open from start-up to the end of the process.
+extern Conexion ConexionLocal;
+// The central warehouse database, open while the send screen is shown.
+extern Conexion ConexionServidor;
+// The statement most screens build before running it; shown in error messages.
+extern QString SentenciaSQL;
+// The result set most screens open their queries into.
+extern RecordSet RecordsetGeneral;
+
+// Replaces the result set with the rows of the query on the local (or the server)
+// connection, positioned on the first row.  A refused query leaves the result set
+// closed, is written to the program's error output with its statement, and passes
+// the database's own Fallo (naming the statement) to the caller: the screen where
+// the user acted says it, once.
+void AbrirConsulta(RecordSet& rs, const QString& texto);
+void AbrirConsultaServidor(RecordSet& rs, const QString& texto);
+
+// max(campo) + 1 of the table, 1 when it is empty (local database, through the
+// shared statement and result set).  A failed query passes a Fallo to the caller.
+[[nodiscard]] qint64 SiguienteId(const QString& campo, const QString& tabla);
+// The same on the server database, with a result set of its own.
+[[nodiscard]] qint64 SiguienteIdServidor(const QString& campo, const QString& tabla);
+
+[[nodiscard]] bool ExisteArchivo(const QString& ruta);
+[[nodiscard]] bool ExisteCarpeta(const QString& ruta);
+
+// The attribute list of a data source, as handed to the ODBC installer:
+// "SERVER=..\0DESCRIPTION=..\0DSN=..\0DATABASE=..\0\0" in the single-byte code page.
+[[nodiscard]] QByteArray ListaAtributos(const QString& nombre, const QString& servidor,
+                                        const QString& baseDatos, const QString& descripcion);
+// Adds (or rewrites) an ODBC data source through the installer; true on success.
+[[nodiscard]] bool RegistrarOrigenDatos(const QString& nombre, const QString& servidor,
+                                        const QString& baseDatos, const QString& driver,
+                                        const QString& descripcion);

@@ -1,0 +1,753 @@
+#include "data/odbc.h"
+
+#include "formatos/formatos.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <sql.h>
+#include <sqlext.h>
+#include <sqlucode.h>
+#include <vector>
+
+static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "the driver manager must use UTF-16 wide text");
+
+// Statements and names travel as wide text; values are fetched as narrow text,
+// which the driver sends as UTF-8 on a connection opened with wide text.  Its
+// conversion of values to wide text costs eight times the whole fetch.
+//
+// A statement must not go in as narrow text: on a connection opened with wide text
+// the driver manager widens it itself through UCS-2, which has no room for a
+// character beyond the Basic Multilingual Plane (an emoji, a CJK extension
+// ideogram), and then falls back to widening every byte as Latin-1, so the whole
+// statement would reach the server re-encoded.
+
+namespace {
+
+// Rows fetched per call when every column fits a bound buffer (the driver holds the
+// whole result already: smaller blocks stay in the processor's cache; measured best
+// between 64 and 512).
+constexpr SQLULEN maximoFilasPorBloque = 128;
+// Columns wider than this many characters are read one value at a time instead of
+// in blocks; a character takes up to four bytes.
+constexpr SQLLEN anchoMaximoEnBloque = 2048;
+constexpr SQLLEN bytesPorCaracter = 4;
+
+// The one environment handle of the process; it lives until the process ends, so
+// that connections held in shared values can be released at any time.
+SQLHENV ambiente() {
+    static SQLHENV env = [] {
+        SQLHENV h = SQL_NULL_HENV;
+        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &h)))
+            throw Fallo(-1, QStringLiteral("NO SE PUDO INICIAR EL ADMINISTRADOR ODBC"));
+        SQLSetEnvAttr(h, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+        return h;
+    }();
+    return env;
+}
+
+const SQLWCHAR* ancho(const QString& texto) {
+    return reinterpret_cast<const SQLWCHAR*>(texto.utf16());
+}
+
+// Runs a statement as the UTF-16 text it already is; the driver turns it into the
+// connection's utf8mb4, surrogate pairs included.  Its conversion hands iconv an
+// input that reaches past the length it is given, by one unit per surrogate pair and
+// a little more (AddressSanitizer shows it), so it gets a copy with zeros to spare
+// rather than the string's own buffer.
+SQLRETURN ejecutarTexto(SQLHSTMT st, const QString& sentencia) {
+    const auto pares = std::count_if(sentencia.cbegin(), sentencia.cend(),
+                                     [](QChar c) { return c.isHighSurrogate(); });
+    std::vector<SQLWCHAR> texto(static_cast<size_t>(sentencia.size() + pares) + 8, 0);
+    std::copy_n(sentencia.utf16(), sentencia.size(), texto.begin());
+    return SQLExecDirectW(st, texto.data(), static_cast<SQLINTEGER>(sentencia.size()));
+}
+
+// The first diagnostic record of a handle as a Fallo.
+Fallo diagnostico(SQLSMALLINT tipo, SQLHANDLE handle, const QString& porDefecto) {
+    SQLWCHAR estado[6] = {};
+    SQLINTEGER nativo = 0;
+    SQLWCHAR texto[2048] = {};
+    SQLSMALLINT largo = 0;
+    if (handle != nullptr &&
+        SQL_SUCCEEDED(SQLGetDiagRecW(tipo, handle, 1, estado, &nativo, texto,
+                                     static_cast<SQLSMALLINT>(std::size(texto)), &largo))) {
+        const auto n = std::min<qsizetype>(largo, std::size(texto) - 1);
+        return Fallo(nativo, QString::fromUtf16(reinterpret_cast<const char16_t*>(texto), n),
+                     QString::fromUtf16(reinterpret_cast<const char16_t*>(estado), 5));
+    }
+    return Fallo(-1, porDefecto);
+}
+
+void verificar(SQLRETURN r, SQLSMALLINT tipo, SQLHANDLE handle, const char* que) {
+    if (!SQL_SUCCEEDED(r) && r != SQL_NO_DATA)
+        throw diagnostico(tipo, handle, QString::fromLatin1(que));
+}
+
+// A statement handle released on every path.
+class Sentencia {
+public:
+    explicit Sentencia(SQLHDBC dbc) {
+        verificar(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &h_), SQL_HANDLE_DBC, dbc,
+                  "NO SE PUDO PREPARAR LA SENTENCIA");
+    }
+    ~Sentencia() { SQLFreeHandle(SQL_HANDLE_STMT, h_); }
+    Sentencia(const Sentencia&) = delete;
+    Sentencia& operator=(const Sentencia&) = delete;
+    operator SQLHSTMT() const { return h_; }
+    void comprobar(SQLRETURN r, const char* que) const { verificar(r, SQL_HANDLE_STMT, h_, que); }
+
+private:
+    SQLHSTMT h_ = SQL_NULL_HSTMT;
+};
+
+// The length of a text the driver wrote into a buffer: up to its terminating NUL.
+size_t largoTexto(const char* texto, size_t capacidad) {
+    return strnlen(texto, capacidad);
+}
+
+TipoCampo tipoDe(SQLSMALLINT tipoSql) {
+    switch (tipoSql) {
+    case SQL_TINYINT:
+    case SQL_SMALLINT:
+    case SQL_INTEGER:
+    case SQL_BIGINT:
+    case SQL_BIT:
+        return TipoCampo::Entero;
+    case SQL_DECIMAL:
+    case SQL_NUMERIC:
+    case SQL_REAL:
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+        return TipoCampo::Decimal;
+    case SQL_TYPE_DATE:
+    case SQL_DATE:
+        return TipoCampo::Fecha;
+    case SQL_TYPE_TIMESTAMP:
+    case SQL_TIMESTAMP:
+        return TipoCampo::FechaHora;
+    case SQL_TYPE_TIME:
+    case SQL_TIME:
+        return TipoCampo::Hora;
+    case SQL_BINARY:
+    case SQL_VARBINARY:
+    case SQL_LONGVARBINARY:
+        return TipoCampo::Binario;
+    default:
+        return TipoCampo::Texto;
+    }
+}
+
+} // namespace
+
+static Interceptor& interceptor() {
+    static Interceptor actual;
+    return actual;
+}
+
+// ---------------------------------------------------------------- Fallo
+
+Fallo::Fallo(qint64 numero, QString descripcion, QString estado)
+    : numero_(numero), descripcion_(std::move(descripcion)), estado_(std::move(estado)),
+      utf8_(descripcion_.toUtf8()) {}
+
+void Fallo::anotarSentencia(const QString& sentencia) {
+    if (sentencia_.isEmpty())
+        sentencia_ = sentencia;
+}
+
+// ---------------------------------------------------------------- Campo
+
+QByteArrayView Campo::bytes() const {
+    const auto& c = rs_->columnas_[static_cast<size_t>(columna_)];
+    const auto fila = static_cast<size_t>(fila_);
+    const quint32 inicio = fila == 0 ? 0 : c.fin[fila - 1];
+    return QByteArrayView(c.datos.data() + inicio, c.fin[fila] - inicio);
+}
+
+bool Campo::esNulo() const {
+    return rs_->columnas_[static_cast<size_t>(columna_)].nulo[static_cast<size_t>(fila_)] != 0;
+}
+
+QString Campo::bruto() const {
+    return QString::fromUtf8(bytes());
+}
+
+TipoCampo Campo::tipo() const {
+    return rs_->columnas_[static_cast<size_t>(columna_)].tipo;
+}
+
+QString Campo::nombre() const {
+    return rs_->columnas_[static_cast<size_t>(columna_)].nombre;
+}
+
+double Campo::numero() const {
+    if (esNulo())
+        return 0;
+    const QByteArrayView texto = bytes().trimmed();
+    double valor = 0;
+    const auto [fin, error] = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
+    return error == std::errc() && fin == texto.data() + texto.size() ? valor : 0;
+}
+
+qint64 Campo::entero() const {
+    return static_cast<qint64>(std::llround(numero()));
+}
+
+namespace {
+// The parts of a date "YYYY-MM-DD" or date-time "YYYY-MM-DD HH:MM:SS" as the driver
+// writes them; invalid parts when the text is not one.
+int numeroEn(QByteArrayView t, qsizetype desde, qsizetype largo) {
+    int v = 0;
+    for (qsizetype i = desde; i < desde + largo; ++i) {
+        if (t[i] < '0' || t[i] > '9')
+            return -1;
+        v = v * 10 + (t[i] - '0');
+    }
+    return v;
+}
+QDate fechaIso(QByteArrayView t) {
+    if ((t.size() != 10 && t.size() != 19) || t[4] != '-' || t[7] != '-')
+        return {};
+    return QDate(numeroEn(t, 0, 4), numeroEn(t, 5, 2), numeroEn(t, 8, 2));
+}
+QTime horaIso(QByteArrayView t) {
+    return t.size() == 19 ? QTime(numeroEn(t, 11, 2), numeroEn(t, 14, 2), numeroEn(t, 17, 2))
+                          : QTime(0, 0);
+}
+} // namespace
+
+QDateTime Campo::fechaHora() const {
+    if (esNulo())
+        return {};
+    const QByteArrayView t = bytes();
+    const QDate fecha = fechaIso(t);
+    const QTime hora = horaIso(t);
+    if (fecha.isValid() && hora.isValid())
+        return QDateTime(fecha, hora, Qt::UTC);
+    return LeerFecha(QString::fromLatin1(t)).value_or(QDateTime());
+}
+
+QString Campo::texto() const {
+    if (esNulo())
+        return {};
+    switch (tipo()) {
+    case TipoCampo::Decimal:
+        return TextoNumero(numero());
+    case TipoCampo::Fecha: {
+        // The driver's "YYYY-MM-DD" read straight; anything else as fechaHora reads it.
+        if (const QDate f = fechaIso(bytes()); f.isValid())
+            return Formato(f, u"DD-MM-YYYY");
+        const QDateTime f = fechaHora();
+        return f.isValid() ? Formato(f.date(), u"DD-MM-YYYY") : bruto();
+    }
+    case TipoCampo::FechaHora: {
+        const QDateTime f = fechaHora();
+        if (!f.isValid())
+            return bruto();
+        const QString dia = Formato(f.date(), u"DD-MM-YYYY");
+        return f.time() == QTime(0, 0) ? dia : dia + u' ' + f.time().toString(u"HH:mm:ss");
+    }
+    default:
+        return bruto();
+    }
+}
+
+// ---------------------------------------------------------------- RecordSet
+
+void RecordSet::cerrar() {
+    columnas_.clear();
+    filas_ = 0;
+    actual_ = 0;
+    abierto_ = false;
+}
+
+void RecordSet::exigirAbierto() const {
+    if (!abierto_)
+        throw Fallo(3704, QStringLiteral("NO SE PERMITE LA OPERACION SI EL OBJETO ESTA CERRADO"));
+}
+
+void RecordSet::exigirFila() const {
+    exigirAbierto();
+    if (actual_ < 0 || actual_ >= filas_)
+        throw Fallo(3021, QStringLiteral("BOF O EOF ES VERDADERO, O EL REGISTRO ACTUAL SE ELIMINO. "
+                                         "LA OPERACION REQUIERE UN REGISTRO ACTUAL"));
+}
+
+qsizetype RecordSet::cantidad() const {
+    exigirAbierto();
+    return filas_;
+}
+
+int RecordSet::columnas() const {
+    exigirAbierto();
+    return static_cast<int>(columnas_.size());
+}
+
+QString RecordSet::nombreColumna(int columna) const {
+    exigirAbierto();
+    return columnas_.at(static_cast<size_t>(columna)).nombre;
+}
+
+TipoCampo RecordSet::tipoColumna(int columna) const {
+    exigirAbierto();
+    return columnas_.at(static_cast<size_t>(columna)).tipo;
+}
+
+int RecordSet::indiceColumna(const QString& nombre) const {
+    for (size_t i = 0; i < columnas_.size(); ++i)
+        if (columnas_[i].nombre.compare(nombre, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
+bool RecordSet::bof() const {
+    exigirAbierto();
+    return filas_ == 0 || actual_ < 0;
+}
+
+bool RecordSet::eof() const {
+    exigirAbierto();
+    return filas_ == 0 || actual_ >= filas_;
+}
+
+void RecordSet::primero() {
+    exigirAbierto();
+    actual_ = 0;
+}
+
+void RecordSet::ultimo() {
+    exigirAbierto();
+    actual_ = filas_ == 0 ? 0 : filas_ - 1;
+}
+
+void RecordSet::siguiente() {
+    exigirFila();
+    ++actual_;
+}
+
+void RecordSet::anterior() {
+    exigirFila();
+    --actual_;
+}
+
+qsizetype RecordSet::posicion() const {
+    exigirAbierto();
+    return actual_;
+}
+
+Campo RecordSet::operator[](const QString& nombre) const {
+    exigirFila();
+    const int i = indiceColumna(nombre);
+    if (i < 0)
+        throw Fallo(3265, QStringLiteral("NO SE ENCONTRO EL CAMPO ") + nombre.toUpper() +
+                              QStringLiteral(" EN EL RESULTADO DE LA CONSULTA"));
+    return Campo(this, i, actual_);
+}
+
+Campo RecordSet::operator[](int columna) const {
+    exigirFila();
+    return campo(actual_, columna);
+}
+
+Campo RecordSet::campo(qsizetype fila, int columna) const {
+    exigirAbierto();
+    if (columna < 0 || columna >= static_cast<int>(columnas_.size()))
+        throw Fallo(3265, QStringLiteral("NO EXISTE LA COLUMNA %1 EN EL RESULTADO DE LA CONSULTA")
+                              .arg(columna + 1));
+    if (fila < 0 || fila >= filas_)
+        throw Fallo(
+            3021,
+            QStringLiteral("NO EXISTE LA FILA %1 EN EL RESULTADO DE LA CONSULTA").arg(fila + 1));
+    return Campo(this, columna, fila);
+}
+
+// ---------------------------------------------------------------- Conexion
+
+Conexion::~Conexion() {
+    cerrar();
+}
+
+void Conexion::abrir(const QString& cadena) {
+    cerrar();
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    verificar(SQLAllocHandle(SQL_HANDLE_DBC, ambiente(), &dbc), SQL_HANDLE_ENV, ambiente(),
+              "NO SE PUDO CREAR LA CONEXION");
+    SQLWCHAR salida[1024];
+    SQLSMALLINT largo = 0;
+    const SQLRETURN r =
+        SQLDriverConnectW(dbc, nullptr, const_cast<SQLWCHAR*>(ancho(cadena)), SQL_NTS, salida,
+                          static_cast<SQLSMALLINT>(std::size(salida)), &largo, SQL_DRIVER_NOPROMPT);
+    if (!SQL_SUCCEEDED(r)) {
+        Fallo fallo =
+            diagnostico(SQL_HANDLE_DBC, dbc, QStringLiteral("NO SE PUDO ABRIR LA CONEXION"));
+        SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+        throw fallo;
+    }
+    dbc_ = dbc;
+    enTransaccion_ = false;
+}
+
+void Conexion::cerrar() {
+    if (dbc_ == nullptr)
+        return;
+    for (void** h : {&sentenciaDirecta_, &sentenciaConsulta_}) {
+        if (*h != nullptr) {
+            SQLFreeHandle(SQL_HANDLE_STMT, *h);
+            *h = nullptr;
+        }
+    }
+    if (enTransaccion_)
+        SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
+    SQLDisconnect(dbc_);
+    SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
+    dbc_ = nullptr;
+    enTransaccion_ = false;
+}
+
+void Conexion::exigirAbierta() const {
+    if (dbc_ == nullptr)
+        throw Fallo(3709, QStringLiteral("LA CONEXION NO ESTA ABIERTA"));
+}
+
+void EstablecerInterceptor(Interceptor nuevo) {
+    interceptor() = std::move(nuevo);
+}
+
+qint64 Conexion::ejecutar(const QString& sentencia) {
+    try {
+        return ejecutarSinAnotar(sentencia);
+    } catch (Fallo& fallo) {
+        fallo.anotarSentencia(sentencia);
+        throw;
+    }
+}
+
+qint64 Conexion::ejecutarSinAnotar(const QString& sentencia) {
+    exigirAbierta();
+    if (interceptor())
+        interceptor()(*this, sentencia);
+    // One statement handle serves every statement without a result on this connection.
+    if (sentenciaDirecta_ == nullptr)
+        verificar(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &sentenciaDirecta_), SQL_HANDLE_DBC, dbc_,
+                  "NO SE PUDO PREPARAR LA SENTENCIA");
+    const SQLRETURN r = ejecutarTexto(sentenciaDirecta_, sentencia);
+    if (!SQL_SUCCEEDED(r) && r != SQL_NO_DATA) {
+        Fallo fallo = diagnostico(SQL_HANDLE_STMT, sentenciaDirecta_,
+                                  QStringLiteral("NO SE PUDO EJECUTAR LA SENTENCIA"));
+        SQLFreeStmt(sentenciaDirecta_, SQL_CLOSE);
+        throw fallo;
+    }
+    SQLLEN filas = 0;
+    SQLRowCount(sentenciaDirecta_, &filas);
+    SQLFreeStmt(sentenciaDirecta_, SQL_CLOSE);
+    return filas;
+}
+
+// Reads the rows of an executed query into a result set.
+class LectorResultado {
+public:
+    LectorResultado(SQLHSTMT st, RecordSet& rs) : st_(st), rs_(rs) {}
+
+    // Names and types of the columns, and whether every column fits a block buffer.
+    bool describirColumnas() {
+        SQLSMALLINT n = 0;
+        comprobar(SQLNumResultCols(st_, &n));
+        bool caben = true;
+        for (SQLSMALLINT i = 1; i <= n; ++i) {
+            SQLWCHAR nombre[256] = {};
+            SQLSMALLINT largoNombre = 0, tipo = 0, digitos = 0, nulos = 0;
+            SQLULEN tamano = 0;
+            comprobar(SQLDescribeColW(st_, i, nombre, static_cast<SQLSMALLINT>(std::size(nombre)),
+                                      &largoNombre, &tipo, &tamano, &digitos, &nulos));
+            SQLLEN visible = 0;
+            SQLColAttributeW(st_, i, SQL_DESC_DISPLAY_SIZE, nullptr, 0, nullptr, &visible);
+            RecordSet::Columna c;
+            c.nombre = QString::fromUtf16(reinterpret_cast<const char16_t*>(nombre),
+                                          std::min<qsizetype>(largoNombre, std::size(nombre) - 1));
+            c.tipo = tipoDe(tipo);
+            rs_.columnas_.push_back(std::move(c));
+            const SQLLEN caracteres = std::max<SQLLEN>(visible, static_cast<SQLLEN>(tamano)) + 2;
+            anchos_.push_back(static_cast<size_t>(caracteres * bytesPorCaracter));
+            // Dates and times come as their parts where the parts hold every value:
+            // the driver's own text for them costs a formatted print per value.  The
+            // driver gives the zero date as null, so only a column that holds no nulls
+            // reads its dates so; a time without fractions, of any sign and length,
+            // comes whole as an interval (as a time of day it would be cut to a day).
+            partes_.push_back(tipo == SQL_TYPE_DATE && nulos == SQL_NO_NULLS ? SQL_C_TYPE_DATE
+                              : tipo == SQL_TYPE_TIME && digitos == 0
+                                  ? SQL_C_INTERVAL_HOUR_TO_SECOND
+                                  : 0);
+            caben = caben && caracteres > 2 && caracteres <= anchoMaximoEnBloque;
+        }
+        return caben;
+    }
+
+    // How a result is read: in blocks with dates and times as their parts, in blocks
+    // all as text, or one value at a time in pieces as long as each value is.
+    enum class Modo { Partes, Texto, ValorPorValor };
+
+    // Blocks of rows into column-wise bound buffers, dates and times as their parts
+    // in the mode Partes.  Returns the mode to read the result again with when this
+    // one could not hold it (the result set is then incomplete): a date that did not
+    // come as its parts, a value that did not fit its buffer after all.
+    std::optional<Modo> leerEnBloques(Modo modo) {
+        const bool enPartes = modo == Modo::Partes;
+        const size_t n = anchos_.size();
+        // The driver holds the whole result already and knows its row count: a small
+        // result gets small buffers.
+        SQLLEN total = -1;
+        SQLRowCount(st_, &total);
+        const SQLULEN filasPorBloque =
+            total >= 0 && static_cast<SQLULEN>(total) < maximoFilasPorBloque
+                ? std::max<SQLULEN>(1, total)
+                : maximoFilasPorBloque;
+        if (total > 0)
+            for (auto& c : rs_.columnas_) {
+                c.fin.reserve(static_cast<size_t>(total));
+                c.nulo.reserve(static_cast<size_t>(total));
+            }
+        std::vector<SQLSMALLINT> tipos(n, SQL_C_CHAR);
+        std::vector<size_t> anchos = anchos_;
+        for (size_t i = 0; i < n && enPartes; ++i)
+            if (partes_[i] != 0) {
+                tipos[i] = partes_[i];
+                anchos[i] = partes_[i] == SQL_C_TYPE_DATE ? sizeof(SQL_DATE_STRUCT)
+                                                          : sizeof(SQL_INTERVAL_STRUCT);
+            }
+        std::vector<std::unique_ptr<char[]>> textos(n);
+        std::vector<std::vector<SQLLEN>> indicadores(n, std::vector<SQLLEN>(filasPorBloque));
+        SQLULEN leidas = 0;
+        comprobar(SQLSetStmtAttr(st_, SQL_ATTR_ROW_BIND_TYPE, SQL_BIND_BY_COLUMN, 0));
+        comprobar(SQLSetStmtAttr(st_, SQL_ATTR_ROW_ARRAY_SIZE,
+                                 reinterpret_cast<SQLPOINTER>(filasPorBloque), 0));
+        comprobar(SQLSetStmtAttr(st_, SQL_ATTR_ROWS_FETCHED_PTR, &leidas, 0));
+        for (size_t i = 0; i < n; ++i) {
+            textos[i].reset(
+                new char[anchos[i] * filasPorBloque]); // the driver writes before we read
+            comprobar(SQLBindCol(st_, static_cast<SQLUSMALLINT>(i + 1), tipos[i], textos[i].get(),
+                                 static_cast<SQLLEN>(anchos[i]), indicadores[i].data()));
+        }
+        for (;;) {
+            const SQLRETURN r = SQLFetch(st_);
+            if (r == SQL_NO_DATA)
+                return std::nullopt;
+            comprobar(r);
+            for (SQLULEN fila = 0; fila < leidas; ++fila) {
+                for (size_t i = 0; i < n; ++i) {
+                    const SQLLEN ind = indicadores[i][fila];
+                    const char* valor = textos[i].get() + fila * anchos[i];
+                    if (tipos[i] == SQL_C_TYPE_DATE) {
+                        if (ind == SQL_NULL_DATA)
+                            return Modo::Texto; // the zero date
+                        agregarFecha(i, *reinterpret_cast<const SQL_DATE_STRUCT*>(valor));
+                    } else if (ind == SQL_NULL_DATA)
+                        agregar(i, nullptr, 0, true);
+                    else if (tipos[i] == SQL_C_INTERVAL_HOUR_TO_SECOND)
+                        agregarHora(i, *reinterpret_cast<const SQL_INTERVAL_STRUCT*>(valor));
+                    else if (ind == SQL_NO_TOTAL || static_cast<size_t>(ind) >= anchos[i])
+                        return Modo::ValorPorValor; // wider than the driver announced
+                    else
+                        agregar(i, valor, largoTexto(valor, anchos[i]), false);
+                }
+                ++rs_.filas_;
+            }
+        }
+    }
+
+    // One row at a time, each value in pieces as long as it is.
+    void leerValorPorValor() {
+        std::vector<char> trozo(16384);
+        while (true) {
+            const SQLRETURN r = SQLFetch(st_);
+            if (r == SQL_NO_DATA)
+                return;
+            comprobar(r);
+            for (size_t i = 0; i < anchos_.size(); ++i) {
+                std::string valor;
+                bool nulo = false;
+                for (;;) {
+                    SQLLEN ind = 0;
+                    const SQLRETURN g =
+                        SQLGetData(st_, static_cast<SQLUSMALLINT>(i + 1), SQL_C_CHAR, trozo.data(),
+                                   static_cast<SQLLEN>(trozo.size()), &ind);
+                    if (g == SQL_NO_DATA)
+                        break;
+                    comprobar(g);
+                    if (ind == SQL_NULL_DATA) {
+                        nulo = true;
+                        break;
+                    }
+                    valor.append(trozo.data(), largoTexto(trozo.data(), trozo.size()));
+                    if (g == SQL_SUCCESS)
+                        break;
+                }
+                agregar(i, valor.data(), valor.size(), nulo);
+            }
+            ++rs_.filas_;
+        }
+    }
+
+private:
+    void comprobar(SQLRETURN r) const {
+        verificar(r, SQL_HANDLE_STMT, st_, "NO SE PUDO LEER EL RESULTADO DE LA CONSULTA");
+    }
+    // A date as the driver writes it: "YYYY-MM-DD".
+    void agregarFecha(size_t columna, const SQL_DATE_STRUCT& d) {
+        char texto[10];
+        digitos(texto, static_cast<unsigned>(d.year), 4);
+        texto[4] = '-';
+        digitos(texto + 5, d.month, 2);
+        texto[7] = '-';
+        digitos(texto + 8, d.day, 2);
+        agregar(columna, texto, sizeof texto, false);
+    }
+    // A time as the driver writes it: "HH:MM:SS", "-HH:MM:SS", "838:59:59".
+    void agregarHora(size_t columna, const SQL_INTERVAL_STRUCT& h) {
+        const SQL_DAY_SECOND_STRUCT& t = h.intval.day_second;
+        char texto[16];
+        char* p = texto;
+        if (h.interval_sign == SQL_TRUE)
+            *p++ = '-';
+        const int cifrasHora = t.hour >= 100 ? 3 : 2; // at most 838
+        digitos(p, t.hour, cifrasHora);
+        p += cifrasHora;
+        *p++ = ':';
+        digitos(p, t.minute, 2);
+        p[2] = ':';
+        digitos(p + 3, t.second, 2);
+        p += 5;
+        agregar(columna, texto, static_cast<size_t>(p - texto), false);
+    }
+    static void digitos(char* destino, unsigned valor, int cuantos) {
+        for (int k = cuantos - 1; k >= 0; --k, valor /= 10)
+            destino[k] = static_cast<char>('0' + valor % 10);
+    }
+    void agregar(size_t columna, const char* texto, size_t largo, bool nulo) {
+        auto& c = rs_.columnas_[columna];
+        if (!nulo)
+            c.datos.insert(c.datos.end(), texto, texto + largo);
+        c.fin.push_back(static_cast<quint32>(c.datos.size()));
+        c.nulo.push_back(nulo ? 1 : 0);
+    }
+
+    SQLHSTMT st_;
+    RecordSet& rs_;
+    std::vector<size_t> anchos_;      // bytes of each column's text buffer
+    std::vector<SQLSMALLINT> partes_; // the C type of a column read as its parts, or 0
+};
+
+RecordSet Conexion::consultar(const QString& sentencia) {
+    try {
+        return consultarSinAnotar(sentencia);
+    } catch (Fallo& fallo) {
+        fallo.anotarSentencia(sentencia);
+        throw;
+    }
+}
+
+RecordSet Conexion::consultarSinAnotar(const QString& sentencia) {
+    exigirAbierta();
+    if (interceptor())
+        interceptor()(*this, sentencia);
+    // One statement handle serves every query on this connection, put back to its
+    // defaults after each one.
+    if (sentenciaConsulta_ == nullptr)
+        verificar(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &sentenciaConsulta_), SQL_HANDLE_DBC, dbc_,
+                  "NO SE PUDO PREPARAR LA CONSULTA");
+    const SQLHSTMT st = sentenciaConsulta_;
+    const auto reponer = [st] {
+        SQLFreeStmt(st, SQL_CLOSE);
+        SQLFreeStmt(st, SQL_UNBIND);
+        SQLSetStmtAttr(st, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(1), 0);
+        SQLSetStmtAttr(st, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
+    };
+    // Blocks with dates and times as their parts, else all as text, else one value at a
+    // time; a result that one way cannot hold is read again the next way.
+    for (LectorResultado::Modo modo = LectorResultado::Modo::Partes;;) {
+        try {
+            verificar(ejecutarTexto(st, sentencia), SQL_HANDLE_STMT, st,
+                      "NO SE PUDO EJECUTAR LA CONSULTA");
+            RecordSet rs;
+            LectorResultado lector(st, rs);
+            if (!lector.describirColumnas())
+                modo = LectorResultado::Modo::ValorPorValor;
+            if (modo == LectorResultado::Modo::ValorPorValor) {
+                lector.leerValorPorValor();
+            } else if (const auto otro = lector.leerEnBloques(modo)) {
+                reponer();
+                modo = *otro;
+                continue;
+            }
+            reponer();
+            rs.abierto_ = true;
+            rs.actual_ = 0;
+            return rs;
+        } catch (...) {
+            reponer();
+            throw;
+        }
+    }
+}
+
+void Conexion::comenzarTransaccion() {
+    exigirAbierta();
+    if (interceptor())
+        interceptor()(*this, QStringLiteral("SET autocommit=0"));
+    verificar(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT,
+                                reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0),
+              SQL_HANDLE_DBC, dbc_, "NO SE PUDO COMENZAR LA TRANSACCION");
+    enTransaccion_ = true;
+}
+
+// Outside a transaction every statement commits by itself again; a connection that
+// cannot return to that would silently keep later work uncommitted.
+void Conexion::volverAAutocommit() {
+    if (interceptor())
+        interceptor()(*this, QStringLiteral("SET autocommit=1"));
+    verificar(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT,
+                                reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0),
+              SQL_HANDLE_DBC, dbc_, "NO SE PUDO VOLVER AL MODO DE CONFIRMACION AUTOMATICA");
+}
+
+void Conexion::confirmar() {
+    exigirAbierta();
+    if (interceptor())
+        interceptor()(*this, QStringLiteral("COMMIT"));
+    verificar(SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_COMMIT), SQL_HANDLE_DBC, dbc_,
+              "NO SE PUDO CONFIRMAR LA TRANSACCION");
+    enTransaccion_ = false;
+    volverAAutocommit();
+}
+
+void Conexion::deshacer() {
+    exigirAbierta();
+    const SQLRETURN r = SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
+    enTransaccion_ = false;
+    volverAAutocommit();
+    verificar(r, SQL_HANDLE_DBC, dbc_, "NO SE PUDO DESHACER LA TRANSACCION");
+}
+
+// ---------------------------------------------------------------- Transaccion
+
+Transaccion::Transaccion(Conexion& conexion) : conexion_(conexion) {
+    conexion_.comenzarTransaccion();
+}
+
+Transaccion::~Transaccion() {
+    if (!activa_)
+        return;
+    try {
+        conexion_.deshacer();
+    } catch (const Fallo&) {
+        // The connection is gone; the server has rolled the work back by itself.
+    }
+}
+
+void Transaccion::confirmar() {
+    conexion_.confirmar();
+    activa_ = false;
+}

@@ -1,0 +1,356 @@
+#include "exchange/envio.h"
+
+#include "data/acceso.h"
+#include "data/parametros.h"
+#include "data/sql.h"
+#include "formatos/formatos.h"
+
+#include <QStringList>
+#include <optional>
+#include <random>
+#include <thread>
+
+namespace {
+
+// Both sides' transactions: rolled back unless committed, the central one first.
+class TransaccionDoble {
+public:
+    TransaccionDoble() : local_(ConexionLocal), central_(ConexionServidor) {}
+    void confirmar() {
+        central_.confirmar();
+        local_.confirmar();
+    }
+
+private:
+    Transaccion local_;
+    Transaccion central_;
+};
+
+// A second row with the same unique key.
+constexpr qint64 errorClaveDuplicada = 1062;
+
+// The text of a value for a quoted SQL literal: "" for null.
+QString texto(const Campo& campo) {
+    return TextoSql(campo.bruto());
+}
+
+void ejecutarLocal(const QString& sentencia) {
+    SentenciaSQL = sentencia;
+    ConexionLocal.ejecutar(SentenciaSQL);
+}
+
+void ejecutarCentral(const QString& sentencia) {
+    SentenciaSQL = sentencia;
+    ConexionServidor.ejecutar(SentenciaSQL);
+}
+
+RecordSet consultarCentral(const QString& sentencia) {
+    SentenciaSQL = sentencia;
+    return ConexionServidor.consultar(SentenciaSQL);
+}
+
+// Customers created on the workstation: their central ids, old id -> new id.
+std::map<qint64, qint64> enviarClientes() {
+    std::map<qint64, qint64> nuevos;
+    SentenciaSQL =
+        QStringLiteral(
+            "SELECT "
+            "cli_id,cli_rut,cli_nombre,cli_direccion,cli_ciudad,cli_nombre_contacto,cli_cargo,"
+            "cli_telefono,cli_fax,cli_celular,cli_mail,tcp_id,cli_fecha_nacimiento,cli_activo,"
+            "cli_limite_credito,cli_giro,cli_sobrecargo,cli_credito_ilimitado,cli_descuento_venta,"
+            "cli_sucursal,clv_codigo_barra,rut_id,rut_orden ") +
+        QStringLiteral("FROM mae_clientes ") + QStringLiteral("WHERE clv_codigo_barra='NUEVO'");
+    const RecordSet rs = ConexionLocal.consultar(SentenciaSQL);
+    if (rs.cantidad() == 0)
+        return nuevos;
+    const QString estacion = QString::number(NumeroWorkstation);
+    for (qsizetype f = 0; f < rs.cantidad(); ++f) {
+        const auto c = [&](const char* columna) {
+            return rs.campo(f, rs.indiceColumna(QString::fromLatin1(columna)));
+        };
+        const qint64 anterior = c("cli_id").entero();
+        // Already central from a send that did not finish on this side?
+        const RecordSet previo = consultarCentral(
+            QStringLiteral("SELECT cli_id FROM mae_clientes WHERE wst_origen=") + estacion +
+            QStringLiteral(" AND cli_id_origen=") + QString::number(anterior));
+        if (previo.cantidad() > 0) {
+            nuevos[anterior] = previo.campo(0, 0).entero();
+            continue;
+        }
+        const qint64 nuevo = AsignarIdCentral(ConexionServidor);
+        // Every value as a quoted text; a missing birth date as NULL (a date takes no empty text).
+        QStringList valores{QString::number(nuevo)};
+        for (const char* columna :
+             {"cli_rut", "cli_nombre", "cli_direccion", "cli_ciudad", "cli_nombre_contacto",
+              "cli_cargo", "cli_telefono", "cli_fax", "cli_celular", "cli_mail", "tcp_id"})
+            valores << u'\'' + texto(c(columna)) + u'\'';
+        const Campo nacimiento = c("cli_fecha_nacimiento");
+        valores << (nacimiento.esNulo()
+                        ? QStringLiteral("NULL")
+                        : u'\'' + Formato(nacimiento.fecha(), u"YYYY-MM-DD") + u'\'');
+        for (const char* columna :
+             {"cli_activo", "cli_limite_credito", "cli_giro", "cli_sobrecargo",
+              "cli_credito_ilimitado", "cli_descuento_venta", "cli_sucursal"})
+            valores << u'\'' + texto(c(columna)) + u'\'';
+        valores << QStringLiteral("''") << u'\'' + texto(c("rut_id")) + u'\''
+                << u'\'' + texto(c("rut_orden")) + u'\'';
+        ejecutarCentral(
+            QStringLiteral(
+                "INSERT INTO mae_clientes (cli_id,cli_rut,cli_nombre,cli_direccion,cli_ciudad,"
+                "cli_nombre_contacto,cli_cargo,cli_telefono,cli_fax,") +
+            QStringLiteral(
+                "cli_celular,cli_mail,tcp_id,cli_fecha_nacimiento,cli_activo,cli_limite_credito,"
+                "cli_giro,cli_sobrecargo,cli_credito_ilimitado,") +
+            QStringLiteral(
+                "cli_descuento_venta,cli_sucursal,clv_codigo_barra,rut_id,rut_orden)  ") +
+            QStringLiteral("VALUES (") + valores.join(u',') + u')');
+        ejecutarCentral(QStringLiteral("UPDATE mae_clientes SET wst_origen=") + estacion +
+                        QStringLiteral(",cli_id_origen=") + QString::number(anterior) +
+                        QStringLiteral(" WHERE cli_id=") + QString::number(nuevo));
+        nuevos[anterior] = nuevo;
+    }
+    // The local notes, and the local customer row itself, move to the central ids, so
+    // that every note keeps pointing to its customer.  In two steps, so that a row moved
+    // to id n is not moved again by the customer whose local id happens to be n.
+    for (const auto& [anterior, nuevo] : nuevos) {
+        ejecutarLocal(QStringLiteral("UPDATE nve_nota_venta ") + QStringLiteral("SET cli_id=") +
+                      QString::number(-nuevo) + u' ' + QStringLiteral("WHERE cli_id=") +
+                      QString::number(anterior));
+        ejecutarLocal(QStringLiteral("UPDATE mae_clientes SET cli_id=") + QString::number(-nuevo) +
+                      QStringLiteral(" WHERE cli_id=") + QString::number(anterior));
+    }
+    ejecutarLocal(QStringLiteral("UPDATE nve_nota_venta SET cli_id=-cli_id WHERE cli_id<0"));
+    ejecutarLocal(QStringLiteral("UPDATE mae_clientes SET cli_id=-cli_id WHERE cli_id<0"));
+    ejecutarLocal(QStringLiteral("UPDATE mae_clientes ") +
+                  QStringLiteral("SET clv_codigo_barra='' ") +
+                  QStringLiteral("WHERE clv_codigo_barra='NUEVO'"));
+    return nuevos;
+}
+
+// The values of a note's header and lines, read from the local database, as the
+// central statements write them.
+struct NotaLocal {
+    QString id, estacion;
+    QString cabecera;                         // "(nve_id,...,nve_dia)"
+    QStringList lineas;                       // "(nve_id,...,wst_id)" each
+    std::map<qint64, QStringList> cantidades; // product -> the quantity of each of its lines
+};
+
+// The notes of `ids` still being edited, with their lines, by number.
+std::map<qint64, NotaLocal> leerNotas(const std::vector<qint64>& ids) {
+    QStringList lista;
+    for (const qint64 id : ids)
+        lista << QString::number(id);
+    const QString en = lista.join(u',');
+    std::map<qint64, NotaLocal> notas;
+    SentenciaSQL = QStringLiteral("SELECT nve_id,wst_id,nve_fecha,nve_hora,ven_id,cli_id,nve_total,"
+                                  "nve_observacion,nve_dia ") +
+                   QStringLiteral("FROM nve_nota_venta ") +
+                   QStringLiteral("WHERE nve_estado='ED' AND nve_id IN (") + en + u')';
+    const RecordSet cabeceras = ConexionLocal.consultar(SentenciaSQL);
+    for (qsizetype f = 0; f < cabeceras.cantidad(); ++f) {
+        const auto c = [&](int i) { return cabeceras.campo(f, i); };
+        NotaLocal& nota = notas[c(0).entero()];
+        nota.id = TextoDecimal(c(0).numero());
+        nota.estacion = TextoDecimal(c(1).numero());
+        const QDate fecha = c(2).fecha();
+        nota.cabecera = u'(' + nota.id + u',' + nota.estacion + QStringLiteral(",'") +
+                        (fecha.isValid() ? Formato(fecha, u"YYYY-MM-DD") : texto(c(2))) +
+                        QStringLiteral("','") + texto(c(3)) + QStringLiteral("',") +
+                        TextoDecimal(c(4).numero()) + u',' + TextoDecimal(c(5).numero()) +
+                        QStringLiteral(",'PF',") + TextoDecimal(c(6).numero()) +
+                        QStringLiteral(",'SI','") + texto(c(7)) + QStringLiteral("','") +
+                        texto(c(8)) + QStringLiteral("')");
+    }
+    SentenciaSQL =
+        QStringLiteral(
+            "SELECT nve_id,pro_codigo_plu,pro_descripcion,pro_stock,nvm_plista,nvm_cantidad,"
+            "nvm_descuento,nvm_total,wst_id ") +
+        QStringLiteral("FROM nve_nota_venta_mov ") + QStringLiteral("WHERE nve_id IN (") + en +
+        u')';
+    const RecordSet lineas = ConexionLocal.consultar(SentenciaSQL);
+    for (qsizetype f = 0; f < lineas.cantidad(); ++f) {
+        const auto c = [&](int i) { return lineas.campo(f, i); };
+        const auto nota = notas.find(c(0).entero());
+        if (nota == notas.end())
+            continue;
+        const QString cantidad = PuntoDecimal(c(5).numero());
+        nota->second.lineas << u'(' + TextoDecimal(c(0).numero()) + u',' +
+                                   TextoDecimal(c(1).numero()) + QStringLiteral(",'") +
+                                   texto(c(2)) + QStringLiteral("',") +
+                                   PuntoDecimal(c(3).numero()) + u',' +
+                                   PuntoDecimal(c(4).numero()) + u',' + cantidad + u',' +
+                                   PuntoDecimal(c(6).numero()) + u',' +
+                                   TextoDecimal(c(7).numero()) + u',' +
+                                   TextoDecimal(c(8).numero()) + u')';
+        nota->second.cantidades[c(1).entero()] << cantidad;
+    }
+    return notas;
+}
+
+// The reservations of a note in one statement.  It takes the product rows in
+// ascending order of code, as every send does, so that two sends that reserve the
+// same products wait for each other instead of deadlocking.  A product on several
+// lines gets the sum of their quantities, added up by the server.
+QString sentenciaReservas(const std::map<qint64, QStringList>& cantidades) {
+    QString casos;
+    QStringList codigos;
+    for (const auto& [producto, deLineas] : cantidades) {
+        const QString codigo = QString::number(producto);
+        casos += QStringLiteral(" WHEN ") + codigo + QStringLiteral(" THEN ") + deLineas.join(u'+');
+        codigos << codigo;
+    }
+    return QStringLiteral("UPDATE mae_productos ") +
+           QStringLiteral("SET pro_reservado_sv=pro_reservado_sv+CASE pro_codigo_plu") + casos +
+           QStringLiteral(" END WHERE pro_codigo_plu IN (") + codigos.join(u',') +
+           QStringLiteral(") ORDER BY pro_codigo_plu");
+}
+
+// One note: central in a transaction of its own, then marked locally.
+void enviarNota(const NotaLocal& nota) {
+    {
+        Transaccion central(ConexionServidor);
+        bool yaCentral = false;
+        try {
+            ejecutarCentral(QStringLiteral("INSERT INTO nve_nota_venta (nve_id,wst_id,nve_fecha,"
+                                           "nve_hora,ven_id,cli_id,nve_estado,nve_total,"
+                                           "nve_enviado,nve_observacion,nve_dia) VALUES ") +
+                            nota.cabecera);
+        } catch (const Fallo& fallo) {
+            // Sent before by a send that did not finish on this side: only the local
+            // mark is missing.
+            if (fallo.numero() != errorClaveDuplicada)
+                throw;
+            yaCentral = true;
+        }
+        if (!yaCentral && !nota.lineas.isEmpty()) {
+            ejecutarCentral(
+                QStringLiteral(
+                    "INSERT INTO nve_nota_venta_mov (nve_id,pro_codigo_plu,pro_descripcion,"
+                    "pro_stock,nvm_plista,nvm_cantidad,nvm_descuento,nvm_total,wst_id) VALUES ") +
+                nota.lineas.join(u','));
+            ejecutarCentral(sentenciaReservas(nota.cantidades));
+        }
+        if (!yaCentral)
+            central.confirmar();
+    }
+    ejecutarLocal(QStringLiteral("UPDATE nve_nota_venta ") +
+                  QStringLiteral("SET nve_estado='PF',nve_enviado='SI' ") +
+                  QStringLiteral("WHERE nve_id=") + nota.id);
+}
+
+// Runs the parts of one send, repeating a part that met a conflict or lost its node.
+class Envio {
+public:
+    Envio(EnlaceCentral& enlace, const AvisosEnvio& avisos, const PoliticaReintentos& politica)
+        : enlace_(enlace), avisos_(avisos), politica_(politica), azar_(std::random_device{}()) {
+        // A connection closed by an earlier send that found no node: try them all again,
+        // from the one last used.
+        if (!ConexionServidor.abierta())
+            conectarDesde_ = enlace_.actual;
+    }
+
+    // A part made repeatable.  With `duplicadoEsConflicto` a duplicate key counts as a
+    // conflict: the part allocates ids that another workstation may have taken first.
+    template <typename Trabajo>
+    auto repetible(const QString& que, Trabajo&& trabajo, bool duplicadoEsConflicto = false) {
+        for (int intento = 1;; ++intento) {
+            if (conectarDesde_) {
+                // The first node that answers; none at all ends the send with its failure,
+                // SentenciaSQL still naming the statement that lost the connection.
+                ConexionServidor.cerrar();
+                ConectarCentral(enlace_, *conectarDesde_);
+                conectarDesde_.reset();
+                sesionLista_ = false;
+            }
+            try {
+                if (!sesionLista_) {
+                    // Each read sees what other workstations have committed.
+                    ejecutarCentral(
+                        QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"));
+                    sesionLista_ = true;
+                }
+                return trabajo();
+            } catch (const Fallo& fallo) {
+                ClaseFallo clase = ClasificarFallo(fallo);
+                if (duplicadoEsConflicto && fallo.numero() == errorClaveDuplicada)
+                    clase = ClaseFallo::Conflicto;
+                if (clase == ClaseFallo::Definitivo || intento >= politica_.intentos)
+                    throw;
+                // A node that is gone is tried last.
+                if (clase == ClaseFallo::ConexionPerdida)
+                    conectarDesde_ = enlace_.actual + 1;
+                if (avisos_.reintento)
+                    avisos_.reintento(TextoReintento(que, intento + 1, politica_.intentos));
+                std::this_thread::sleep_for(PausaReintento(intento + 1, politica_, azar_));
+            }
+        }
+    }
+
+private:
+    EnlaceCentral& enlace_;
+    const AvisosEnvio& avisos_;
+    const PoliticaReintentos& politica_;
+    std::mt19937 azar_;
+    std::optional<int> conectarDesde_; // where to look for a node before the next try
+    bool sesionLista_ = false;
+};
+
+// Notes read from the local database at a time.
+constexpr size_t notasPorLectura = 500;
+
+} // namespace
+
+qint64 AsignarIdCentral(Conexion& central) {
+    const auto ejecutar = [&](const QString& sentencia) {
+        if (&central == &ConexionServidor)
+            SentenciaSQL = sentencia;
+        return central.consultar(sentencia);
+    };
+    const QString bloqueo =
+        QStringLiteral("SELECT bloqueo FROM sys_bloqueos WHERE bloqueo='mae_clientes' FOR UPDATE");
+    if (ejecutar(bloqueo).cantidad() == 0) { // a database set up without its lock row
+        central.ejecutar(
+            QStringLiteral("INSERT IGNORE INTO sys_bloqueos (bloqueo) VALUES ('mae_clientes')"));
+        ejecutar(bloqueo);
+    }
+    const RecordSet rs = ejecutar(QStringLiteral("SELECT max(cli_id) as max FROM mae_clientes"));
+    return rs.cantidad() > 0 && !rs[QStringLiteral("Max")].esNulo()
+               ? rs[QStringLiteral("Max")].entero() + 1
+               : 1;
+}
+
+void EnviarDatos(const std::vector<qint64>& notas, EnlaceCentral& enlace, const AvisosEnvio& avisos,
+                 const PoliticaReintentos& politica) {
+    Envio envio(enlace, avisos, politica);
+    // On a cluster the lock row locks one node only: two nodes may give the same id, and
+    // the second finds it taken, at its commit (a conflict) or, when the first one's
+    // customer reached its node before, at the insert (a duplicate key).
+    const std::map<qint64, qint64> nuevos = envio.repetible(
+        QStringLiteral("CLIENTES NUEVOS"),
+        [] {
+            TransaccionDoble clientes;
+            std::map<qint64, qint64> ids = enviarClientes();
+            clientes.confirmar();
+            return ids;
+        },
+        true);
+    if (avisos.clientes && !nuevos.empty())
+        avisos.clientes(nuevos);
+    const int total = static_cast<int>(notas.size());
+    int enviadas = 0;
+    for (size_t desde = 0; desde < notas.size(); desde += notasPorLectura) {
+        const std::vector<qint64> bloque(
+            notas.begin() + static_cast<std::ptrdiff_t>(desde),
+            notas.begin() +
+                static_cast<std::ptrdiff_t>(std::min(notas.size(), desde + notasPorLectura)));
+        const std::map<qint64, NotaLocal> leidas = leerNotas(bloque);
+        for (const qint64 id : bloque) {
+            if (const auto nota = leidas.find(id); nota != leidas.end())
+                envio.repetible(QStringLiteral("NOTA ") + nota->second.id,
+                                [&] { enviarNota(nota->second); });
+            if (avisos.progreso)
+                avisos.progreso(++enviadas, total);
+        }
+    }
+}

@@ -1,0 +1,62 @@
+#pragma once
+#include "ui/pantalla.h"
+
+class Lista;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The sales-note editor: customer, lines by product code or from the product
+// lookup, delivery day and observation; saves the note in one transaction.
+// Opened by the viewer with ModoNuevo and IdNotaVentaFicha set.
+class NVENotaVenta : public Pantalla {
+    Q_OBJECT
+public:
+    explicit NVENotaVenta(QWidget* padre = nullptr);
+    bool teclaPrevia(QKeyEvent* evento) override;
+
+    // What the product lookup uses: the lines, the total and the save.
+    Lista* lineas() const { return LvDetalle; }
+    void Totaliza();
+    bool grabar();
+    [[nodiscard]] QString totalNota() const;
+
+private:
+    enum class Cliente { Activo, NoExiste, Bloqueado, Fallo };
+    void cargarNota();
+    void leerNota(const QString& numero);
+    Cliente tomarCliente(double id);
+    bool validarCliente();
+    bool validarProducto();
+    bool comprobarProducto();
+    bool validarCantidad();
+    bool validarDescuento();
+    bool Valida_Descuento();
+    void TotalLinea();
+    void agregarLinea();
+    void editarLinea(int fila);
+    void buscarCliente();
+    void buscarProducto();
+    void repetirPedido();
+    void pintarPrecioLista(bool lista);
+    void limpiarEntrada();
+    int filaDelProducto(const QString& codigo) const;
+
+    QLabel* LblNVenta;
+    QLineEdit *txtID, *txtRUT, *txtNombre, *txtDireccion, *txtCiudad, *txtObservacion;
+    QComboBox* CbDespacho;
+    QPushButton *cmdAyuCli, *cmdAyuPro, *cmdOK;
+    QLineEdit *txtPLU, *txtDescripcion, *txtStock, *txtPLista, *txtCantidad, *txtDescuento,
+        *txtSubTotal, *txtCantEmb, *txtTotal;
+    Lista* LvDetalle;
+    QPushButton *cmdGrabar, *cmdRepitePedido, *cmdNCliente, *cmdExportar, *cmdSalir;
+
+    bool lineaVacia() const;
+
+    bool rapel_ = false;
+    qint16 listaPrecios_ = 0;
+    double limiteGeneral_ = 0, limiteRapel_ = 0;
+    // The line taken back for editing: its product and barcode, which goes back with it.
+    QString codigoDevuelto_, barraDevuelta_;
+};
