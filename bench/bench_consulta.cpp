@@ -6,6 +6,7 @@
 // and the distance to the second is ours.
 #include "basedatos.h"
 #include "data/acceso.h"
+#include "data/origenes.h"
 #include "entornoguion.h"
 #include "medicion.h"
 
@@ -30,7 +31,7 @@ public:
         SQLAllocHandle(SQL_HANDLE_DBC, env_, &dbc_);
         // Opened with wide text, as the program opens its connections (the driver then
         // sends narrow values as UTF-8).
-        const QString cadena = QStringLiteral("DSN=Corvella;UID=vantrel_db;PWD=qorvant583;OPTION=3");
+        const QString cadena = CadenaConexion(OrigenLocal);
         if (!SQL_SUCCEEDED(SQLDriverConnectW(dbc_, nullptr, ancho(cadena), SQL_NTS, nullptr, 0,
                                              nullptr, SQL_DRIVER_NOPROMPT)))
             qFatal("the bare driver could not connect");
@@ -99,8 +100,7 @@ int main(int argc, char* argv[]) {
 
     SoloDriver driver;
     const std::vector<Medicion> frente = MedirTurnos({programa, [&] {
-                                                          if (driver.leer(consulta) !=
-                                                              100000)
+                                                          if (driver.leer(consulta) != 100000)
                                                               qFatal("wrong result");
                                                       }});
     const QString que = QStringLiteral("`AbrirConsulta` of 100k rows × 11 columns");

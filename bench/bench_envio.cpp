@@ -127,7 +127,7 @@ int main(int argc, char* argv[]) {
     const auto guiones = [&](const QString& sufijo) {
         return std::vector<Guion>{
             GuionLocal(dir.filePath(QStringLiteral("local%1.sql").arg(sufijo))),
-            {QStringLiteral("127.0.0.2"), QStringLiteral("db_kelt_bodega"),
+            {QStringLiteral("127.0.0.2"), BaseCentral,
              dir.filePath(QStringLiteral("central%1.sql").arg(sufijo))}};
     };
     const auto enviar = [&] {

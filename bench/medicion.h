@@ -2,6 +2,8 @@
 // Timing helpers of the benchmarks: works timed turn about with their baselines (the
 // median of several rounds after a warm-up), the memory a run needs, the mariadb
 // client as a baseline, and the rows of the results table.
+#include "data/origenes.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QString>
@@ -85,7 +87,8 @@ inline Medicion Resumir(const std::vector<Corrida>& corridas) {
 // machine (a slow spell of the disk slows each of them, not one): `veces` rounds
 // after a warm-up round; `preparar`, when given, runs untimed before every run.
 inline std::vector<Medicion> MedirTurnos(const std::vector<std::function<void()>>& trabajos,
-                                         int veces = 7, const std::function<void()>& preparar = {}) {
+                                         int veces = 7,
+                                         const std::function<void()>& preparar = {}) {
     std::vector<std::vector<Corrida>> corridas(trabajos.size());
     for (int i = 0; i <= veces; ++i)
         for (size_t k = 0; k < trabajos.size(); ++k) {
@@ -104,10 +107,14 @@ inline std::vector<Medicion> MedirTurnos(const std::vector<std::function<void()>
 // arrives instead of holding the whole result first, --batch prints plain rows (and
 // the caller sends them to /dev/null).
 inline QStringList ArgumentosCliente(const QString& host, const QString& base) {
-    return {QStringLiteral("--no-defaults"),  QStringLiteral("--default-character-set=utf8mb4"),
-            QStringLiteral("--protocol=TCP"), QStringLiteral("-h") + host,
-            QStringLiteral("-uvantrel_db"),   QStringLiteral("-pqorvant583"),
-            QStringLiteral("--batch"),        QStringLiteral("--quick"),
+    return {QStringLiteral("--no-defaults"),
+            QStringLiteral("--default-character-set=utf8mb4"),
+            QStringLiteral("--protocol=TCP"),
+            QStringLiteral("-h") + host,
+            QStringLiteral("-u") + UsuarioBases,
+            QStringLiteral("-p") + ClaveBases,
+            QStringLiteral("--batch"),
+            QStringLiteral("--quick"),
             base};
 }
 
@@ -145,18 +152,22 @@ struct Ejecucion {
     for (QByteArray& t : textos)
         argv.push_back(t.data());
     argv.push_back(nullptr);
-    const QByteArray archivoEntrada = QFile::encodeName(entrada.isEmpty() ? QStringLiteral("/dev/null") : entrada);
+    const QByteArray archivoEntrada =
+        QFile::encodeName(entrada.isEmpty() ? QStringLiteral("/dev/null") : entrada);
     const QByteArray archivoErrores = QFile::encodeName(errores.fileName());
     posix_spawn_file_actions_t acciones;
     posix_spawn_file_actions_init(&acciones);
     posix_spawn_file_actions_addopen(&acciones, 0, archivoEntrada.constData(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&acciones, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&acciones, 2, archivoErrores.constData(), O_WRONLY | O_TRUNC, 0);
+    posix_spawn_file_actions_addopen(&acciones, 2, archivoErrores.constData(), O_WRONLY | O_TRUNC,
+                                     0);
     pid_t pid = 0;
-    const int error = posix_spawnp(&pid, nombre.constData(), &acciones, nullptr, argv.data(), environ);
+    const int error =
+        posix_spawnp(&pid, nombre.constData(), &acciones, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&acciones);
     if (error != 0)
-        return {0, QStringLiteral("%1 failed (%2)").arg(programa, QString::fromLocal8Bit(std::strerror(error)))};
+        return {0, QStringLiteral("%1 failed (%2)")
+                       .arg(programa, QString::fromLocal8Bit(std::strerror(error)))};
 
     // At most ten minutes, then stopped.
     QString como;
@@ -213,7 +224,7 @@ inline void EscribirGuion(const QString& archivo, const QString& sentencias, int
 
 // The local database, where most scripts run.
 inline Guion GuionLocal(const QString& archivo) {
-    return {QStringLiteral("127.0.0.1"), QStringLiteral("db_nota_venta_kelt"), archivo};
+    return {QStringLiteral("127.0.0.1"), BaseLocal, archivo};
 }
 
 // The program's work beside the mariadb client running the same statements, timed
@@ -243,9 +254,9 @@ inline Comparacion CompararConCliente(const std::function<void()>& programa,
     const auto correrCliente = [&](bool vacio, bool memoria) {
         double crecio = 0;
         for (const Guion& g : guiones)
-            crecio = std::max(crecio, Ejecutar(QStringLiteral("mariadb"),
-                                               ArgumentosCliente(g.host, g.base),
-                                               vacio ? nada.fileName() : g.archivo, memoria));
+            crecio = std::max(crecio,
+                              Ejecutar(QStringLiteral("mariadb"), ArgumentosCliente(g.host, g.base),
+                                       vacio ? nada.fileName() : g.archivo, memoria));
         return crecio;
     };
     std::vector<Corrida> corridas[3];

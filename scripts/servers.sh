@@ -43,9 +43,10 @@ run=${CORVELLA_RUN:-/tmp/corvella-servers}
 user=vantrel_db
 password=qorvant583
 
-# name  address    database
-servers=("local 127.0.0.1 db_nota_venta_kelt" "central 127.0.0.2 db_kelt_bodega")
+local_db=db_nota_venta_kelt
 central_db=db_kelt_bodega
+# name  address    database
+servers=("local 127.0.0.1 $local_db" "central 127.0.0.2 $central_db")
 # name  address
 nodes=("node1 127.0.0.2" "node2 127.0.0.3" "node3 127.0.0.4")
 provider=/usr/lib/galera/libgalera_smm.so
@@ -457,7 +458,7 @@ case "$command" in
     if [ "$name" = central ] && cluster_used; then
       name=$(first_node) || name=central
     fi
-    db=$([ "$name" = local ] && echo db_nota_venta_kelt || echo "$central_db")
+    db=$([ "$name" = local ] && echo "$local_db" || echo "$central_db")
     client "$name" "$db" "$@"
     ;;
   *)

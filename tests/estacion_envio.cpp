@@ -9,6 +9,7 @@
 // that a test can act while every workstation is in the middle of its send.  Run it
 // with an ODBCINI of its own: the data sources it registers are its own.
 #include "data/acceso.h"
+#include "data/origenes.h"
 #include "data/parametros.h"
 #include "entornoguion.h"
 #include "exchange/envio.h"
@@ -45,12 +46,10 @@ int main(int argc, char* argv[]) {
     IpServidorCentral = QString::fromLocal8Bit(argv[3]);
     EnlaceCentral enlace{NodosCentrales(IpServidorCentral, NumeroWorkstation), 0};
     try {
-        if (!RegistrarOrigenDatos(QStringLiteral("Corvella"), QStringLiteral("LocalHost"),
-                                  QString::fromLocal8Bit(argv[2]),
-                                  QStringLiteral("MySQL ODBC 5.1 Driver"),
-                                  QStringLiteral("Sistema Corvella")))
+        if (!RegistrarOrigenDatos(OrigenLocal, ServidorLocal, QString::fromLocal8Bit(argv[2]),
+                                  DriverOdbc, QStringLiteral("Sistema Corvella")))
             return decir(QStringLiteral("FALLO 0 NO SE PUDO REGISTRAR EL ORIGEN DE DATOS"), 1);
-        ConexionLocal.abrir(QStringLiteral("DSN=Corvella;UID=vantrel_db;PWD=qorvant583;OPTION=3"));
+        ConexionLocal.abrir(CadenaConexion(OrigenLocal));
         ConectarCentral(enlace);
     } catch (const Fallo& fallo) {
         return decir(QStringLiteral("FALLO %1 %2").arg(fallo.numero()).arg(fallo.descripcion()), 1);

@@ -494,34 +494,6 @@ private Q_SLOTS:
                  QStringLiteral("REINTENTANDO NOTA 12 (2 DE 5)..."));
     }
 
-    // Parameter 200 with one address or several: where each workstation starts.
-    void nodosCentrales_data() {
-        QTest::addColumn<QString>("parametro");
-        QTest::addColumn<int>("estacion");
-        QTest::addColumn<QStringList>("nodos");
-        const QString tres = QStringLiteral("127.0.0.2,127.0.0.3,127.0.0.4");
-        const QString a = QStringLiteral("127.0.0.2"), b = QStringLiteral("127.0.0.3"),
-                      c = QStringLiteral("127.0.0.4");
-        QTest::newRow("una direccion") << a << 7 << QStringList{a};
-        QTest::newRow("un nombre") << QStringLiteral("bodega.kelt.cl") << 7
-                                   << QStringList{QStringLiteral("bodega.kelt.cl")};
-        QTest::newRow("estacion 0") << tres << 0 << QStringList{a, b, c};
-        QTest::newRow("estacion 1") << tres << 1 << QStringList{b, c, a};
-        QTest::newRow("estacion 2") << tres << 2 << QStringList{c, a, b};
-        QTest::newRow("estacion 3") << tres << 3 << QStringList{a, b, c};
-        QTest::newRow("estacion 14") << tres << 14 << QStringList{c, a, b};
-        QTest::newRow("numero negativo") << tres << -1 << QStringList{c, a, b};
-        QTest::newRow("blancos y vacias")
-            << QStringLiteral(" 127.0.0.2 , ,127.0.0.3,") << 1 << QStringList{b, a};
-        QTest::newRow("sin direccion") << QString() << 1 << QStringList{QString()};
-    }
-    void nodosCentrales() {
-        QFETCH(QString, parametro);
-        QFETCH(int, estacion);
-        QFETCH(QStringList, nodos);
-        QCOMPARE(NodosCentrales(parametro, estacion), nodos);
-    }
-
     // The data source names the address the connection actually uses, whichever of
     // the list answered first.
     void conectaConLaPrimeraDireccionQueResponde_data() {

@@ -2,6 +2,7 @@
 #include "app/inicio.h"
 #include "basedatos.h"
 #include "data/acceso.h"
+#include "data/origenes.h"
 #include "data/parametros.h"
 #include "entornoguion.h"
 #include "pantallas.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -225,13 +227,14 @@ private Q_SLOTS:
         prueba::Restablecer(ConexionLocal, {parametros(QStringLiteral("001000009"))});
         // Another password for the program's user for the length of this test.
         Conexion administrador;
-        administrador.abrir(QStringLiteral("DSN=Corvella;UID=vantrel_db;PWD=qorvant583;OPTION=3"));
-        administrador.ejecutar(QStringLiteral("ALTER USER 'vantrel_db'@'%' IDENTIFIED BY 'otra'"));
+        administrador.abrir(CadenaConexion(OrigenLocal));
+        administrador.ejecutar(
+            QStringLiteral("ALTER USER '%1'@'%' IDENTIFIED BY 'otra'").arg(UsuarioBases));
         struct Restaurar {
             Conexion& c;
             ~Restaurar() {
-                c.ejecutar(
-                    QStringLiteral("ALTER USER 'vantrel_db'@'%' IDENTIFIED BY 'qorvant583'"));
+                c.ejecutar(QStringLiteral("ALTER USER '%1'@'%' IDENTIFIED BY '%2'")
+                               .arg(UsuarioBases, ClaveBases));
             }
         } restaurar{administrador};
         ConexionLocal.cerrar();
@@ -250,6 +253,49 @@ private Q_SLOTS:
         QCOMPARE(guion.mensajes[1].titulo, QString());
         QCOMPARE(guion.terminaciones.size(), 1);
         QVERIFY(!prueba::Pantalla(QStringLiteral("FrmPassWORd")));
+    }
+
+    // The scripts that reach the program's databases, or name its driver entry, hold
+    // the program's own names: each value set in a script is the program's.
+    void scriptsConLosNombresDelPrograma_data() {
+        QTest::addColumn<QString>("archivo");
+        QTest::addColumn<QString>("variable");
+        QTest::addColumn<QString>("valor");
+        const auto fila = [](const char* archivo, const char* variable, const QString& valor) {
+            QTest::addRow("%s %s", archivo, variable)
+                << QString::fromLatin1(archivo) << QString::fromLatin1(variable) << valor;
+        };
+        fila("Extras/BackUP/Actualiza.bat", "USUARIO", UsuarioBases);
+        fila("Extras/BackUP/Actualiza.bat", "CLAVE", ClaveBases);
+        fila("Extras/BackUP/Actualiza.bat", "BASE_LOCAL", BaseLocal);
+        fila("Extras/BackUP/Actualiza.bat", "BASE_CENTRAL", BaseCentral);
+        fila("scripts/servers.sh", "user", UsuarioBases);
+        fila("scripts/servers.sh", "password", ClaveBases);
+        fila("scripts/servers.sh", "local_db", BaseLocal);
+        fila("scripts/servers.sh", "central_db", BaseCentral);
+        fila("tests/datos_demo.sh", "demo_usuario", UsuarioBases);
+        fila("tests/datos_demo.sh", "demo_clave", ClaveBases);
+        fila("tests/datos_demo.sh", "demo_base_local", BaseLocal);
+        fila("tests/datos_demo.sh", "demo_base_central", BaseCentral);
+        fila("scripts/register-driver.sh", "name", DriverOdbc);
+        fila("packaging/postinst.in", "nombre", DriverOdbc);
+        fila("packaging/postrm.in", "nombre", DriverOdbc);
+        fila("tests/paquete_deb.sh", "nombre", DriverOdbc);
+    }
+    void scriptsConLosNombresDelPrograma() {
+        QFETCH(QString, archivo);
+        QFETCH(QString, variable);
+        QFETCH(QString, valor);
+        QFile f(QStringLiteral(CORVELLA_FUENTES "/") + archivo);
+        QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(f.fileName()));
+        const QRegularExpression asignacion(QStringLiteral("^\\s*") + variable +
+                                                QStringLiteral("=(\"?)([^\"\\n]*)\\1\\s*$"),
+                                            QRegularExpression::MultilineOption);
+        const QString texto = QString::fromUtf8(f.readAll());
+        auto asignaciones = asignacion.globalMatch(texto);
+        QVERIFY2(asignaciones.hasNext(), qPrintable(variable + QStringLiteral(" is not set")));
+        while (asignaciones.hasNext())
+            QCOMPARE(asignaciones.next().captured(2), valor);
     }
 };
 

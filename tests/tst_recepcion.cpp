@@ -5,6 +5,7 @@
 #include "data/parametros.h"
 #include "entornoguion.h"
 #include "exchange/frmrecepciondatos.h"
+#include "exchange/nodos.h"
 #include "exchange/nveenviodatos.h"
 #include "lists/lista.h"
 #include "pantallas.h"
@@ -267,6 +268,75 @@ private Q_SLOTS:
         QCOMPARE(nombreCliente1(),
                  estado == 0 ? QStringLiteral("CENTRAL UNO") : QStringLiteral("LOCAL UNO"));
         QCOMPARE(entero(ConexionLocal, "SELECT count(*) FROM mae_clientes"), estado == 0 ? 3 : 2);
+    }
+
+    // The order in which a workstation tries the central addresses is one rule, the
+    // program's and the refresh script's: every case runs against both, from the same
+    // parameters 200 and 300.  No address here answers, so the script tries, and logs,
+    // each one in its order.
+    void ordenDeLosNodosIgualEnProgramaYArchivo_data() {
+        QTest::addColumn<QString>("parametro");
+        QTest::addColumn<QString>("estacion"); // parameter 300 as stored; empty: not there
+        QTest::addColumn<QStringList>("nodos");
+        const QString tres = QStringLiteral("127.0.0.7,127.0.0.8,127.0.0.9");
+        const QString a = QStringLiteral("127.0.0.7"), b = QStringLiteral("127.0.0.8"),
+                      c = QStringLiteral("127.0.0.9");
+        QTest::newRow("una direccion") << a << QStringLiteral("7") << QStringList{a};
+        QTest::newRow("sin estacion") << tres << QString() << QStringList{a, b, c};
+        QTest::newRow("estacion 0") << tres << QStringLiteral("0") << QStringList{a, b, c};
+        QTest::newRow("estacion 1") << tres << QStringLiteral("1") << QStringList{b, c, a};
+        QTest::newRow("estacion 2") << tres << QStringLiteral("2") << QStringList{c, a, b};
+        QTest::newRow("estacion 3") << tres << QStringLiteral("3") << QStringList{a, b, c};
+        QTest::newRow("estacion 14") << tres << QStringLiteral("14") << QStringList{c, a, b};
+        QTest::newRow("estacion 04") << tres << QStringLiteral("04") << QStringList{b, c, a};
+        QTest::newRow("numero negativo") << tres << QStringLiteral("-1") << QStringList{c, a, b};
+        QTest::newRow("negativo de una vuelta")
+            << tres << QStringLiteral("-4") << QStringList{c, a, b};
+        QTest::newRow("blancos y vacias") << QStringLiteral(" 127.0.0.7 , ,127.0.0.8,")
+                                          << QStringLiteral("1") << QStringList{b, a};
+        QTest::newRow("blancos sin comas")
+            << QStringLiteral("127.0.0.7 127.0.0.8") << QStringLiteral("1")
+            << QStringList{QStringLiteral("127.0.0.7 127.0.0.8")};
+        QTest::newRow("sin direccion")
+            << QString() << QStringLiteral("1") << QStringList{QString()};
+        QTest::newRow("solo comas")
+            << QStringLiteral(" , ,") << QStringLiteral("1") << QStringList{QString()};
+    }
+    void ordenDeLosNodosIgualEnProgramaYArchivo() {
+        QFETCH(QString, parametro);
+        QFETCH(QString, estacion);
+        QFETCH(QStringList, nodos);
+        ConexionLocal.ejecutar(QStringLiteral("UPDATE sys_parametros SET par_valor='%1' WHERE "
+                                              "par_id=200")
+                                   .arg(parametro));
+        NumeroWorkstation = 0;
+        if (!estacion.isEmpty())
+            ConexionLocal.ejecutar(
+                QStringLiteral("INSERT INTO sys_parametros (par_id,par_valor) VALUES (300,'%1')")
+                    .arg(estacion));
+        CargarParametros();
+        QCOMPARE(NodosCentrales(IpServidorCentral, NumeroWorkstation), nodos);
+
+        const Corrida corrida = actualizar();
+        QCOMPARE(corrida.estado, 1);
+        if (nodos == QStringList{QString()}) {
+            QCOMPARE(corrida.anotado,
+                     QStringList{QStringLiteral("ERROR: NO ESTA DEFINIDA LA DIRECCION DEL SERVIDOR "
+                                                "CENTRAL (PARAMETRO 200)")});
+            return;
+        }
+        static const QRegularExpression intento(
+            QStringLiteral("^(?:AVISO|ERROR): NO SE PUDO LEER EL SERVIDOR CENTRAL (.*?): "));
+        QStringList probados;
+        for (const QString& linea : corrida.anotado)
+            if (const auto m = intento.match(linea); m.hasMatch())
+                probados << m.captured(1);
+        QCOMPARE(probados, nodos);
+        if (nodos.size() > 1)
+            QCOMPARE(
+                corrida.anotado.last(),
+                QStringLiteral("ERROR: NO SE PUDO LEER NINGUNO DE LOS SERVIDORES CENTRALES (") +
+                    nodos.join(u',') + u')');
     }
 
     // Every run leaves its outcome in the log, each failure with its reason, the

@@ -69,14 +69,15 @@ parametro() { # number
   base_local -N -B -e "SELECT par_valor FROM sys_parametros WHERE par_id=$1" 2>"$ERRORES"
 }
 CENTRAL=$(parametro 200) || fallar "NO SE PUDO LEER LA BASE LOCAL $BASE_LOCAL: $(motivo)"
-# The addresses as words, without the blanks around them.
-# shellcheck disable=SC2046
-set -- $(echo "$CENTRAL" | tr ',\r' '  ')
-if [ $# -eq 0 ]; then
+# The addresses, one a line: split at the commas, the blanks around each dropped and
+# empty ones left out (so an address never holds a comma, and a line is one address).
+NL='
+'
+DIRECCIONES=$(printf '%s\n' "$CENTRAL" | tr ',' '\n' | sed 's/^[[:space:]]*//; s/[[:space:]]*$//; /^$/d')
+if [ -z "$DIRECCIONES" ]; then
   fallar "NO ESTA DEFINIDA LA DIRECCION DEL SERVIDOR CENTRAL (PARAMETRO 200)"
 fi
-DIRECCIONES=$*
-CANTIDAD=$#
+CANTIDAD=$(printf '%s\n' "$DIRECCIONES" | wc -l)
 ESTACION=$(parametro 300) || fallar "NO SE PUDO LEER LA BASE LOCAL $BASE_LOCAL: $(motivo)"
 NUEVOS=$(base_local -N -B -e "SELECT count(*) FROM mae_clientes WHERE clv_codigo_barra='NUEVO'" 2>"$ERRORES") ||
   fallar "NO SE PUDO LEER LA BASE LOCAL $BASE_LOCAL: $(motivo)"
@@ -84,20 +85,15 @@ if [ "$NUEVOS" != 0 ]; then
   fallar "HAY CLIENTES NUEVOS SIN ENVIAR; NO SE ACTUALIZA"
 fi
 
-# Where this workstation begins: its number modulo the number of addresses (the first
-# address when the number is missing or not a number).
+# Where this workstation begins: its number modulo the number of addresses, counted
+# from 0 and always within the list (-1 is the last address); the first address when
+# the number is missing or not a whole number.
 case "$ESTACION" in
-  '' | *[!0-9]*) INICIO=0 ;;
-  *) INICIO=$(expr "$ESTACION" % "$CANTIDAD") ;;
+  '' | - | *[!0-9-]* | ?*-*) INICIO=0 ;;
+  *) INICIO=$(expr \( "$ESTACION" % "$CANTIDAD" + "$CANTIDAD" \) % "$CANTIDAD") ;;
 esac
-ORDEN=
-RESTO=
-POSICION=0
-for DIRECCION in $DIRECCIONES; do
-  if [ "$POSICION" -ge "$INICIO" ]; then ORDEN="$ORDEN $DIRECCION"; else RESTO="$RESTO $DIRECCION"; fi
-  POSICION=$((POSICION + 1))
-done
-ORDEN="$ORDEN$RESTO"
+# The addresses from there, round the list.
+ORDEN=$(printf '%s\n' "$DIRECCIONES" | tail -n +"$((INICIO + 1))"; printf '%s\n' "$DIRECCIONES" | head -n "$INICIO")
 
 central() { # address [arguments...]: the mariadb client on that central node
   NODO=$1
@@ -131,7 +127,9 @@ leer() { # address
 }
 
 CENTRAL=
+IFS=$NL # the list is split into its lines once, when the loop begins
 for DIRECCION in $ORDEN; do
+  unset IFS
   if leer "$DIRECCION"; then
     CENTRAL=$DIRECCION
     break
@@ -141,8 +139,9 @@ for DIRECCION in $ORDEN; do
   fi
   anotar "AVISO: NO SE PUDO LEER EL SERVIDOR CENTRAL $DIRECCION: $(motivo)"
 done
+unset IFS
 if [ -z "$CENTRAL" ]; then
-  fallar "NO SE PUDO LEER NINGUNO DE LOS SERVIDORES CENTRALES ($(echo $ORDEN | tr ' ' ','))"
+  fallar "NO SE PUDO LEER NINGUNO DE LOS SERVIDORES CENTRALES ($(printf '%s\n' "$ORDEN" | paste -sd,))"
 fi
 {
   echo "START TRANSACTION;" &&

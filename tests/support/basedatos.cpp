@@ -1,6 +1,7 @@
 #include "basedatos.h"
 
 #include "data/acceso.h"
+#include "data/origenes.h"
 
 #include <stdexcept>
 
@@ -8,10 +9,8 @@ namespace prueba {
 
 namespace {
 
-void registrar(const QString& nombre, const QString& servidor, const QString& base,
-               const QString& descripcion) {
-    if (!RegistrarOrigenDatos(nombre, servidor, base, QStringLiteral("MySQL ODBC 5.1 Driver"),
-                              descripcion))
+void exigir(bool registrado) {
+    if (!registrado)
         throw std::runtime_error(
             "the ODBC data source could not be registered; is the driver entry "
             "in $ODBCSYSINI/odbcinst.ini?");
@@ -22,18 +21,15 @@ void registrar(const QString& nombre, const QString& servidor, const QString& ba
 void ConectarLocal() {
     if (ConexionLocal.abierta())
         return;
-    registrar(QStringLiteral("Corvella"), QStringLiteral("LocalHost"),
-              QStringLiteral("db_nota_venta_kelt"), QStringLiteral("Sistema Corvella"));
-    ConexionLocal.abrir(QStringLiteral("DSN=Corvella;UID=vantrel_db;PWD=qorvant583;OPTION=3"));
+    exigir(RegistrarOrigenLocal());
+    ConexionLocal.abrir(CadenaConexion(OrigenLocal));
 }
 
 void ConectarServidor() {
     if (ConexionServidor.abierta())
         return;
-    registrar(QStringLiteral("CorvellaSERVER"), QStringLiteral("127.0.0.2"),
-              QStringLiteral("db_kelt_bodega"), QStringLiteral("Sistema CorvellaSERVER"));
-    ConexionServidor.abrir(
-        QStringLiteral("DSN=CorvellaSERVER;UID=vantrel_db;PWD=qorvant583;OPTION=3"));
+    exigir(RegistrarOrigenCentral(QStringLiteral("127.0.0.2")));
+    ConexionServidor.abrir(CadenaConexion(OrigenCentral));
 }
 
 void Restablecer(Conexion& conexion, const QStringList& sentencias) {

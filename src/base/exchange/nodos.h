@@ -12,10 +12,9 @@
 // address gives one empty address, as the program has always used it.
 [[nodiscard]] QStringList NodosCentrales(const QString& parametro, qint64 estacion);
 
-// The connection string of the central database, through the data source
-// "CorvellaSERVER".  A node that does not answer is given up within seconds (5 to
-// connect, 60 for an answer: more than the server's own 50-second wait for a lock)
-// instead of the minutes a silently lost network takes.
+// The connection string of the central database, through its data source.  A node that does not
+// answer is given up within seconds (5 to connect, 60 for an answer: more than the server's own
+// 50-second wait for a lock) instead of the minutes a silently lost network takes.
 [[nodiscard]] QString CadenaConexionCentral();
 
 // Where the send reaches the central database: the addresses in the order this
@@ -30,5 +29,5 @@ struct EnlaceCentral {
 // "CorvellaSERVER" with that address, so that the data source always names the node
 // in use.  On success enlace.actual is that address's position.  When no address
 // answers it passes the failure of the last one tried; a data source that cannot be
-// registered passes a Fallo with the program's message for it.
+// registered passes Fallo FalloSinOrigen with the program's message for it.
 void ConectarCentral(EnlaceCentral& enlace, int desde = 0);

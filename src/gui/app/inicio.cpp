@@ -3,6 +3,7 @@
 #include "app/frmpassword.h"
 #include "app/frmsplash.h"
 #include "data/acceso.h"
+#include "data/origenes.h"
 #include "data/parametros.h"
 #include "platform/instancia.h"
 #include "platform/version.h"
@@ -12,8 +13,6 @@
 bool Conectado = false;
 
 namespace {
-
-const QString driverLocal = QStringLiteral("MySQL ODBC 5.1 Driver");
 
 // The sequence's one failure path: any failure of a step is shown, clears
 // Conectado, and the sequence goes on with the next step.
@@ -48,12 +47,8 @@ bool Inicio(InstanciaUnica& instancia) {
         splash.exec();
     }
     // 4. Data source.
-    if (!RegistrarOrigenDatos(QStringLiteral("Corvella"), QStringLiteral("LocalHost"),
-                              QStringLiteral("db_nota_venta_kelt"), driverLocal,
-                              QStringLiteral("Sistema Corvella"))) {
-        Mensaje(QStringLiteral(
-                    "NO SE PUDO INSTALAR EL DNS, VERIFIQUE QUE ESTE INSTALADO MyODBC 5.1 !!!"),
-                Icono::Critico, TituloPrograma());
+    if (!RegistrarOrigenLocal()) {
+        Mensaje(MensajeSinOrigen, Icono::Critico, TituloPrograma());
         entorno().terminar(1);
         return false;
     }
@@ -62,8 +57,7 @@ bool Inicio(InstanciaUnica& instancia) {
     QString falloConexion;
     paso([&] {
         try {
-            ConexionLocal.abrir(
-                QStringLiteral("DSN=Corvella;UID=vantrel_db;PWD=qorvant583;OPTION=3"));
+            ConexionLocal.abrir(CadenaConexion(OrigenLocal));
         } catch (const Fallo& fallo) {
             falloConexion = fallo.descripcion();
             throw;

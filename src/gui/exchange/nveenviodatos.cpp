@@ -1,6 +1,7 @@
 #include "exchange/nveenviodatos.h"
 
 #include "data/acceso.h"
+#include "data/origenes.h"
 #include "data/parametros.h"
 #include "exchange/envio.h"
 #include "formatos/formatos.h"
@@ -64,23 +65,17 @@ NVEEnvioDatos::NVEEnvioDatos(QWidget* padre) : Pantalla(padre) {
     PrepararFormulario(this, true);
     llenarPendientes();
     enlace_.nodos = NodosCentrales(IpServidorCentral, NumeroWorkstation);
-    if (!RegistrarOrigenDatos(QStringLiteral("CorvellaSERVER"), enlace_.nodos.first(),
-                              QStringLiteral("db_kelt_bodega"),
-                              QStringLiteral("MySQL ODBC 5.1 Driver"),
-                              QStringLiteral("Sistema CorvellaSERVER"))) {
-        Mensaje(QStringLiteral(
-                    "NO SE PUDO INSTALAR EL DNS, VERIFIQUE QUE ESTE INSTALADO MyODBC 5.1 !!!"),
-                Icono::Critico, TituloPrograma());
-        entorno().terminar(1);
-        return;
-    }
     try {
         ConectarCentral(enlace_);
         conectado_ = true;
     } catch (const Fallo& fallo) {
-        Mensaje(QStringLiteral("NO SE PUDO CONECTAR AL SISTEMA !!!") +
-                    QStringLiteral("REINICIE Y VUELVA A INTENTAR") + u'\r' + fallo.descripcion(),
-                Icono::Critico, TituloSistema);
+        if (fallo.numero() == FalloSinOrigen)
+            Mensaje(MensajeSinOrigen, Icono::Critico, TituloPrograma());
+        else
+            Mensaje(QStringLiteral("NO SE PUDO CONECTAR AL SISTEMA !!!") +
+                        QStringLiteral("REINICIE Y VUELVA A INTENTAR") + u'\r' +
+                        fallo.descripcion(),
+                    Icono::Critico, TituloSistema);
         entorno().terminar(1);
     }
 }
