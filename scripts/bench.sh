@@ -24,28 +24,30 @@ fi
 # Names of this run's own, so that two runs never share servers or files.
 run_id=$(date +%Y%m%d-%H%M%S)-$$
 export CORVELLA_NS=${CORVELLA_NS:-corvella-bench-$$}
-own_run=
+# Everything made from here on is undone however the run ends: set before any of it.
+own_run= rows= started=no
+cleanup() {
+  [ "$started" = no ] || "$top/scripts/servers.sh" stop || true
+  [ -z "$rows" ] || rm -f "$rows"
+  [ -z "$own_run" ] || rm -rf "$own_run"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
 if [ -z "${CORVELLA_RUN:-}" ]; then
-  CORVELLA_RUN=$(mktemp -d /tmp/corvella-bench-XXXXXX)
-  own_run=$CORVELLA_RUN
+  own_run=$(mktemp -d /tmp/corvella-bench-XXXXXX)
+  CORVELLA_RUN=$own_run
 fi
 export CORVELLA_RUN
 rows=$(mktemp)
 logs=$CORVELLA_BUILD/bench/logs/$run_id
 mkdir -p "$logs"
-cleanup() {
-  "$top/scripts/servers.sh" stop || true
-  rm -f "$rows"
-  [ -z "$own_run" ] || rm -rf "$own_run"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
 export ODBCSYSINI=$CORVELLA_RUN/odbc ODBCINI=$CORVELLA_RUN/odbc/odbc.ini
 mkdir -p "$ODBCSYSINI"
 "$top/scripts/register-driver.sh" "$CORVELLA_BUILD/lib/libcorvellaodbcsetup.so"
 export QT_QPA_PLATFORM=offscreen
 
 echo "Loading the data at scale (100k notes, 1M lines, 50k products, 20k customers)..."
+started=yes
 "$top/scripts/servers.sh" reset demo
 start=$(date +%s)
 "$top/scripts/servers.sh" sql local <"$top/bench/escala.sql"

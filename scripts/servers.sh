@@ -66,8 +66,18 @@ client() { # name [args...]
 # does, and still stops when told to, but refuses queries on data: see serves.)
 answers() { client "$1" -e "SHOW STATUS LIKE 'Uptime'" >/dev/null 2>&1; }
 
+# Whether the namespace of exactly that name exists: "corvella" is not "corvella-test".
+# "ip netns list" prints a namespace a line, "NAME" or "NAME (id: N)".
+ns_exists() { # name
+  local line
+  while IFS= read -r line; do
+    [ "${line% (id: *)}" = "$1" ] && return 0
+  done < <(ip netns list 2>/dev/null)
+  return 1
+}
+
 ensure_ns() {
-  if ! ip netns list | grep -qw "$ns"; then
+  if ! ns_exists "$ns"; then
     ip netns add "$ns"
   fi
   in_ns ip link set lo up

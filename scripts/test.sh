@@ -18,6 +18,7 @@ fi
 
 # The tests' servers live apart from the demo's, so both can run at once.
 export CORVELLA_NS=${CORVELLA_NS:-corvella-test} CORVELLA_RUN=${CORVELLA_RUN:-/tmp/corvella-test-servers}
-"$top/scripts/servers.sh" reset empty
+# Stopped however the run ends, a start that fails part-way included.
 trap '"$top/scripts/servers.sh" stop' EXIT
+"$top/scripts/servers.sh" reset empty
 "$top/scripts/servers.sh" exec ctest --test-dir "$CORVELLA_BUILD" --output-on-failure "$@"

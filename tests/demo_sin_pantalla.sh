@@ -4,8 +4,17 @@
 # building or starting anything -- no build folder, no servers, no X server.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+trabajo=
+trap 'rm -rf ${trabajo:+"$trabajo"}' EXIT
 trabajo=$(mktemp -d)
-trap 'rm -rf "$trabajo"' EXIT
+# Whether the namespace of exactly that name exists (not one whose name merely holds it).
+espacio_existe() { # name
+  local linea
+  while IFS= read -r linea; do
+    [ "${linea% (id: *)}" = "$1" ] && return 0
+  done < <(ip netns list 2>/dev/null)
+  return 1
+}
 
 for caso in unset empty; do
   build=$trabajo/build-$caso
@@ -24,7 +33,7 @@ for caso in unset empty; do
     { echo "$caso: the demo ended with status $estado: $salida" >&2; exit 1; }
   [ "$(wc -l <"$trabajo/salida")" -eq 1 ] && grep -qi "no display" <<<"$salida" ||
     { echo "$caso: not one line saying there is no display: $salida" >&2; exit 1; }
-  if [ -e "$build" ] || [ -e "$trabajo/servidores" ] || ip netns list | grep -qw corvella-sin-pantalla; then
+  if [ -e "$build" ] || [ -e "$trabajo/servidores" ] || espacio_existe corvella-sin-pantalla; then
     echo "$caso: the demo built or started something before ending" >&2
     exit 1
   fi

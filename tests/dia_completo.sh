@@ -18,9 +18,10 @@ source "$top/tests/datos_demo.sh"
 
 # A runtime folder of its own: the single-instance lock of a program running
 # elsewhere on the machine does not count.
-export XDG_RUNTIME_DIR=$(mktemp -d)
-pid=
-trap 'kill $pid 2>/dev/null || true; terminar_x; rm -rf "$XDG_RUNTIME_DIR"' EXIT
+pid= runtime=
+trap 'kill $pid 2>/dev/null || true; terminar_x; rm -rf ${runtime:+"$runtime"}' EXIT
+runtime=$(mktemp -d)
+export XDG_RUNTIME_DIR=$runtime
 titulo="CORVELLA - NOTAS DE VENTA" # the system's title, caption of its messages
 paso=0
 

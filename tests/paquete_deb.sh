@@ -12,24 +12,42 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$top/tests/x11.sh"
 source "$top/tests/datos_demo.sh"
 
-if dpkg-query -W -f='${Status}' corvella 2>/dev/null | grep -q installed; then
-  echo "corvella is installed on this machine already; the package test leaves it alone"
+# Any state but "not-installed" ("installed", or its configuration files left) means
+# the machine's own corvella, which this test would purge.
+estado=$(dpkg-query -W -f='${Status}' corvella 2>/dev/null || true)
+if [ -n "$estado" ] && [ "${estado##* }" != not-installed ]; then
+  echo "corvella is on this machine already ($estado); the package test leaves it alone"
   exit 77
 fi
 # The installation and the program use the system's ODBC files, as in production.
 unset ODBCSYSINI ODBCINI
-trabajo=$(mktemp -d)
-programa=
+trabajo= programa= odbcinst_ini=
 # The system's driver list is put back as it was, whatever happens here.
+trap 'kill $programa 2>/dev/null || true; terminar_x; dpkg --purge corvella >/dev/null 2>&1 || true
+      if [ -n "$trabajo" ]; then
+        [ ! -f "$trabajo/odbcinst.ini.antes" ] || cp -p "$trabajo/odbcinst.ini.antes" "$odbcinst_ini"
+        rm -rf "$trabajo"
+      fi' EXIT
+trabajo=$(mktemp -d)
 odbcinst_ini=$(odbcinst -j | sed -n 's/^DRIVERS\.*: //p')
 [ -n "$odbcinst_ini" ]
 touch "$odbcinst_ini"
 cp -p "$odbcinst_ini" "$trabajo/odbcinst.ini.antes"
-trap 'kill $programa 2>/dev/null || true; terminar_x; dpkg --purge corvella >/dev/null 2>&1 || true; cp -p "$trabajo/odbcinst.ini.antes" "$odbcinst_ini"; rm -rf "$trabajo"' EXIT
 nombre="MySQL ODBC 5.1 Driver"
 
-(cd "$build" && cpack -G DEB -B "$trabajo" >/dev/null)
-deb=$(ls "$trabajo"/corvella_*.deb)
+# Made as scripts/package.sh makes it, in a folder where an earlier run left a package
+# of another version: the path printed is the new package's alone, and the old one is gone.
+mkdir "$trabajo/paquetes"
+viejo=$trabajo/paquetes/corvella_1.0.0_amd64.deb
+: >"$viejo"
+deb=$("$top/scripts/package.sh" --only "$build" "$trabajo/paquetes" 2>"$trabajo/cpack.txt") ||
+  { cat "$trabajo/cpack.txt" >&2; exit 1; }
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+if [ "$(wc -l <<<"$deb")" -ne 1 ] || [ ! -f "$deb" ] || [ -e "$viejo" ] ||
+   [ "$(dpkg-deb -f "$deb" Version)" != "$version" ]; then
+  echo "package.sh named '$deb' beside an older package (version $version built)" >&2
+  exit 1
+fi
 # What the package brings: its files and links, and the folders of its own.
 archivos="$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./|/|') /usr/lib/corvella /usr/share/corvella"
 echo "package: $(basename "$deb")"

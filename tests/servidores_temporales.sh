@@ -10,14 +10,17 @@
 # machine's temporary folder; the session must still find the table afterwards.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# Servers of this test's own: the clean-up stops those alone, whenever it comes.
+export CORVELLA_NS=${CORVELLA_NS:-corvella}-tmp$$
+sesion= caja=
+trap '[ -n "$sesion" ] && kill $sesion 2>/dev/null; exec 3>&- 2>/dev/null;
+      [ -z "$caja" ] || { CORVELLA_RUN=$caja/servidores "$top/scripts/servers.sh" stop >/dev/null 2>&1 || true
+                          rm -rf "$caja"; }' EXIT
 caja=$(mktemp -d)
 # The machine's temporary folder, as every server started from here sees it.
 export TMPDIR=$caja/tmp
 mkdir -p "$TMPDIR"
-export CORVELLA_NS=${CORVELLA_NS:-corvella}-tmp$$ CORVELLA_RUN=$caja/servidores
-sesion=
-trap '[ -n "$sesion" ] && kill $sesion 2>/dev/null; exec 3>&- 2>/dev/null;
-      "$top/scripts/servers.sh" stop >/dev/null 2>&1 || true; rm -rf "$caja"' EXIT
+export CORVELLA_RUN=$caja/servidores
 "$top/scripts/servers.sh" start empty
 
 # A session fed statement by statement through a pipe, which stays open between them.

@@ -6,17 +6,21 @@
 #   terminar_x              stops the X server (also on exit)
 #   sin_informes LOG...     fails when a program's log holds a report of the sanitizer build
 
-_x_numero=$(mktemp)
+# The X server and its file are made by iniciar_x, so that a test sets the trap that
+# calls terminar_x before either exists.
+_x_numero=
 _x_pid=
 terminar_x() {
   [ -n "$_x_pid" ] && kill "$_x_pid" 2>/dev/null || true
   _x_pid=
-  rm -f "$_x_numero"
+  [ -z "$_x_numero" ] || rm -f "$_x_numero"
+  _x_numero=
 }
 
 iniciar_x() {
   _x_capturas=$1
   mkdir -p "$_x_capturas"
+  [ -n "$_x_numero" ] || _x_numero=$(mktemp)
   # Xvfb picks a free display itself and writes its number to the pipe; the test
   # goes on only once that display answers.
   for intento in 1 2 3; do
