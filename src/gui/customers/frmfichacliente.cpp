@@ -4,7 +4,6 @@
 #include "data/acceso.h"
 #include "formatos/formatos.h"
 #include "lists/exportar.h"
-#include "lists/hojacalculo.h"
 #include "lists/lista.h"
 #include "platform/entorno.h"
 #include "ui/convenciones.h"

@@ -26,6 +26,31 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// Clears a screen: text boxes to "" (or "0" when tagged "N"), date pickers to
+// today, drop-down lists to no selection, lists emptied; controls tagged "B" keep
+// what they hold.
+void Limpia_Controles(QWidget* pantalla) {
+    for (QWidget* w : pantalla->findChildren<QWidget*>()) {
+        const QString tag = w->property("tag").toString().toUpper();
+        // The text boxes inside date pickers and combo boxes belong to them.
+        if (tag == u"B" || qobject_cast<QAbstractSpinBox*>(w->parentWidget()) ||
+            qobject_cast<QComboBox*>(w->parentWidget()))
+            continue;
+        if (auto* caja = qobject_cast<QLineEdit*>(w))
+            caja->setText(tag == u"N" ? QStringLiteral("0") : QString());
+        else if (auto* fecha = qobject_cast<QDateEdit*>(w))
+            fecha->setDate(entorno().ahora().date());
+        else if (auto* combo = qobject_cast<QComboBox*>(w))
+            combo->setCurrentIndex(-1);
+        else if (auto* lista = qobject_cast<Lista*>(w))
+            lista->quitarFilas();
+    }
+}
+
+} // namespace
+
+namespace {
 const char* const estados[] = {"ELIMINADO", "ACTIVO", "BLOQUEADO"};
 const QDate sinFecha(1900, 1, 1);
 

@@ -7,7 +7,6 @@
 #include "data/sesion.h"
 #include "formatos/formatos.h"
 #include "lists/exportar.h"
-#include "lists/hojacalculo.h"
 #include "lists/lista.h"
 #include "lists/rutinas.h"
 #include "parametric/metadatos.h"

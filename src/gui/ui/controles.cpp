@@ -2,11 +2,7 @@
 
 #include "data/columnas.h"
 #include "formatos/formatos.h"
-#include "lists/lista.h"
-#include "platform/entorno.h"
 
-#include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QValidator>
@@ -111,22 +107,4 @@ void LimitarAColumna(QLineEdit* caja, const QString& tabla, const QString& colum
         ponerValidador(caja, new DigitosEnteros(capacidad.enteros, caja));
     else
         LargoMaximo(caja, capacidad.caracteres > 0 ? capacidad.caracteres : 32767);
-}
-
-void Limpia_Controles(QWidget* pantalla) {
-    for (QWidget* w : pantalla->findChildren<QWidget*>()) {
-        const QString tag = w->property("tag").toString().toUpper();
-        // The text boxes inside date pickers and combo boxes belong to them.
-        if (tag == u"B" || qobject_cast<QAbstractSpinBox*>(w->parentWidget()) ||
-            qobject_cast<QComboBox*>(w->parentWidget()))
-            continue;
-        if (auto* caja = qobject_cast<QLineEdit*>(w))
-            caja->setText(tag == u"N" ? QStringLiteral("0") : QString());
-        else if (auto* fecha = qobject_cast<QDateEdit*>(w))
-            fecha->setDate(entorno().ahora().date());
-        else if (auto* combo = qobject_cast<QComboBox*>(w))
-            combo->setCurrentIndex(-1);
-        else if (auto* lista = qobject_cast<Lista*>(w))
-            lista->quitarFilas();
-    }
 }

@@ -23,7 +23,3 @@ void LargoMaximo(QLineEdit* caja, int caracteres);
 // Limits the text box (as LargoMaximo does) to what the column of the workstation
 // database it is stored in or compared with can hold.
 void LimitarAColumna(QLineEdit* caja, const QString& tabla, const QString& columna);
-// Clears a screen: text boxes to "" (or "0" when tagged "N"), date pickers to
-// today, drop-down lists to no selection, lists emptied; controls tagged "B" keep
-// what they hold.
-void Limpia_Controles(QWidget* pantalla);
