@@ -24,6 +24,8 @@
 #                       wait until it has rejoined and is Synced (it starts a new
 #                       cluster when no other node runs)
 #   servers.sh exec CMD...                    run CMD inside the namespace
+#   servers.sh exists   status 0 when the namespace "$CORVELLA_NS" exists (by its whole
+#                       name: "corvella" is not "corvella-test")
 #   servers.sh sql local|central|node1|node2|node3 [args...]
 #                       open the mariadb client on one of them ("central" is the first
 #                       cluster node that takes queries, or else the single central server)
@@ -458,6 +460,9 @@ case "$command" in
   node)
     node_command "$@"
     ;;
+  exists)
+    ns_exists "$ns"
+    ;;
   exec)
     ensure_ns
     # Replaced by the command, so whoever started it can signal it by this process id.
@@ -472,7 +477,7 @@ case "$command" in
     client "$name" "$db" "$@"
     ;;
   *)
-    echo "usage: $0 start|reset|stop|status|node|exec|sql" >&2
+    echo "usage: $0 start|reset|stop|status|node|exec|exists|sql" >&2
     exit 2
     ;;
 esac

@@ -20,11 +20,7 @@ trap '[ -z "$caja" ] || {
 caja=$(mktemp -d)
 
 espacio_existe() { # name: a namespace of exactly that name
-  local linea
-  while IFS= read -r linea; do
-    [ "${linea% (id: *)}" = "$1" ] && return 0
-  done < <(ip netns list 2>/dev/null)
-  return 1
+  CORVELLA_NS=$1 "$top/scripts/servers.sh" exists
 }
 
 # The commands build this build again as it was configured, which does nothing.

@@ -7,13 +7,8 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 trabajo=
 trap 'rm -rf ${trabajo:+"$trabajo"}' EXIT
 trabajo=$(mktemp -d)
-# Whether the namespace of exactly that name exists (not one whose name merely holds it).
-espacio_existe() { # name
-  local linea
-  while IFS= read -r linea; do
-    [ "${linea% (id: *)}" = "$1" ] && return 0
-  done < <(ip netns list 2>/dev/null)
-  return 1
+espacio_existe() { # name: a namespace of exactly that name
+  CORVELLA_NS=$1 "$top/scripts/servers.sh" exists
 }
 
 for caso in unset empty; do

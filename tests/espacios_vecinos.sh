@@ -15,17 +15,14 @@ trap 'for v in "${creados[@]}"; do ip netns del "$v" 2>/dev/null || true; done
                           rm -rf "$caja"; }' EXIT
 
 espacio_existe() { # name: a namespace of exactly that name
-  local linea
-  while IFS= read -r linea; do
-    [ "${linea% (id: *)}" = "$1" ] && return 0
-  done < <(ip netns list 2>/dev/null)
-  return 1
+  CORVELLA_NS=$1 "$top/scripts/servers.sh" exists
 }
 falla() { echo "FAIL: $*" >&2; exit 1; }
 # The workstation database over TCP at 127.0.0.1:3306 inside a namespace.
+source "$top/tests/datos_demo.sh" # the program's account and database names
 base_en() { # namespace
-  ip netns exec "$1" mariadb --no-defaults --protocol=TCP -h127.0.0.1 -P3306 -uvantrel_db \
-    -pqorvant583 --connect-timeout=3 -N -B -e "SELECT DATABASE()" db_nota_venta_kelt
+  ip netns exec "$1" mariadb --no-defaults --protocol=TCP -h127.0.0.1 -P3306 -u"$demo_usuario" \
+    -p"$demo_clave" --connect-timeout=3 -N -B -e "SELECT DATABASE()" "$demo_base_local"
 }
 
 for v in "${vecinos[@]}"; do
@@ -38,7 +35,7 @@ export CORVELLA_RUN=$caja/servidores
 
 "$servers" start empty >/dev/null
 espacio_existe "$CORVELLA_NS" || falla "servers.sh did not create the namespace $CORVELLA_NS"
-[ "$(base_en "$CORVELLA_NS")" = db_nota_venta_kelt ] ||
+[ "$(base_en "$CORVELLA_NS")" = "$demo_base_local" ] ||
   falla "the workstation server does not answer in $CORVELLA_NS"
 echo "ok: servers started in $CORVELLA_NS beside ${vecinos[*]}"
 for v in "${vecinos[@]}"; do
