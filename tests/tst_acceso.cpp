@@ -1,6 +1,7 @@
 // Data access routines against the real local (and central) server.
 #include "basedatos.h"
 #include "data/acceso.h"
+#include "data/origenes.h"
 #include "data/sql.h"
 #include "entornoguion.h"
 #include "formatos/formatos.h"
@@ -69,7 +70,7 @@ private Q_SLOTS:
         QVERIFY(contenido.contains(QStringLiteral("DATABASE=db_nota_venta_kelt")));
 
         Conexion conexion;
-        conexion.abrir(QStringLiteral("DSN=CorvellaPrueba;UID=vantrel_db;PWD=qorvant583;OPTION=3"));
+        conexion.abrir(CadenaConexion(QStringLiteral("CorvellaPrueba")));
         const RecordSet rs = conexion.consultar(QStringLiteral("SELECT DATABASE() AS base"));
         QCOMPARE(rs[QStringLiteral("base")].texto(), QStringLiteral("db_nota_venta_kelt"));
     }
@@ -83,7 +84,8 @@ private Q_SLOTS:
     void abrirConClaveErradaInformaElFallo() {
         Conexion conexion;
         try {
-            conexion.abrir(QStringLiteral("DSN=Corvella;UID=vantrel_db;PWD=otra;OPTION=3"));
+            conexion.abrir(QStringLiteral("DSN=") + OrigenLocal + QStringLiteral(";UID=") +
+                           UsuarioBases + QStringLiteral(";PWD=otra;OPTION=3"));
             QFAIL("the connection opened with a wrong password");
         } catch (const Fallo& fallo) {
             QCOMPARE(fallo.numero(), 1045);

@@ -2,6 +2,7 @@
 // several workstations allocating customer ids at once.
 #include "basedatos.h"
 #include "data/acceso.h"
+#include "data/origenes.h"
 #include "data/parametros.h"
 #include "entornoguion.h"
 #include "exchange/envio.h"
@@ -63,14 +64,16 @@ const QStringList central = {
 // notes 1-n of five lines (and a sixth repeating the first product on every fifth
 // note) over the same eight popular products, each workstation going through them in
 // an order of its own.  The center knows customers 1-10 and the products, each with
-// 10 already reserved.
+// 10 already reserved.  With `anuladas`, each workstation has as many notes more,
+// sent before (central "PF", their quantities reserved too) and annulled since
+// (local "AP"), each of two lines.
 constexpr int productosPopulares = 8;
 
 QString baseEstacion(int estacion) {
     return QStringLiteral("db_ws%1").arg(estacion);
 }
 
-void prepararEstaciones(int estaciones, int notasPorEstacion) {
+void prepararEstaciones(int estaciones, int notasPorEstacion, int anuladas = 0) {
     for (int e = 1; e <= estaciones; ++e) {
         const QString base = baseEstacion(e);
         ConexionLocal.ejecutar(QStringLiteral("CREATE DATABASE IF NOT EXISTS %1 CHARACTER SET "
@@ -125,6 +128,34 @@ void prepararEstaciones(int estaciones, int notasPorEstacion) {
                         "pro_reservado_sv) SELECT 1000 + seq, 'PRODUCTO', 10 FROM seq_1_to_%1")
              .arg(productosPopulares),
          QStringLiteral("INSERT INTO sys_bloqueos (bloqueo) VALUES ('mae_clientes')")});
+    if (anuladas == 0)
+        return;
+    for (int e = 1; e <= estaciones; ++e) {
+        const QString notas =
+            QStringLiteral("INSERT INTO %1nve_nota_venta (nve_id,wst_id,nve_fecha,nve_hora,"
+                           "ven_id,cli_id,nve_estado,nve_total,nve_enviado,nve_observacion,"
+                           "nve_dia) SELECT %2 + seq, %3, '2026-11-30', '09:00:00', 1, 1, '%4', "
+                           "3000, 'SI', 'ANULADA', 'LUNES' FROM seq_1_to_%5");
+        const QString lineas = QStringLiteral(
+            "INSERT INTO %1nve_nota_venta_mov (nve_id,pro_codigo_plu,pro_descripcion,"
+            "nvm_cantidad,wst_id) SELECT %2 + n.seq, 1001 + (n.seq + %3 + 3 * l.seq) MOD %4, "
+            "'PRODUCTO', 1 + l.seq, %3 FROM seq_1_to_%5 n, seq_0_to_1 l");
+        const QString base = baseEstacion(e) + u'.';
+        ConexionLocal.ejecutar(
+            notas.arg(base).arg(notasPorEstacion).arg(e).arg(QStringLiteral("AP")).arg(anuladas));
+        ConexionLocal.ejecutar(
+            lineas.arg(base).arg(notasPorEstacion).arg(e).arg(productosPopulares).arg(anuladas));
+        ConexionServidor.ejecutar(
+            notas.arg(QString()).arg(notasPorEstacion).arg(e).arg(QStringLiteral("PF")).arg(anuladas));
+        ConexionServidor.ejecutar(lineas.arg(QString())
+                                      .arg(notasPorEstacion)
+                                      .arg(e)
+                                      .arg(productosPopulares)
+                                      .arg(anuladas));
+    }
+    ConexionServidor.ejecutar(QStringLiteral(
+        "UPDATE mae_productos p SET pro_reservado_sv = 10 + (SELECT coalesce(sum(nvm_cantidad),0) "
+        "FROM nve_nota_venta_mov m WHERE m.pro_codigo_plu=p.pro_codigo_plu)"));
 }
 
 void borrarEstaciones(int estaciones) {
@@ -347,20 +378,28 @@ class TstEnvio : public QObject {
         return finales;
     }
 
-    // Everything each workstation had pending is central exactly once and marked sent.
-    void comprobarEstaciones(int estaciones, int notasPorEstacion) {
+    // Everything each workstation had pending is central exactly once and marked sent;
+    // every annulment is done on both sides, its quantities given back once.
+    void comprobarEstaciones(int estaciones, int notasPorEstacion, int anuladas = 0) {
         QCOMPARE(entero(ConexionServidor, QStringLiteral("SELECT count(*) FROM nve_nota_venta")),
-                 qint64(estaciones * notasPorEstacion));
+                 qint64(estaciones * (notasPorEstacion + anuladas)));
         QCOMPARE(entero(ConexionServidor,
                         QStringLiteral("SELECT count(DISTINCT nve_id,wst_id) FROM nve_nota_venta")),
-                 qint64(estaciones * notasPorEstacion));
+                 qint64(estaciones * (notasPorEstacion + anuladas)));
+        QCOMPARE(entero(ConexionServidor,
+                        QStringLiteral("SELECT count(*) FROM nve_nota_venta WHERE nve_id>%1 AND "
+                                       "nve_estado='NU'")
+                            .arg(notasPorEstacion)),
+                 qint64(estaciones * anuladas));
         std::map<qint64, double> enviado; // product -> quantity sent by every workstation
         for (int e = 1; e <= estaciones; ++e) {
             const QString base = baseEstacion(e);
             QCOMPARE(
-                entero(ConexionLocal, QStringLiteral("SELECT count(*) FROM %1.nve_nota_venta WHERE "
-                                                     "nve_estado<>'PF' OR nve_enviado<>'SI'")
-                                          .arg(base)),
+                entero(ConexionLocal,
+                       QStringLiteral("SELECT count(*) FROM %1.nve_nota_venta WHERE "
+                                      "IF(nve_id<=%2,'PF','NU')<>nve_estado OR nve_enviado<>'SI'")
+                           .arg(base)
+                           .arg(notasPorEstacion)),
                 0);
             QCOMPARE(
                 entero(ConexionLocal, QStringLiteral("SELECT count(*) FROM %1.mae_clientes WHERE "
@@ -368,9 +407,11 @@ class TstEnvio : public QObject {
                                           .arg(base)),
                 0);
             // Line by line: each note's lines, quantities and customer as on the workstation.
-            const QString resumen = QStringLiteral(
-                "SELECT n.nve_id, n.cli_id, count(*), sum(m.nvm_cantidad) FROM %1 n JOIN %2 m "
-                "ON m.nve_id=n.nve_id%3 GROUP BY n.nve_id, n.cli_id ORDER BY n.nve_id");
+            const QString resumen =
+                QStringLiteral("SELECT n.nve_id, n.cli_id, count(*), sum(m.nvm_cantidad) FROM %1 n "
+                               "JOIN %2 m ON m.nve_id=n.nve_id%3 WHERE n.nve_id<=") +
+                QString::number(notasPorEstacion) +
+                QStringLiteral(" GROUP BY n.nve_id, n.cli_id ORDER BY n.nve_id");
             const RecordSet local = ConexionLocal.consultar(
                 resumen.arg(base + QStringLiteral(".nve_nota_venta"),
                             base + QStringLiteral(".nve_nota_venta_mov"), QString()));
@@ -393,16 +434,19 @@ class TstEnvio : public QObject {
                 QCOMPARE(nuevos.campo(f, 0).entero(), 11 + f);
                 QCOMPARE(entero(ConexionLocal,
                                 QStringLiteral("SELECT count(*) FROM %1.nve_nota_venta WHERE "
-                                               "1 + nve_id MOD 12 = %2 AND cli_id<>%3")
+                                               "1 + nve_id MOD 12 = %2 AND cli_id<>%3 AND "
+                                               "nve_id<=%4")
                                     .arg(base)
                                     .arg(11 + f)
-                                    .arg(nuevos.campo(f, 1).entero())),
+                                    .arg(nuevos.campo(f, 1).entero())
+                                    .arg(notasPorEstacion)),
                          0);
             }
             const RecordSet cantidades = ConexionLocal.consultar(
                 QStringLiteral("SELECT pro_codigo_plu, sum(nvm_cantidad) FROM "
-                               "%1.nve_nota_venta_mov GROUP BY pro_codigo_plu")
-                    .arg(base));
+                               "%1.nve_nota_venta_mov WHERE nve_id<=%2 GROUP BY pro_codigo_plu")
+                    .arg(base)
+                    .arg(notasPorEstacion));
             for (qsizetype f = 0; f < cantidades.cantidad(); ++f)
                 enviado[cantidades.campo(f, 0).entero()] += cantidades.campo(f, 1).numero();
         }
@@ -978,15 +1022,15 @@ private Q_SLOTS:
     // Three workstations press "Envio" at the same moment, their notes over the same
     // popular products; a few rounds, so that a race shows.
     void variasEstacionesEnvianALaVez() {
-        constexpr int estaciones = 3, notas = 30, rondas = 5;
+        constexpr int estaciones = 3, notas = 30, anuladas = 3, rondas = 5;
         const auto borrar = qScopeGuard([] { borrarEstaciones(estaciones); });
         for (int ronda = 1; ronda <= rondas; ++ronda) {
-            prepararEstaciones(estaciones, notas);
+            prepararEstaciones(estaciones, notas, anuladas);
             const QStringList finales = enviarALaVez(estaciones, QStringLiteral("127.0.0.2"));
             for (const QString& final : finales)
                 QVERIFY2(final.startsWith(u"ENVIADO"),
                          qPrintable(QStringLiteral("round %1: %2").arg(ronda).arg(final)));
-            comprobarEstaciones(estaciones, notas);
+            comprobarEstaciones(estaciones, notas, anuladas);
             if (QTest::currentTestFailed())
                 break;
         }
@@ -994,17 +1038,19 @@ private Q_SLOTS:
 
     // The same on the central database as a three-node cluster (the test envio_cluster
     // starts it and runs this): eight workstations spread over the nodes, each with two
-    // new customers and 20 notes; in the middle of their sends the node that three of
-    // them use is killed with kill -9, and started again while they still send.
+    // new customers, 20 notes and 4 annulments; in the middle of their notes the node
+    // that three of them use is killed with kill -9, and started again while they still
+    // send; then killed again after their first annulment, and started again after
+    // their third.
     void variasEstacionesEnCluster() {
         const QString servidores = qEnvironmentVariable("CORVELLA_SERVIDORES_CLUSTER");
         if (servidores.isEmpty())
             QSKIP("needs the central database on a cluster: the test envio_cluster runs it");
-        constexpr int estaciones = 8, notas = 20;
+        constexpr int estaciones = 8, notas = 20, anuladas = 4;
         const auto borrar = qScopeGuard([] { borrarEstaciones(estaciones); });
         // The test's reads wait for what every node has committed.
         ConexionServidor.ejecutar(QStringLiteral("SET SESSION wsrep_sync_wait=1"));
-        prepararEstaciones(estaciones, notas);
+        prepararEstaciones(estaciones, notas, anuladas);
         const auto nodo2 = [&](const QString& orden) {
             QProcess proceso;
             proceso.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -1017,18 +1063,23 @@ private Q_SLOTS:
         const QStringList finales =
             enviarALaVez(estaciones, QStringLiteral("127.0.0.2,127.0.0.3,127.0.0.4"),
                          {{5, [&] { nodo2(QStringLiteral("kill")); }},
-                          {12, [&] { nodo2(QStringLiteral("start")); }}});
+                          {12, [&] { nodo2(QStringLiteral("start")); }},
+                          {notas + 1, [&] { nodo2(QStringLiteral("kill")); }},
+                          {notas + 3, [&] { nodo2(QStringLiteral("start")); }}});
         qInfo("%d workstations sent %d notes each in %.1f s: %s", estaciones, notas,
               reloj.elapsed() / 1000.0, qPrintable(finales.join(QStringLiteral(", "))));
         for (const QString& final : finales)
             QVERIFY2(final.startsWith(u"ENVIADO"), qPrintable(final));
-        comprobarEstaciones(estaciones, notas);
+        comprobarEstaciones(estaciones, notas, anuladas);
         // The node killed is back with everything.
         EnlaceCentral nodo{{QStringLiteral("127.0.0.3")}, 0};
         ConectarCentral(nodo);
         ConexionServidor.ejecutar(QStringLiteral("SET SESSION wsrep_sync_wait=1"));
+        QCOMPARE(entero(ConexionServidor, QStringLiteral("SELECT count(*) FROM nve_nota_venta "
+                                                         "WHERE nve_estado='NU'")),
+                 qint64(estaciones * anuladas));
         QCOMPARE(entero(ConexionServidor, QStringLiteral("SELECT count(*) FROM nve_nota_venta")),
-                 qint64(estaciones * notas));
+                 qint64(estaciones * (notas + anuladas)));
         QCOMPARE(
             ConexionServidor.consultar(QStringLiteral("SHOW STATUS LIKE 'wsrep_cluster_size'"))[1]
                 .entero(),
@@ -1044,8 +1095,7 @@ private Q_SLOTS:
             hilos.emplace_back([&, i] {
                 try {
                     Conexion central;
-                    central.abrir(QStringLiteral(
-                        "DSN=CorvellaSERVER;UID=vantrel_db;PWD=qorvant583;OPTION=3"));
+                    central.abrir(CadenaConexion(OrigenCentral));
                     central.ejecutar(
                         QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"));
                     Transaccion t(central);

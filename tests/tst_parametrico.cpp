@@ -338,8 +338,11 @@ private Q_SLOTS:
         g->marcarTodas(true);
         guion.respuestas = {Respuesta::Si, Respuesta::Si, Respuesta::Si};
         QTest::mouseClick(eliminar, Qt::LeftButton);
-        QCOMPARE(consultar("SELECT count(*) FROM nve_nota_venta WHERE nve_estado='NU'")[0].entero(),
-                 elimina ? 3 : 0);
+        // Notes 7 and 12 annulled here, note 9 (sent) waiting for its annulment to travel.
+        QCOMPARE(
+            consultar("SELECT count(*) FROM nve_nota_venta WHERE nve_estado IN ('NU','AP')")[0]
+                .entero(),
+            elimina ? 3 : 0);
         QCOMPARE(guion.mensajes.isEmpty(), !elimina);
     }
 

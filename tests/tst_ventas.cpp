@@ -186,20 +186,49 @@ private Q_SLOTS:
         QCOMPARE(lineas.campo(0, 5).numero(), 10.0);
         QCOMPARE(lineas.campo(1, 3).numero(), 1390.0);
 
-        // Sent meanwhile, then saved again: one set of lines, still "PF"/"SI".
-        ConexionLocal.ejecutar(
-            QStringLiteral("UPDATE nve_nota_venta SET nve_estado='PF',nve_enviado='SI'"));
+        // Saved again: one set of lines, the header's observation, total and day.
         nota.nueva = false;
         nota.numero = 1;
         nota.lineas.pop_back();
         nota.total = QStringLiteral("23");
+        nota.dia = QStringLiteral("JUEVES");
         QCOMPARE(GrabarNotaVenta(nota), 1);
         QCOMPARE(ConexionLocal.consultar(lineasSql.arg(1)).cantidad(), 1);
-        const RecordSet estado = ConexionLocal.consultar(QStringLiteral(
-            "SELECT nve_estado,nve_enviado,nve_total FROM nve_nota_venta WHERE nve_id=1"));
-        QCOMPARE(estado[0].texto(), QStringLiteral("PF"));
-        QCOMPARE(estado[1].texto(), QStringLiteral("SI"));
+        const QString cabeceraSql = QStringLiteral(
+            "SELECT nve_estado,nve_enviado,nve_total,nve_dia FROM nve_nota_venta WHERE nve_id=1");
+        RecordSet estado = ConexionLocal.consultar(cabeceraSql);
+        QCOMPARE(estado[0].texto(), QStringLiteral("ED"));
         QCOMPARE(estado[2].entero(), 23);
+        QCOMPARE(estado[3].texto(), QStringLiteral("JUEVES"));
+
+        // Sent, annulled, or gone meanwhile: a save changes nothing and says why.
+        const std::pair<const char*, const char*> cerradas[] = {
+            {"PF", "LA NOTA YA FUE ENVIADA A BODEGA, NO SE PUEDE MODIFICAR !!!"},
+            {"AP", "LA NOTA ESTA ANULADA, NO SE PUEDE MODIFICAR !!!"},
+            {"NU", "LA NOTA ESTA ANULADA, NO SE PUEDE MODIFICAR !!!"}};
+        nota.lineas.clear();
+        nota.total = QStringLiteral("0");
+        nota.dia = QStringLiteral("SABADO");
+        for (const auto& [codigo, motivo] : cerradas) {
+            ConexionLocal.ejecutar(
+                QStringLiteral("UPDATE nve_nota_venta SET nve_estado='%1'").arg(QLatin1String(codigo)));
+            try {
+                (void)GrabarNotaVenta(nota);
+                QFAIL(codigo);
+            } catch (const Fallo& fallo) {
+                QCOMPARE(fallo.numero(), FalloNotaCerrada);
+                QCOMPARE(fallo.descripcion(), QString::fromUtf8(motivo));
+            }
+            QVERIFY(!ConexionLocal.enTransaccion());
+            QCOMPARE(ConexionLocal.consultar(lineasSql.arg(1)).cantidad(), 1);
+            estado = ConexionLocal.consultar(cabeceraSql);
+            QCOMPARE(estado[0].texto(), QLatin1String(codigo));
+            QCOMPARE(estado[2].entero(), 23);
+            QCOMPARE(estado[3].texto(), QStringLiteral("JUEVES"));
+        }
+        nota.numero = 2;
+        QVERIFY_THROWS_EXCEPTION(Fallo, GrabarNotaVenta(nota));
+        QCOMPARE(ConexionLocal.consultar(lineasSql.arg(2)).cantidad(), 0);
     }
 
     void grabarQueFallaNoDejaNadaAMedias() {

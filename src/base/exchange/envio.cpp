@@ -4,6 +4,7 @@
 #include "data/parametros.h"
 #include "data/sql.h"
 #include "formatos/formatos.h"
+#include "sales/notaventa.h"
 
 #include <QStringList>
 #include <optional>
@@ -188,11 +189,12 @@ std::map<qint64, NotaLocal> leerNotas(const std::vector<qint64>& ids) {
     return notas;
 }
 
-// The reservations of a note in one statement.  It takes the product rows in
-// ascending order of code, as every send does, so that two sends that reserve the
-// same products wait for each other instead of deadlocking.  A product on several
-// lines gets the sum of their quantities, added up by the server.
-QString sentenciaReservas(const std::map<qint64, QStringList>& cantidades) {
+// The reservations of a note in one statement: taken (`signo` '+') or given back
+// ('-').  It takes the product rows in ascending order of code, as every send does,
+// so that two sends that reserve the same products wait for each other instead of
+// deadlocking.  A product on several lines gets the sum of their quantities, added
+// up by the server.
+QString sentenciaReservas(const std::map<qint64, QStringList>& cantidades, QChar signo = u'+') {
     QString casos;
     QStringList codigos;
     for (const auto& [producto, deLineas] : cantidades) {
@@ -201,7 +203,8 @@ QString sentenciaReservas(const std::map<qint64, QStringList>& cantidades) {
         codigos << codigo;
     }
     return QStringLiteral("UPDATE mae_productos ") +
-           QStringLiteral("SET pro_reservado_sv=pro_reservado_sv+CASE pro_codigo_plu") + casos +
+           QStringLiteral("SET pro_reservado_sv=pro_reservado_sv") + signo +
+           QStringLiteral("CASE pro_codigo_plu") + casos +
            QStringLiteral(" END WHERE pro_codigo_plu IN (") + codigos.join(u',') +
            QStringLiteral(") ORDER BY pro_codigo_plu");
 }
@@ -234,9 +237,62 @@ void enviarNota(const NotaLocal& nota) {
         if (!yaCentral)
             central.confirmar();
     }
+    // A note annulled on the workstation while it was on its way is annulled at the
+    // warehouse by the next send, like one annulled after it.
     ejecutarLocal(QStringLiteral("UPDATE nve_nota_venta ") +
-                  QStringLiteral("SET nve_estado='PF',nve_enviado='SI' ") +
+                  QStringLiteral("SET nve_estado=IF(nve_estado='NU','AP','PF'),nve_enviado='SI' ") +
                   QStringLiteral("WHERE nve_id=") + nota.id);
+}
+
+// The notes annulled on the workstation after they were sent: number and workstation.
+std::vector<std::pair<QString, QString>> anulacionesPendientes() {
+    SentenciaSQL = QStringLiteral("SELECT nve_id,wst_id FROM nve_nota_venta WHERE nve_estado='") +
+                   EstadoAnulacionPendiente + QStringLiteral("' ORDER BY nve_id");
+    const RecordSet rs = ConexionLocal.consultar(SentenciaSQL);
+    std::vector<std::pair<QString, QString>> notas;
+    for (qsizetype f = 0; f < rs.cantidad(); ++f)
+        notas.emplace_back(TextoDecimal(rs.campo(f, 0).numero()),
+                           TextoDecimal(rs.campo(f, 1).numero()));
+    return notas;
+}
+
+// One annulment.  At the warehouse, in a transaction of its own, a note still "PF"
+// becomes "NU" and its reserved quantities are given back: the row stays locked from
+// the read of its state to the commit, so that the quantities go back once however
+// often the annulment is repeated.  A note the warehouse has taken further keeps
+// its state there, and the local note goes back to "PF"; one that is annulled there
+// already, or not there at all, has nothing left to give back.  Then the local mark.
+// False when the warehouse refused it.
+bool anularEnBodega(const QString& id, const QString& estacion) {
+    const QString nota = QStringLiteral(" WHERE nve_id=") + id + QStringLiteral(" AND wst_id=") +
+                         estacion;
+    bool rechazada = false;
+    {
+        Transaccion central(ConexionServidor);
+        const RecordSet estado = consultarCentral(
+            QStringLiteral("SELECT nve_estado FROM nve_nota_venta") + nota +
+            QStringLiteral(" FOR UPDATE"));
+        const QString actual = estado.cantidad() > 0 ? estado.campo(0, 0).texto() : QString();
+        if (actual == EstadoEnviada) {
+            const RecordSet lineas = consultarCentral(
+                QStringLiteral("SELECT pro_codigo_plu,nvm_cantidad FROM nve_nota_venta_mov") +
+                nota);
+            std::map<qint64, QStringList> cantidades;
+            for (qsizetype f = 0; f < lineas.cantidad(); ++f)
+                cantidades[lineas.campo(f, 0).entero()] << lineas.campo(f, 1).bruto();
+            ejecutarCentral(QStringLiteral("UPDATE nve_nota_venta SET nve_estado='") +
+                            EstadoNula + u'\'' + nota);
+            if (!cantidades.empty())
+                ejecutarCentral(sentenciaReservas(cantidades, u'-'));
+            central.confirmar();
+        } else {
+            rechazada = !actual.isEmpty() && actual != EstadoNula;
+        }
+    }
+    ejecutarLocal(QStringLiteral("UPDATE nve_nota_venta SET nve_estado='") +
+                  (rechazada ? EstadoEnviada : EstadoNula) + QStringLiteral("' WHERE nve_id=") +
+                  id + QStringLiteral(" AND nve_estado='") + EstadoAnulacionPendiente + u'\'');
+    return !rechazada;
 }
 
 // Runs the parts of one send, repeating a part that met a conflict or lost its node.
@@ -320,8 +376,8 @@ qint64 AsignarIdCentral(Conexion& central) {
                : 1;
 }
 
-void EnviarDatos(const std::vector<qint64>& notas, EnlaceCentral& enlace, const AvisosEnvio& avisos,
-                 const PoliticaReintentos& politica) {
+ResultadoEnvio EnviarDatos(const std::vector<qint64>& notas, EnlaceCentral& enlace,
+                           const AvisosEnvio& avisos, const PoliticaReintentos& politica) {
     Envio envio(enlace, avisos, politica);
     // On a cluster the lock row locks one node only: two nodes may give the same id, and
     // the second finds it taken, at its commit (a conflict) or, when the first one's
@@ -337,7 +393,8 @@ void EnviarDatos(const std::vector<qint64>& notas, EnlaceCentral& enlace, const 
         true);
     if (avisos.clientes && !nuevos.empty())
         avisos.clientes(nuevos);
-    const int total = static_cast<int>(notas.size());
+    const std::vector<std::pair<QString, QString>> anulaciones = anulacionesPendientes();
+    const int total = static_cast<int>(notas.size() + anulaciones.size());
     int enviadas = 0;
     for (size_t desde = 0; desde < notas.size(); desde += notasPorLectura) {
         const std::vector<qint64> bloque(
@@ -353,4 +410,13 @@ void EnviarDatos(const std::vector<qint64>& notas, EnlaceCentral& enlace, const 
                 avisos.progreso(++enviadas, total);
         }
     }
+    ResultadoEnvio resultado;
+    for (const auto& [id, estacion] : anulaciones) {
+        if (!envio.repetible(QStringLiteral("ANULACION NOTA ") + id,
+                             [&] { return anularEnBodega(id, estacion); }))
+            resultado.anulacionesRechazadas.push_back(id.toLongLong());
+        if (avisos.progreso)
+            avisos.progreso(++enviadas, total);
+    }
+    return resultado;
 }

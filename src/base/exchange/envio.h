@@ -12,7 +12,7 @@ class Conexion;
 
 // What the send tells the screen while it runs.
 struct AvisosEnvio {
-    // After each note: the notes handled so far and the notes to send.
+    // After each note and each annulment: those handled so far and all to send.
     std::function<void(int enviadas, int total)> progreso;
     // A part of the send is about to be repeated: the text for the progress line
     // ("REINTENTANDO NOTA 12 (2 DE 8)...").
@@ -30,13 +30,23 @@ struct AvisosEnvio {
 // second then fails with a conflict (the id is the primary key), to be repeated.
 [[nodiscard]] qint64 AsignarIdCentral(Conexion& central);
 
+// What a send could not do that the salesperson must be told.
+struct ResultadoEnvio {
+    // The notes whose annulment the warehouse refused (it had taken them further):
+    // they stay "PF" on both sides.
+    std::vector<qint64> anulacionesRechazadas;
+};
+
 // Sends the customers created on the workstation, then the given notes (by number;
 // those no longer in state "ED" are passed over) with their lines, reserving their
-// quantities centrally; the local notes become "PF".  Every value comes from the
+// quantities centrally; the local notes become "PF".  Then every annulment waiting
+// on the workstation (notes in "AP"): at the warehouse the note becomes "NU" and its
+// reserved quantities are given back, and the local note "NU"; a note the warehouse
+// has taken further is refused and becomes "PF" again.  Every value comes from the
 // local database.
 //
-// The customers go in one transaction on each side, and then every note in a short
-// transaction of its own: central first (its header, its lines in one statement, its
+// The customers go in one transaction on each side, and then every note and every
+// annulment in a short transaction of its own: central first (its header, its lines in one statement, its
 // reservations in one statement that locks the product rows in ascending order of
 // code), then the local mark.  A failure between the two leaves the work central
 // and the local rows untouched; sending again finds it there and neither doubles nor
@@ -48,5 +58,6 @@ struct AvisosEnvio {
 // When no node answers, a repetition fails again, or any other failure occurs, the
 // part under way is rolled back and the Fallo passed on (SentenciaSQL names the
 // last statement); what was committed before stays.
-void EnviarDatos(const std::vector<qint64>& notas, EnlaceCentral& enlace,
-                 const AvisosEnvio& avisos = {}, const PoliticaReintentos& politica = {});
+ResultadoEnvio EnviarDatos(const std::vector<qint64>& notas, EnlaceCentral& enlace,
+                           const AvisosEnvio& avisos = {},
+                           const PoliticaReintentos& politica = {});

@@ -7,6 +7,8 @@
 #include "formatos/formatos.h"
 #include "platform/entorno.h"
 
+#include <cmath>
+
 double TotalLineaNota(double precio, double cantidad, double descuento) {
     const double bruto = RedondearPar(precio * cantidad);
     const double monto = descuento > 0 ? RedondearPar(descuento * bruto / 100) : 0;
@@ -40,7 +42,44 @@ double SaldoProducto(qint32 plu) {
             v("pro_consumo_sv"));
 }
 
+bool NotaModificable(const QString& estado) {
+    return estado == EstadoEditada;
+}
+
+QString MotivoNotaCerrada(const QString& estado) {
+    if (estado == EstadoEnviada)
+        return QStringLiteral("LA NOTA YA FUE ENVIADA A BODEGA, NO SE PUEDE MODIFICAR !!!");
+    if (estado == EstadoNula || estado == EstadoAnulacionPendiente)
+        return QStringLiteral("LA NOTA ESTA ANULADA, NO SE PUEDE MODIFICAR !!!");
+    if (estado.isEmpty())
+        return QStringLiteral("LA NOTA YA NO EXISTE, NO SE PUEDE MODIFICAR !!!");
+    return QStringLiteral("LA NOTA NO ESTA EN EDICION, NO SE PUEDE MODIFICAR !!!");
+}
+
+QString LeyendaEstadoNota(const QString& estado) {
+    if (estado == EstadoEnviada)
+        return QStringLiteral("ENVIADA A BODEGA - SOLO LECTURA");
+    if (estado == EstadoAnulacionPendiente)
+        return QStringLiteral("ANULADA - LA ANULACION SE ENVIARA A BODEGA CON EL PROXIMO ENVIO");
+    if (estado == EstadoNula)
+        return QStringLiteral("NULA - SOLO LECTURA");
+    if (NotaModificable(estado))
+        return {};
+    if (estado.isEmpty())
+        return QStringLiteral("LA NOTA YA NO EXISTE");
+    return QStringLiteral("ESTADO ") + estado + QStringLiteral(" - SOLO LECTURA");
+}
+
 namespace {
+
+// The state of a note, its row locked until the transaction ends; "" for none.
+QString estadoBloqueado(qint32 numero) {
+    SentenciaSQL = QStringLiteral("SELECT nve_estado FROM nve_nota_venta WHERE nve_id=") +
+                   QString::number(numero) + QStringLiteral(" FOR UPDATE");
+    const RecordSet rs = ConexionLocal.consultar(SentenciaSQL);
+    return rs.cantidad() > 0 ? rs.campo(0, 0).texto() : QString();
+}
+
 // A whole number from a display text, for SQL.
 QString entero(const QString& texto) {
     return TextoDecimal(std::trunc(NumeroOCero(texto)));
@@ -71,6 +110,10 @@ qint32 GrabarNotaVenta(const NotaVenta& nota) {
                        QStringLiteral("')");
         ConexionLocal.ejecutar(SentenciaSQL);
     } else {
+        // Sent or annulled since the editor read it: the warehouse's copy is the
+        // note now, and it is not changed here alone.
+        if (const QString estado = estadoBloqueado(numero); !NotaModificable(estado))
+            throw Fallo(FalloNotaCerrada, MotivoNotaCerrada(estado));
         SentenciaSQL = QStringLiteral("DELETE ") + QStringLiteral("FROM nve_nota_venta_mov ") +
                        QStringLiteral("WHERE nve_id=") + QString::number(numero);
         ConexionLocal.ejecutar(SentenciaSQL);
@@ -96,13 +139,28 @@ qint32 GrabarNotaVenta(const NotaVenta& nota) {
     return numero;
 }
 
-void AnularNotaVenta(const QString& numero) {
+Anulacion AnularNotaVenta(const QString& numero) {
     // The number goes into the statement as a number, never as raw text.
     const std::optional<double> nota = LeerNumero(numero);
-    if (!nota)
+    if (!nota || *nota != std::trunc(*nota) || std::abs(*nota) > 2147483647)
         throw Fallo(13, QStringLiteral("EL NUMERO DE NOTA '") + numero +
                             QStringLiteral("' NO ES VALIDO"));
-    SentenciaSQL = QStringLiteral("UPDATE nve_nota_venta SET nve_estado='NU' WHERE nve_id=") +
-                   TextoDecimal(*nota);
+    Transaccion transaccion(ConexionLocal);
+    const QString estado = estadoBloqueado(static_cast<qint32>(*nota));
+    Anulacion hecho = Anulacion::SinCambio;
+    QString nuevo;
+    if (estado == EstadoEditada) {
+        hecho = Anulacion::Local;
+        nuevo = EstadoNula;
+    } else if (estado == EstadoEnviada) {
+        hecho = Anulacion::PorEnviar;
+        nuevo = EstadoAnulacionPendiente;
+    } else {
+        return hecho;
+    }
+    SentenciaSQL = QStringLiteral("UPDATE nve_nota_venta SET nve_estado='") + nuevo +
+                   QStringLiteral("' WHERE nve_id=") + TextoDecimal(*nota);
     ConexionLocal.ejecutar(SentenciaSQL);
+    transaccion.confirmar();
+    return hecho;
 }

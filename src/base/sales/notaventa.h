@@ -3,6 +3,25 @@
 #include <QString>
 #include <vector>
 
+// The states of a note (nve_estado).  A note is written only while it is "ED"; once
+// sent it is the warehouse's too, and it changes no more on one side only: annulled
+// after the send it waits in "AP" until the next send has annulled it at the
+// warehouse, and is then "NU" like a note annulled before it was sent.
+inline const QString EstadoEditada = QStringLiteral("ED");
+inline const QString EstadoEnviada = QStringLiteral("PF");
+inline const QString EstadoNula = QStringLiteral("NU");
+inline const QString EstadoAnulacionPendiente = QStringLiteral("AP");
+
+// True for a note that may still be changed (state "ED").
+[[nodiscard]] bool NotaModificable(const QString& estado);
+// Why a note in that state cannot be changed: the message the editor shows.
+[[nodiscard]] QString MotivoNotaCerrada(const QString& estado);
+// What the editor shows of a note it only reads; "" for one being edited.
+[[nodiscard]] QString LeyendaEstadoNota(const QString& estado);
+// The failure of a save of a note that was sent or annulled meanwhile; its
+// description is MotivoNotaCerrada.
+inline constexpr qint64 FalloNotaCerrada = -3;
+
 // True while the product lookup is open over the sales-note editor.
 inline bool AyudaProductosAbierta = false;
 
@@ -35,9 +54,17 @@ struct NotaVenta {
 // Saves the note in one transaction: a new one takes the next number and is
 // inserted in state "ED"; an existing one gets its observation, total and day
 // updated; its lines are always deleted and inserted again.  Returns the number.
-// On failure everything is rolled back and the Fallo passes to the caller.
+// An existing note that is no longer "ED" (or no longer there) is left as it is:
+// Fallo FalloNotaCerrada.  On failure everything is rolled back and the Fallo
+// passes to the caller.
 qint32 GrabarNotaVenta(const NotaVenta& nota);
 
-// Annuls the note of that number (state "NU"), as the list of notes shows it.  A
-// text that is not a number fails with Fallo 13 and changes nothing.
-void AnularNotaVenta(const QString& numero);
+// What an annulment did to a note.
+enum class Anulacion {
+    Local,           // "ED" -> "NU": it never left the workstation
+    PorEnviar,       // "PF" -> "AP": the next send annuls it at the warehouse
+    SinCambio,       // already annulled, or not there
+};
+// Annuls the note of that number, as the list of notes shows it.  A text that is not
+// a number fails with Fallo 13 and changes nothing.
+Anulacion AnularNotaVenta(const QString& numero);

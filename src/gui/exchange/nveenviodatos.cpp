@@ -7,6 +7,7 @@
 #include "formatos/formatos.h"
 #include "lists/lista.h"
 #include "lists/rutinas.h"
+#include "sales/notaventa.h"
 #include "ui/avisos.h"
 #include "ui/controles.h"
 #include "ui/convenciones.h"
@@ -42,6 +43,19 @@ NVEEnvioDatos::NVEEnvioDatos(QWidget* padre) : Pantalla(padre) {
         LvNotasVentas->agregarColumna(QString::fromLatin1(titulo), ancho,
                                       tag[0] == 'N' ? Qt::AlignRight : Qt::AlignLeft,
                                       QString::fromLatin1(tag));
+    // The notes annulled after they were sent: every send carries their annulment.
+    lblAnulaciones = new QLabel(this);
+    lblAnulaciones->setObjectName(QStringLiteral("lblAnulaciones"));
+    LvAnulaciones = new Lista(this);
+    LvAnulaciones->setObjectName(QStringLiteral("LvAnulaciones"));
+    const std::tuple<const char*, int, const char*> anuladas[] = {
+        {"      Numero", 1100, "N109"}, {"Fecha", 1500, "F100"},      {"CLI_ID", 900, "N109"},
+        {"Cliente", 3200, "T100"},      {"Total", 1200, "N100"},      {"OBSERVACION", 3000, "T100"}};
+    for (const auto& [titulo, ancho, tag] : anuladas)
+        LvAnulaciones->agregarColumna(QString::fromLatin1(titulo), ancho,
+                                      tag[0] == 'N' ? Qt::AlignRight : Qt::AlignLeft,
+                                      QString::fromLatin1(tag));
+    LvAnulaciones->setMaximumHeight(150);
     lblAvance = new QLabel(this);
     lblAvance->setObjectName(QStringLiteral("lblAvance"));
     auto* cmdEnvio = NuevoBoton(this, "cmdEnvio", QStringLiteral("Envio"));
@@ -55,6 +69,8 @@ NVEEnvioDatos::NVEEnvioDatos(QWidget* padre) : Pantalla(padre) {
     pie->addWidget(cmdSalir);
     auto* capa = new QVBoxLayout(this);
     capa->addWidget(LvNotasVentas, 1);
+    capa->addWidget(lblAnulaciones);
+    capa->addWidget(LvAnulaciones);
     capa->addLayout(pie);
     resize(1100, 560);
     connect(Chk, &QCheckBox::clicked, this,
@@ -95,6 +111,25 @@ void NVEEnvioDatos::llenarPendientes() {
         AbrirConsulta(RecordsetGeneral, SentenciaSQL);
         LlenarLista(RecordsetGeneral, this, LvNotasVentas, true, true, true, false, true);
     });
+    llenarAnulaciones();
+}
+
+void NVEEnvioDatos::llenarAnulaciones() {
+    SentenciaSQL =
+        QStringLiteral("SELECT nve_id,nve_fecha,a.cli_id,cli_nombre,nve_total,nve_observacion ") +
+        QStringLiteral("FROM nve_nota_venta a LEFT JOIN mae_clientes b ON a.cli_id=b.cli_id ") +
+        QStringLiteral("WHERE nve_estado='") + EstadoAnulacionPendiente +
+        QStringLiteral("' ORDER BY nve_id");
+    Atender([this] {
+        AbrirConsulta(RecordsetGeneral, SentenciaSQL);
+        LlenarLista(RecordsetGeneral, this, LvAnulaciones, false, true, true, false, true);
+    });
+    const int anulaciones = LvAnulaciones->filas();
+    lblAnulaciones->setText(
+        QStringLiteral("Notas ya enviadas y anuladas aquí: el envío las anula en bodega (%1)")
+            .arg(anulaciones));
+    lblAnulaciones->setVisible(anulaciones > 0);
+    LvAnulaciones->setVisible(anulaciones > 0);
 }
 
 void NVEEnvioDatos::enviar() {
@@ -120,19 +155,39 @@ void NVEEnvioDatos::enviar() {
                 id != ids.end())
                 LvNotasVentas->setTexto(f, cCliente, QString::number(id->second));
     };
+    ResultadoEnvio resultado;
     try {
-        EnviarDatos(notas, enlace_, avisos);
+        resultado = EnviarDatos(notas, enlace_, avisos);
     } catch (const Fallo& fallo) {
         ocupado.terminar();
         lblAvance->clear();
         Mensaje(QStringLiteral("ERROR DE GRABACION !!!\r") + QString::number(fallo.numero()) +
                     QStringLiteral(" - ") + fallo.descripcion() + u'\r' + SentenciaSQL,
                 Icono::Critico, TituloSistema);
+        llenarAnulaciones(); // those that went before the failure travel no more
         return;
     }
     ocupado.terminar();
     lblAvance->clear();
-    Mensaje(QStringLiteral("TRAMISION DE DATOS SATISFACTORIA !!!"), Icono::Informacion,
-            TituloSistema);
+    if (resultado.anulacionesRechazadas.empty())
+        Mensaje(QStringLiteral("TRAMISION DE DATOS SATISFACTORIA !!!"), Icono::Informacion,
+                TituloSistema);
+    else
+        avisarRechazadas(resultado.anulacionesRechazadas);
     llenarPendientes();
+}
+
+// The send went well, but the warehouse kept some notes whose annulment travelled.
+void NVEEnvioDatos::avisarRechazadas(const std::vector<qint64>& notas) {
+    QStringList rechazadas;
+    for (const qint64 nota : notas)
+        rechazadas << QString::number(nota);
+    Mensaje(QStringLiteral("TRAMISION DE DATOS SATISFACTORIA !!!\r\r") +
+                (rechazadas.size() == 1
+                     ? QStringLiteral("BODEGA NO ACEPTO ANULAR LA NOTA N° ") + rechazadas[0] +
+                           QStringLiteral(": YA ESTA EN PROCESO EN BODEGA Y SIGUE VIGENTE.")
+                     : QStringLiteral("BODEGA NO ACEPTO ANULAR LAS NOTAS N° ") +
+                           rechazadas.join(QStringLiteral(", ")) +
+                           QStringLiteral(": YA ESTAN EN PROCESO EN BODEGA Y SIGUEN VIGENTES.")),
+            Icono::Exclamacion, TituloSistema);
 }

@@ -2,12 +2,15 @@
 #include "exchange/nodos.h"
 #include "ui/pantalla.h"
 
+#include <vector>
+
 class Lista;
 class QCheckBox;
 class QLabel;
 
 // The send screen: the notes still being edited, ticked ones sent to the central
-// warehouse database together with the customers created on the workstation.
+// warehouse database together with the customers created on the workstation and
+// the annulments of notes sent before, which are listed below and always travel.
 class NVEEnvioDatos : public Pantalla {
     Q_OBJECT
 public:
@@ -18,8 +21,12 @@ public:
     void enviar();
 
 private:
-    void llenarPendientes();
+    void llenarPendientes();  // the notes being edited and the annulments
+    void llenarAnulaciones(); // the annulments alone
+    void avisarRechazadas(const std::vector<qint64>& notas);
     Lista* LvNotasVentas;
+    Lista* LvAnulaciones;
+    QLabel* lblAnulaciones;
     QCheckBox* Chk;
     QLabel* lblAvance;
     EnlaceCentral enlace_; // the central database's addresses and the one in use

@@ -15,16 +15,27 @@ void abrirEditor(QWidget* dueno, const QString& nota) {
     editor.exec();
 }
 
-// Asks for each ticked note in turn; No ends the whole command.
+// Asks for each ticked note in turn; No ends the whole command.  A note already sent
+// is annulled at the warehouse by the next send: the message says which.
 bool anular(QWidget*, const std::vector<QString>& notas) {
+    QStringList porEnviar;
     for (const QString& nota : notas) {
         if (Mensaje(QStringLiteral("SEGURO DE ELIMINAR NOTA DE VENTA"), Icono::Pregunta,
                     TituloSistema, Botones::SiNo) == Respuesta::No)
             return false;
-        AnularNotaVenta(nota);
+        if (AnularNotaVenta(nota) == Anulacion::PorEnviar)
+            porEnviar << nota.trimmed();
     }
-    Mensaje(QStringLiteral("SE ELIMINARON LAS NOTAS DE VENTAS SELECCIONADAS !!!"),
-            Icono::Informacion, TituloSistema);
+    QString texto = QStringLiteral("SE ELIMINARON LAS NOTAS DE VENTAS SELECCIONADAS !!!");
+    if (!porEnviar.isEmpty())
+        texto += porEnviar.size() == 1
+                     ? QStringLiteral("\r\rLA NOTA N° ") + porEnviar[0] +
+                           QStringLiteral(" YA ESTABA EN BODEGA: SE ANULARA ALLA CON EL "
+                                          "PROXIMO ENVIO.")
+                     : QStringLiteral("\r\rLAS NOTAS N° ") + porEnviar.join(QStringLiteral(", ")) +
+                           QStringLiteral(" YA ESTABAN EN BODEGA: SE ANULARAN ALLA CON EL "
+                                          "PROXIMO ENVIO.");
+    Mensaje(texto, Icono::Informacion, TituloSistema);
     return true;
 }
 

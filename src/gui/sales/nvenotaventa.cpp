@@ -43,6 +43,14 @@ NVENotaVenta::NVENotaVenta(QWidget* padre) : Pantalla(padre) {
     grande.setBold(true);
     LblNVenta->setFont(grande);
     LblNVenta->setStyleSheet(QStringLiteral("color: #0b2a4a"));
+    // What a note that can only be read is: sent, annulled.
+    LblEstado = new QLabel(this);
+    LblEstado->setObjectName(QStringLiteral("LblEstado"));
+    QFont aviso = LblEstado->font();
+    aviso.setBold(true);
+    LblEstado->setFont(aviso);
+    LblEstado->setStyleSheet(QStringLiteral("color: #b00020"));
+    LblEstado->hide();
 
     auto* Frame1 = new QGroupBox(QStringLiteral("Datos del cliente"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
@@ -82,6 +90,7 @@ NVENotaVenta::NVENotaVenta(QWidget* padre) : Pantalla(padre) {
     cliente->setColumnStretch(3, 1);
 
     auto* Frame2 = new QGroupBox(this);
+    marcoLinea_ = Frame2;
     Frame2->setObjectName(QStringLiteral("Frame2"));
     txtPLU = NuevaCaja(Frame2, "txtPLU");
     cmdAyuPro = NuevoBoton(Frame2, "cmdAyuPro", QStringLiteral("..."));
@@ -158,7 +167,11 @@ NVENotaVenta::NVENotaVenta(QWidget* padre) : Pantalla(padre) {
     pie->addWidget(txtTotal);
 
     auto* capa = new QVBoxLayout(this);
-    capa->addWidget(LblNVenta);
+    auto* cabecera = new QHBoxLayout;
+    cabecera->addWidget(LblNVenta);
+    cabecera->addStretch();
+    cabecera->addWidget(LblEstado);
+    capa->addLayout(cabecera);
     capa->addWidget(Frame1);
     capa->addWidget(Frame2);
     capa->addWidget(LvDetalle, 1);
@@ -272,6 +285,7 @@ void NVENotaVenta::cargarNota() {
     cmdRepitePedido->hide();
     limpiarEntrada();
     txtTotal->setText(QStringLiteral("0"));
+    estado_ = EstadoEditada;
     if (ModoNuevo) {
         LblNVenta->setText(QStringLiteral("N° N.Venta : Automatico"));
         return;
@@ -280,12 +294,23 @@ void NVENotaVenta::cargarNota() {
     const QString numero = TextoDecimal(std::trunc(NumeroAlInicio(IdNotaVentaFicha)));
     LblNVenta->setText(QStringLiteral("N° N.Venta : ") + numero);
     Atender([&] { leerNota(numero); });
+    if (!NotaModificable(estado_))
+        soloLectura();
+}
+
+void NVENotaVenta::soloLectura() {
+    LblEstado->setText(LeyendaEstadoNota(estado_));
+    LblEstado->show();
+    for (QWidget* w : std::initializer_list<QWidget*>{txtID, cmdAyuCli, CbDespacho, marcoLinea_})
+        w->setEnabled(false);
+    txtObservacion->setReadOnly(true);
+    cmdSalir->setFocus();
 }
 
 void NVENotaVenta::leerNota(const QString& numero) {
     SentenciaSQL =
         QStringLiteral("SELECT a.cli_id,cli_rut,cli_nombre,cli_direccion,cli_ciudad,nve_total,"
-                       "nve_observacion,nve_dia ") +
+                       "nve_observacion,nve_dia,nve_estado ") +
         QStringLiteral("FROM nve_nota_venta a INNER JOIN mae_clientes b ON a.cli_id=b.cli_id ") +
         QStringLiteral("WHERE nve_id=") + numero;
     AbrirConsulta(RecordsetGeneral, SentenciaSQL);
@@ -300,6 +325,7 @@ void NVENotaVenta::leerNota(const QString& numero) {
         txtTotal->setText(Formato(rs[QStringLiteral("nve_total")].numero(), u"#,##0"));
         txtObservacion->setText(rs[QStringLiteral("nve_observacion")].texto());
         CbDespacho->setCurrentIndex(CbDespacho->findText(rs[QStringLiteral("nve_dia")].texto()));
+        estado_ = rs[QStringLiteral("nve_estado")].texto();
         // The customer's price list and rebate are taken as when its id is typed, so
         // that a reopened note prices its lines like a new one.  A customer blocked
         // since keeps what the note shows; saving will refuse it.
@@ -565,7 +591,7 @@ void NVENotaVenta::agregarLinea() {
 }
 
 void NVENotaVenta::editarLinea(int fila) {
-    if (fila < 0)
+    if (fila < 0 || !NotaModificable(estado_))
         return;
     QLineEdit* campos[] = {txtPLU,      txtDescripcion, txtStock,    txtPLista,
                            txtCantidad, txtDescuento,   txtSubTotal, txtCantEmb};
@@ -612,6 +638,10 @@ void NVENotaVenta::buscarProducto() {
 }
 
 bool NVENotaVenta::grabar() {
+    if (!NotaModificable(estado_)) {
+        Mensaje(MotivoNotaCerrada(estado_), Icono::Exclamacion, TituloSistema);
+        return false;
+    }
     // The note is saved for the customer whose id is typed: that id passes the same
     // check as when the field is left, and the screen shows that customer.
     if (!txtID->text().isEmpty() && !validarCliente()) {
@@ -647,6 +677,17 @@ bool NVENotaVenta::grabar() {
         LblNVenta->setText(QStringLiteral("N° N.Venta : ") + IdNotaVentaFicha);
         cmdRepitePedido->show();
     } catch (const Fallo& fallo) {
+        if (fallo.numero() == FalloNotaCerrada) {
+            // Sent or annulled since it was opened: from now on it is only read.
+            Mensaje(fallo.descripcion(), Icono::Exclamacion, TituloSistema);
+            estado_.clear();
+            Atender([&] {
+                leerNota(TextoDecimal(std::trunc(NumeroAlInicio(IdNotaVentaFicha))));
+            });
+            if (!NotaModificable(estado_))
+                soloLectura();
+            return false;
+        }
         Mensaje(QStringLiteral("OCURRIO UN ERROR AL GRABAR NOTA DE VENTA !!!\r") +
                     fallo.descripcion().toUpper() + u'\r' + QString::number(fallo.numero()),
                 Icono::Critico, TituloSistema);
@@ -658,7 +699,15 @@ bool NVENotaVenta::grabar() {
 }
 
 void NVENotaVenta::repetirPedido() {
+    // A copy is a new note, whatever became of the one it copies.
+    const QString estado = estado_;
     ModoNuevo = true;
+    estado_ = EstadoEditada;
     LblNVenta->setText(QStringLiteral("N° N.Venta : Automatico"));
-    grabar();
+    if (grabar() || NotaModificable(estado))
+        return;
+    // Not copied: the screen shows the note it read, as it was.
+    ModoNuevo = false;
+    estado_ = estado;
+    LblNVenta->setText(QStringLiteral("N° N.Venta : ") + IdNotaVentaFicha);
 }

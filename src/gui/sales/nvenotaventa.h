@@ -9,7 +9,8 @@ class QPushButton;
 
 // The sales-note editor: customer, lines by product code or from the product
 // lookup, delivery day and observation; saves the note in one transaction.
-// Opened by the viewer with ModoNuevo and IdNotaVentaFicha set.
+// Opened by the viewer with ModoNuevo and IdNotaVentaFicha set.  A note that was
+// sent or annulled is only shown; "Repetir pedido" copies it into a new note.
 class NVENotaVenta : public Pantalla {
     Q_OBJECT
 public:
@@ -41,9 +42,12 @@ private:
     void repetirPedido();
     void pintarPrecioLista(bool lista);
     void limpiarEntrada();
+    // A note that was sent or annulled: shown as it is, nothing on it changes it.
+    void soloLectura();
     int filaDelProducto(const QString& codigo) const;
 
-    QLabel* LblNVenta;
+    QLabel *LblNVenta, *LblEstado;
+    QWidget* marcoLinea_; // the line entry
     QLineEdit *txtID, *txtRUT, *txtNombre, *txtDireccion, *txtCiudad, *txtObservacion;
     QComboBox* CbDespacho;
     QPushButton *cmdAyuCli, *cmdAyuPro, *cmdOK;
@@ -54,6 +58,7 @@ private:
 
     bool lineaVacia() const;
 
+    QString estado_; // the note's state as read ("ED" for a new one)
     bool rapel_ = false;
     qint16 listaPrecios_ = 0;
     double limiteGeneral_ = 0, limiteRapel_ = 0;
