@@ -3,7 +3,8 @@
 # keys and clicks (xdotool), against the private servers loaded with the demo data:
 # start, login, sales notes, a new note (customer by id and from the lookup list,
 # lines by code and from the product lookup, a new customer), save, annul another
-# note, receive refused, send, receive allowed.  After each step the databases are
+# note, receive refused, send, the sent note reopened (only read) and annulled, the
+# annulment sent, receive allowed.  After each step the databases are
 # checked; every screen passed is saved as a screenshot.
 #   dia_completo.sh PROGRAM SCREENSHOT_DIR
 #
@@ -192,6 +193,8 @@ clic "$recepcion" 508 236 # "Salir"
 w=$(ventana "Menu General")
 
 echo "sending: the new note ticked"
+reservas() { consulta_central "SELECT GROUP_CONCAT(pro_reservado_sv ORDER BY pro_codigo_plu) FROM mae_productos WHERE pro_codigo_plu IN (1002,1009,1023)"; }
+reservas_antes=$(reservas)
 clic "$w" 259 88
 envio=$(ventana "Envio de datos")
 foto envio
@@ -207,6 +210,45 @@ igual "no unsent customers left" 0 "$(consulta_local "SELECT count(*) FROM mae_c
 igual "the other pending notes, not ticked" ED "$(consulta_local "SELECT GROUP_CONCAT(DISTINCT nve_estado) FROM nve_nota_venta WHERE nve_id IN (3,4)")"
 envio=$(ventana "Envio de datos")
 foto envio-despues
+clic "$envio" 1048 536 # "Salir"
+w=$(ventana "Menu General")
+
+echo "the sent note: only read; then annulled, and the annulment sent"
+enviada() { # the note on one side: state, total, lines
+  "$1" "SELECT CONCAT(nve_estado,' ',nve_total,' ',(SELECT GROUP_CONCAT(CONCAT(pro_codigo_plu,'x',nvm_cantidad) ORDER BY pro_codigo_plu) FROM nve_nota_venta_mov m WHERE m.nve_id=n.nve_id AND m.wst_id=n.wst_id)) FROM nve_nota_venta n WHERE nve_id=$nota AND wst_id=3"
+}
+local_antes=$(enviada consulta_local) central_antes=$(enviada consulta_central)
+clic "$w" 98 88
+visor=$(ventana "Visualizador de Notas de Venta")
+clic "$visor" 22 171 # the tick of the first row: the sent note (newest first)
+clic "$visor" 50 617 # "Ver Ficha"
+editor=$(ventana "Notas de ventas")
+foto nota-enviada-solo-lectura
+teclas Tab Tab BackSpace 9 F4
+mensaje nota-enviada-no-se-modifica
+igual "the sent note, here, after F4" "$local_antes" "$(enviada consulta_local)"
+igual "the sent note, at the warehouse, after F4" "$central_antes" "$(enviada consulta_central)"
+ventana "Notas de ventas" >/dev/null
+teclas F10
+visor=$(ventana "Visualizador de Notas de Venta")
+clic "$visor" 22 171
+clic "$visor" 395 617 # "Eliminar"
+mensaje pregunta-eliminar-enviada
+mensaje anulacion-por-enviar
+igual "the sent note, annulled here, its annulment to travel" AP "$(consulta_local "SELECT nve_estado FROM nve_nota_venta WHERE nve_id=$nota")"
+igual "the warehouse's note, untouched until the send" "$central_antes" "$(enviada consulta_central)"
+visor=$(ventana "Visualizador de Notas de Venta")
+clic "$visor" 567 617 # "Retornar"
+w=$(ventana "Menu General")
+clic "$w" 259 88
+envio=$(ventana "Envio de datos")
+foto envio-con-anulacion
+clic "$envio" 962 536 # "Envio"
+mensaje anulacion-enviada
+igual "the note annulled at the warehouse" NU "$(consulta_central "SELECT nve_estado FROM nve_nota_venta WHERE nve_id=$nota AND wst_id=3")"
+igual "the warehouse's reservations, as before the note was sent" "$reservas_antes" "$(reservas)"
+igual "the note annulled here" NU "$(consulta_local "SELECT nve_estado FROM nve_nota_venta WHERE nve_id=$nota")"
+envio=$(ventana "Envio de datos")
 clic "$envio" 1048 536 # "Salir"
 w=$(ventana "Menu General")
 
