@@ -6,6 +6,7 @@
 #include "data/parametros.h"
 #include "data/sesion.h"
 #include "entornoguion.h"
+#include "fallas.h"
 #include "exchange/envio.h"
 #include "exchange/nveenviodatos.h"
 #include "formatos/formatos.h"
@@ -363,36 +364,16 @@ private Q_SLOTS:
     }
     void anulacionCortadaEnCadaPaso() {
         QFETCH(bool, cortar);
-        const auto preparar = [this] {
-            init();
-            enviar({201, 202});
-            anular({QStringLiteral("201"), QStringLiteral("202")});
-        };
-        preparar();
-        int pasos = 0;
-        EstablecerInterceptor([&](const Conexion&, const QString&) { ++pasos; });
-        enviar({});
-        EstablecerInterceptor({});
-        QVERIFY(pasos >= 12);
-
-        for (int falla = 0; falla < pasos; ++falla)
-            try {
-                preparar();
-                int paso = 0;
-                EstablecerInterceptor([&](const Conexion& conexion, const QString& sentencia) {
-                    if (paso++ != falla)
-                        return;
-                    if (cortar && &conexion == &ConexionServidor)
-                        ConexionServidor.cerrar();
-                    throw Fallo(9999, QStringLiteral("FALLA PROVOCADA EN ") + sentencia.left(40));
-                });
-                QVERIFY_THROWS_EXCEPTION(Fallo, enviar({}));
-                EstablecerInterceptor({});
-                prueba::ConectarServidor();
+        const int pasos = prueba::FallarEnCadaPaso(
+            [this] {
+                init();
+                enviar({201, 202});
+                anular({QStringLiteral("201"), QStringLiteral("202")});
+            },
+            [] { enviar({}); }, cortar,
+            [&](int) {
                 QVERIFY(!ConexionLocal.enTransaccion());
                 comprobarCoherencia({201, 202});
-                if (QTest::currentTestFailed())
-                    qFatal("after a failure at step %d", falla);
                 enviar({});
                 comprobarCoherencia({201, 202});
                 for (int nota : {201, 202}) {
@@ -400,11 +381,8 @@ private Q_SLOTS:
                     QCOMPARE(estadoCentral(nota), QStringLiteral("NU"));
                 }
                 QCOMPARE(reservas(), iniciales);
-                if (QTest::currentTestFailed())
-                    qFatal("after sending again a send that failed at step %d", falla);
-            } catch (const Fallo& f) {
-                qFatal("step %d: %s", falla, f.what());
-            }
+            });
+        QVERIFY(pasos >= 12);
     }
 
     // Through the send screen: the central connection is killed while the first

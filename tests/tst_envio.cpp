@@ -5,6 +5,7 @@
 #include "data/origenes.h"
 #include "data/parametros.h"
 #include "entornoguion.h"
+#include "fallas.h"
 #include "exchange/envio.h"
 #include "exchange/nveenviodatos.h"
 #include "formatos/formatos.h"
@@ -711,32 +712,11 @@ private Q_SLOTS:
     }
     void fallaEnCadaPaso() {
         QFETCH(bool, cortar);
-        int pasos = 0;
         const std::vector<qint64> notas = pendientes();
-        EstablecerInterceptor([&](const Conexion&, const QString&) { ++pasos; });
-        EnviarDatos(notas, enlace);
-        EstablecerInterceptor({});
-        QVERIFY(pasos > 20);
-
-        for (int falla = 0; falla < pasos; ++falla)
-            try {
-                restablecer();
-                int paso = 0;
-                EstablecerInterceptor([&](const Conexion& conexion, const QString& sentencia) {
-                    if (paso++ != falla)
-                        return;
-                    if (cortar && &conexion == &ConexionServidor)
-                        ConexionServidor.cerrar();
-                    throw Fallo(9999, QStringLiteral("FALLA PROVOCADA EN ") + sentencia.left(40));
-                });
-                QVERIFY_THROWS_EXCEPTION(Fallo, EnviarDatos(notas, enlace));
-                EstablecerInterceptor({});
-                prueba::ConectarServidor();
+        const int pasos = prueba::FallarEnCadaPaso(
+            [this] { restablecer(); }, [&] { EnviarDatos(notas, enlace); }, cortar, [&](int) {
                 QVERIFY(!ConexionLocal.enTransaccion());
                 comprobarCoherencia();
-                if (QTest::currentTestFailed())
-                    qFatal("after a failure at step %d", falla);
-
                 // Sent again: everything arrives exactly once.
                 std::set<int> marcar;
                 for (int nota : {101, 102, 103})
@@ -747,11 +727,8 @@ private Q_SLOTS:
                         marcar.insert(nota);
                 EnviarDatos(pendientes(marcar), enlace);
                 comprobarEnviado();
-                if (QTest::currentTestFailed())
-                    qFatal("after sending again a send that failed at step %d", falla);
-            } catch (const Fallo& f) {
-                qFatal("step %d: %s", falla, f.what());
-            }
+            });
+        QVERIFY(pasos > 20);
     }
 
     // A conflict with another workstation, a lock held too long, or the central
