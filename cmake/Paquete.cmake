@@ -50,6 +50,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${CMAKE_BINARY_DIR}/paqu
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/corvella)
 install(FILES ${PROJECT_SOURCE_DIR}/db/local-schema.sql ${PROJECT_SOURCE_DIR}/db/local-demo.sql
               ${PROJECT_SOURCE_DIR}/db/central-schema.sql ${PROJECT_SOURCE_DIR}/db/central-demo.sql
+              ${PROJECT_SOURCE_DIR}/db/central-grants.sql
         DESTINATION ${CMAKE_INSTALL_DATADIR}/corvella/db)
 
 # The Debian package installs under /usr.

@@ -15,6 +15,9 @@ INSERT INTO sys_parametros (par_id,par_valor,par_descripcion) VALUES
 (20,'NO','IMPRESORA FISCAL'),
 (100,'001000018','VERSION DEL PROGRAMA'),
 (200,'127.0.0.2','SERVIDOR CENTRAL'),
+(201,'','CERTIFICADO AUTORIDAD SERVIDOR CENTRAL (TLS)'),
+(202,'','CERTIFICADO DE ESTA ESTACION (TLS)'),
+(203,'','CLAVE DEL CERTIFICADO DE ESTA ESTACION (TLS)'),
 (300,'3','NUMERO DE WORKSTATION');
 
 -- A salesperson, a super user who also sells, a user without salesperson and an inactive user.

@@ -5,8 +5,12 @@
 #   demo.sh --reset    reload the demo data first
 #   demo.sh --cluster  the central database on a three-node Galera cluster (127.0.0.2,
 #                      127.0.0.3, 127.0.0.4) instead of one server at 127.0.0.2
+#   demo.sh --tls      the central database takes encrypted connections only, its
+#                      certificates signed by a test authority; parameter 201 of the
+#                      workstation names that authority
 # Parameter 200 of the workstation (the central address) is set to match: the three
-# nodes' addresses with --cluster, 127.0.0.2 without.
+# nodes' addresses with --cluster, 127.0.0.2 without; parameter 201 is set with --tls
+# and emptied without.
 # It needs a display (DISPLAY or WAYLAND_DISPLAY).  When Corvella ends -- closed, or
 # the demo stopped with Ctrl+C -- the demo ends it and stops the servers it started;
 # servers that were running before it are left running.
@@ -17,11 +21,13 @@ build=${CORVELLA_BUILD:-$top/build}
 action=start
 central=()
 address=127.0.0.2
+tls=no
 for argument in "$@"; do
   case "$argument" in
     --reset) action=reset ;;
-    --cluster) central=(--cluster) address=127.0.0.2,127.0.0.3,127.0.0.4 ;;
-    *) echo "usage: $0 [--reset] [--cluster]" >&2; exit 2 ;;
+    --cluster) central+=(--cluster) address=127.0.0.2,127.0.0.3,127.0.0.4 ;;
+    --tls) central+=(--tls) tls=yes ;;
+    *) echo "usage: $0 [--reset] [--cluster] [--tls]" >&2; exit 2 ;;
   esac
 done
 
@@ -56,6 +62,10 @@ trap 'exit 143' TERM HUP
 
 "$top/scripts/servers.sh" "$action" demo "${central[@]}"
 "$top/scripts/servers.sh" sql local -e "UPDATE sys_parametros SET par_valor='$address' WHERE par_id=200"
+authority=
+[ "$tls" = no ] || authority=${CORVELLA_RUN:-/tmp/corvella-servers}/tls/ca.pem
+"$top/scripts/servers.sh" sql local -e "INSERT INTO sys_parametros (par_id,par_valor)
+  VALUES (201,'$authority') ON DUPLICATE KEY UPDATE par_valor='$authority'"
 
 # The demo keeps its ODBC files to itself.
 export ODBCSYSINI=$build/odbc-demo ODBCINI=$build/odbc-demo/odbc.ini

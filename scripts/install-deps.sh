@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-qpa-plugins libgl-dev
   unixodbc unixodbc-dev odbc-mariadb
-  mariadb-server mariadb-client galera-4 rsync
+  mariadb-server mariadb-client galera-4 rsync openssl stunnel4
   libxlsxwriter-dev python3-openpyxl
   iproute2 util-linux time
   xvfb xdotool x11-apps x11-utils imagemagick desktop-file-utils

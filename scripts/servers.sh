@@ -10,10 +10,10 @@
 # over TCP to LocalHost:3306, so whatever talks to them runs inside the namespace:
 # scripts/servers.sh exec <command...>
 #
-#   servers.sh start [demo|empty] [--cluster]
+#   servers.sh start [demo|empty] [--cluster] [--tls]
 #                       start the workstation server and the central database (loading
 #                       the schema and, with "demo", the demo data on a first start)
-#   servers.sh reset [demo|empty] [--cluster]
+#   servers.sh reset [demo|empty] [--cluster] [--tls]
 #                       the same, then reload both databases from db/
 #   servers.sh stop     stop every server and remove the namespace
 #   servers.sh status   say which servers answer; for the cluster, each node's state
@@ -31,7 +31,15 @@
 #                       cluster node that takes queries, or else the single central server)
 #
 # start and reset without --cluster run the single central server, with --cluster the
-# cluster; both use 127.0.0.2, so each stops the other's servers first.  A cluster
+# cluster; both use 127.0.0.2, so each stops the other's servers first.
+#
+# With --tls the central database takes only encrypted connections
+# (require_secure_transport): a test authority made with openssl in $CORVELLA_RUN/tls
+# (ca.pem) signs a certificate for each central server, naming its address, and one
+# for a client (client.pem, client.key).  On the cluster the nodes' own traffic is
+# encrypted with the same certificates: group communication and incremental state
+# transfers by Galera, full state transfers (rsync) through stunnel.  A start without
+# --tls takes the central servers back to plain connections.  A cluster
 # started for the first time bootstraps node 1 and lets nodes 2 and 3 join by a full
 # state transfer; one started again bootstraps the node that the last clean stop left
 # safe to bootstrap (else the one furthest ahead).  The nodes run as the user mysql,
@@ -95,7 +103,8 @@ load() { # name database mode
   fi
 }
 
-# The options every server takes; a cluster node adds its own.
+# The options every server takes; a cluster node adds its own.  A central server
+# started with --tls takes encrypted connections only.
 server_options() { # dir address
   echo --no-defaults --datadir="$1/data" --tmpdir="$1/tmp" \
     --socket="$1/mysqld.sock" --pid-file="$1/mysqld.pid" \
@@ -103,6 +112,54 @@ server_options() { # dir address
     --innodb-flush-log-at-trx-commit=2 \
     --character-set-server=utf8mb4 --collation-server=utf8mb4_spanish_ci \
     --log-error="$1/error.log"
+  if [ "$2" != 127.0.0.1 ] && tls_on; then
+    local name
+    name=$(basename "$1")
+    echo --ssl-ca="$run/tls/ca.pem" --ssl-cert="$run/tls/$name.pem" \
+      --ssl-key="$run/tls/$name.key" --require-secure-transport=ON
+  fi
+}
+
+# --- TLS for the central database ----------------------------------------------------
+
+tls_on() { [ -f "$run/tls/on" ]; }
+
+# A certificate signed by the test authority: for a server, naming its address; for
+# the client, its account.
+sign() { # name subject [address]
+  local name=$1 subject=$2 address=${3:-} dir="$run/tls"
+  openssl req -newkey rsa:2048 -nodes -subj "/CN=$subject" \
+    -keyout "$dir/$name.key" -out "$dir/$name.csr" 2>/dev/null
+  if [ -n "$address" ]; then
+    printf 'subjectAltName=IP:%s\nextendedKeyUsage=serverAuth,clientAuth\n' "$address" >"$dir/$name.ext"
+  else
+    printf 'extendedKeyUsage=clientAuth\n' >"$dir/$name.ext"
+  fi
+  openssl x509 -req -in "$dir/$name.csr" -CA "$dir/ca.pem" -CAkey "$dir/ca.key" \
+    -CAcreateserial -days 3650 -sha256 -extfile "$dir/$name.ext" -out "$dir/$name.pem" 2>/dev/null
+  rm -f "$dir/$name.csr" "$dir/$name.ext"
+}
+
+# The authority and the certificates, made once per run folder.
+make_certificates() {
+  local dir="$run/tls" n
+  mkdir -p "$dir"
+  if [ ! -f "$dir/ca.pem" ]; then
+    openssl req -x509 -newkey rsa:2048 -nodes -days 3650 -sha256 \
+      -subj "/CN=Corvella autoridad de prueba" -keyout "$dir/ca.key" -out "$dir/ca.pem" 2>/dev/null
+    set -- ${servers[1]}
+    sign "$1" "$1" "$2"
+    for n in "${nodes[@]}"; do
+      set -- $n
+      sign "$1" "$1" "$2"
+    done
+    sign client "$user"
+  fi
+  # The nodes run as mysql and read their own keys.
+  chgrp mysql "$dir"/*.key
+  chmod 640 "$dir"/*.key
+  chmod 755 "$dir"
+  chmod 644 "$dir"/*.pem
 }
 
 # Runs the server in the background; its process id goes to dir/process (written by
@@ -238,11 +295,19 @@ start_node() { # name address bootstrap(yes|no)
     --wsrep-on=ON --wsrep-provider="$provider" --wsrep-cluster-name=corvella \
     --wsrep-cluster-address="$cluster_address" --wsrep-node-name="$name" \
     --wsrep-node-address="$address" \
-    --wsrep-provider-options="gmcast.listen_addr=tcp://$address:4567;ist.recv_addr=$address:4568" \
+    --wsrep-provider-options="gmcast.listen_addr=tcp://$address:4567;ist.recv_addr=$address:4568$(galera_tls "$name")" \
     --wsrep-sst-receive-address="$address:4444" --wsrep-sst-method=rsync \
     --wsrep-mode=REQUIRED_PRIMARY_KEY,STRICT_REPLICATION \
     --binlog-format=ROW --innodb-autoinc-lock-mode=2 --default-storage-engine=InnoDB \
     "${new[@]}"
+}
+
+# Galera's own encryption of the nodes' traffic, with the node's certificate.
+galera_tls() { # name
+  if tls_on; then
+    printf ';socket.ssl_key=%s;socket.ssl_cert=%s;socket.ssl_ca=%s' \
+      "$run/tls/$1.key" "$run/tls/$1.pem" "$run/tls/ca.pem"
+  fi
 }
 
 wait_synced() { # name seconds
@@ -385,20 +450,40 @@ node_command() { # stop|kill|start number
 
 # -------------------------------------------------------------------------------------
 
-parse_mode() { # [demo|empty] [--cluster], in any order
-  mode=demo cluster=no
+parse_mode() { # [demo|empty] [--cluster] [--tls], in any order
+  mode=demo cluster=no tls=no
   local a
   for a in "$@"; do
     case "$a" in
       demo|empty) mode=$a ;;
       --cluster) cluster=yes ;;
+      --tls) tls=yes ;;
       *) echo "servers.sh: unknown argument $a" >&2; exit 2 ;;
     esac
   done
 }
 
+# The central servers take the TLS setting asked for: a running one that has another
+# is stopped, to be started again with it.
+set_tls() {
+  local n
+  if [ "$tls" = yes ] && ! tls_on; then
+    make_certificates
+    touch "$run/tls/on"
+  elif [ "$tls" = no ] && tls_on; then
+    rm -f "$run/tls/on"
+  else
+    [ "$tls" = no ] || make_certificates
+    return 0
+  fi
+  cluster_used && stop_cluster
+  stop_one central
+}
+
 start_all() {
   ensure_ns
+  mkdir -p "$run"
+  set_tls
   set -- ${servers[0]}
   start_one "$1" "$2" "$3" "$mode"
   if [ "$cluster" = yes ]; then

@@ -7,7 +7,9 @@
 // "FALLO <number> <description>" (exit status 1); each retry is told on its error
 // output.  After each PAUSA-th note it says "PAUSA <n>" and waits for another line, so
 // that a test can act while every workstation is in the middle of its send.  Run it
-// with an ODBCINI of its own: the data sources it registers are its own.
+// with an ODBCINI of its own: the data sources it registers are its own.  With
+// CORVELLA_TLS_CA it connects to the central database over TLS, verified against that
+// authority (parameter 201).
 #include "data/acceso.h"
 #include "data/origenes.h"
 #include "data/parametros.h"
@@ -44,6 +46,8 @@ int main(int argc, char* argv[]) {
     EstablecerRegional({});
     NumeroWorkstation = static_cast<qint16>(QString::fromLocal8Bit(argv[1]).toInt());
     IpServidorCentral = QString::fromLocal8Bit(argv[3]);
+    // The central database over TLS, verified against this authority.
+    CertificadoAutoridad = qEnvironmentVariable("CORVELLA_TLS_CA");
     EnlaceCentral enlace{NodosCentrales(IpServidorCentral, NumeroWorkstation), 0};
     try {
         if (!RegistrarOrigenDatos(OrigenLocal, ServidorLocal, QString::fromLocal8Bit(argv[2]),

@@ -424,22 +424,44 @@ class TstEnvio : public QObject {
             for (qsizetype f = 0; f < notasPorEstacion; ++f)
                 for (int c = 0; c < 4; ++c)
                     QCOMPARE(central.campo(f, c).bruto(), local.campo(f, c).bruto());
-            // The customers created here: central once each, with ids of their own, and the
-            // local notes of them point to those ids.
-            const RecordSet nuevos = ConexionServidor.consultar(
-                QStringLiteral("SELECT cli_id_origen, cli_id FROM mae_clientes WHERE "
-                               "wst_origen=%1 ORDER BY cli_id_origen")
-                    .arg(e));
-            QCOMPARE(nuevos.cantidad(), qsizetype(2));
-            for (qsizetype f = 0; f < 2; ++f) {
-                QCOMPARE(nuevos.campo(f, 0).entero(), 11 + f);
+            // The customers created here, by content: each central exactly once, under the
+            // central id the workstation recorded, with its own name and origin; and the
+            // local notes of each point to that id.
+            for (int origen : {11, 12}) {
+                const QString nombre = QStringLiteral("CLIENTE %1-%2").arg(e).arg(origen);
+                const RecordSet aqui = ConexionLocal.consultar(
+                    QStringLiteral("SELECT cli_id, clv_codigo_barra FROM %1.mae_clientes WHERE "
+                                   "cli_nombre='%2'")
+                        .arg(base, nombre));
+                QCOMPARE(aqui.cantidad(), qsizetype(1));
+                QCOMPARE(aqui.campo(0, 1).texto(), QString());
+                const qint64 id = aqui.campo(0, 0).entero();
+                const RecordSet alla = ConexionServidor.consultar(
+                    QStringLiteral("SELECT cli_id, wst_origen, cli_id_origen FROM mae_clientes "
+                                   "WHERE cli_nombre='%1'")
+                        .arg(nombre));
+                if (alla.cantidad() != 1 || alla.campo(0, 0).entero() != id) {
+                    const RecordSet todos = ConexionServidor.consultar(QStringLiteral(
+                        "SELECT cli_id, cli_nombre, wst_origen, cli_id_origen FROM mae_clientes "
+                        "WHERE cli_id>10 ORDER BY cli_id"));
+                    for (qsizetype f = 0; f < todos.cantidad(); ++f)
+                        qWarning("central: %s %s %s %s", qPrintable(todos.campo(f, 0).bruto()),
+                                 qPrintable(todos.campo(f, 1).bruto()),
+                                 qPrintable(todos.campo(f, 2).bruto()),
+                                 qPrintable(todos.campo(f, 3).bruto()));
+                    qWarning("%s: local id %lld", qPrintable(nombre), id);
+                }
+                QCOMPARE(alla.cantidad(), qsizetype(1));
+                QCOMPARE(alla.campo(0, 0).entero(), id);
+                QCOMPARE(alla.campo(0, 1).entero(), qint64(e));
+                QCOMPARE(alla.campo(0, 2).entero(), qint64(origen));
                 QCOMPARE(entero(ConexionLocal,
                                 QStringLiteral("SELECT count(*) FROM %1.nve_nota_venta WHERE "
                                                "1 + nve_id MOD 12 = %2 AND cli_id<>%3 AND "
                                                "nve_id<=%4")
                                     .arg(base)
-                                    .arg(11 + f)
-                                    .arg(nuevos.campo(f, 1).entero())
+                                    .arg(origen)
+                                    .arg(id)
                                     .arg(notasPorEstacion)),
                          0);
             }
@@ -469,6 +491,8 @@ private Q_SLOTS:
     void initTestCase() {
         EstablecerEntorno(&guion);
         EstablecerRegional({});
+        // envio_tls runs the cluster's sends against nodes that take TLS only.
+        CertificadoAutoridad = qEnvironmentVariable("CORVELLA_TLS_CA");
         NumeroWorkstation = 3;
         TituloSistema = QStringLiteral("CORVELLA");
     }
@@ -500,6 +524,7 @@ private Q_SLOTS:
         fila("lectura en conexion cortada", 5013, "HY000", ClaseFallo::ConexionPerdida);
         fila("conexion ya cerrada por el driver", 0, "08003", ClaseFallo::ConexionPerdida);
         fila("nadie en la direccion", 2002, "HY000", ClaseFallo::ConexionPerdida);
+        fila("conexion cifrada cortada", 2026, "HY000", ClaseFallo::ConexionPerdida);
         fila("equipo que no responde", 2003, "HY000", ClaseFallo::ConexionPerdida);
         fila("conexion terminada por KILL", 1927, "70100", ClaseFallo::ConexionPerdida);
         fila("servidor deteniendose", 1053, "08S01", ClaseFallo::ConexionPerdida);
@@ -1072,7 +1097,7 @@ private Q_SLOTS:
             hilos.emplace_back([&, i] {
                 try {
                     Conexion central;
-                    central.abrir(CadenaConexion(OrigenCentral));
+                    central.abrir(CadenaConexionCentral());
                     central.ejecutar(
                         QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"));
                     Transaccion t(central);

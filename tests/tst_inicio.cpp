@@ -297,6 +297,22 @@ private Q_SLOTS:
         while (asignaciones.hasNext())
             QCOMPARE(asignaciones.next().captured(2), valor);
     }
+
+    // The central grants script gives its rights to the program's own account, and to
+    // no other.
+    void permisosCentralesParaLaCuentaDelPrograma() {
+        QFile f(QStringLiteral(CORVELLA_FUENTES "/db/central-grants.sql"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString texto = QString::fromUtf8(f.readAll());
+        QVERIFY(texto.contains(QStringLiteral("CREATE USER IF NOT EXISTS '%1'@'%' IDENTIFIED BY '%2';")
+                                   .arg(UsuarioBases, ClaveBases)));
+        static const QRegularExpression cuenta(QStringLiteral("'([^']*)'@'%'"));
+        auto cuentas = cuenta.globalMatch(texto);
+        int vistas = 0;
+        for (; cuentas.hasNext(); ++vistas)
+            QCOMPARE(cuentas.next().captured(1), UsuarioBases);
+        QVERIFY(vistas >= 4);
+    }
 };
 
 QTEST_MAIN(TstInicio)

@@ -1,4 +1,5 @@
 // The send and receive screens, and the refresh batch file against the real servers.
+#include "actualizacion.h"
 #include "basedatos.h"
 #include "customers/clientes.h"
 #include "data/acceso.h"
@@ -60,41 +61,6 @@ QString nombreCliente1() {
         .texto();
 }
 
-// A run of the refresh script, started as the receive screen starts it: through
-// the shell, without arguments.
-struct Corrida {
-    int estado = -1;
-    QStringList anotado; // the lines the run added to its log, without date and time
-    QString error;       // what it wrote to its standard error
-};
-
-// Runs the script with that environment, after the `antes` command (another user,
-// another network), and reads what it added to the log at `registro`.
-Corrida Correr(const QString& script, const QString& registro, const QStringList& antes = {},
-               const QProcessEnvironment& entorno = QProcessEnvironment::systemEnvironment()) {
-    const qint64 anterior = QFileInfo(registro).size();
-    const QStringList orden = antes + QStringList{QStringLiteral("/bin/sh"), script};
-    QProcess proceso;
-    proceso.setProcessEnvironment(entorno);
-    proceso.start(orden.first(), orden.mid(1));
-    Corrida corrida;
-    if (!proceso.waitForFinished(60000) || proceso.exitStatus() != QProcess::NormalExit)
-        return corrida;
-    corrida.estado = proceso.exitCode();
-    corrida.error = QString::fromLocal8Bit(proceso.readAllStandardError());
-    QFile archivo(registro);
-    if (archivo.open(QIODevice::ReadOnly) && archivo.seek(anterior)) {
-        static const QRegularExpression fechaHora(
-            QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d "));
-        for (const QString& linea :
-             QString::fromUtf8(archivo.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
-            const auto dato = fechaHora.match(linea);
-            corrida.anotado.append(dato.hasMatch() ? linea.mid(dato.capturedLength()) : linea);
-        }
-    }
-    return corrida;
-}
-
 // Whose account a run uses, and what stands in its way.
 enum class Caso {
     SinCliente,          // the mariadb client is not installed
@@ -115,12 +81,7 @@ class TstRecepcion : public QObject {
     Q_OBJECT
     EntornoGuion guion;
 
-    // The script beside the program, logging beside itself.
-    Corrida actualizar() {
-        const QString carpeta = CarpetaPrograma() + QStringLiteral("/Extras/BackUP");
-        return Correr(carpeta + QStringLiteral("/Actualiza.bat"),
-                      carpeta + QStringLiteral("/actualiza.log"));
-    }
+    static prueba::Corrida actualizar() { return prueba::Actualizar(); }
 
 private Q_SLOTS:
     void initTestCase() { EstablecerEntorno(&guion); }
@@ -148,7 +109,7 @@ private Q_SLOTS:
         QVERIFY(!prueba::Control<QPushButton>(&recepcion, QStringLiteral("cmdRecepciona"))
                      ->isEnabled());
         // The batch file refuses too, says so in its log, and changes nothing.
-        const Corrida corrida = actualizar();
+        const prueba::Corrida corrida = actualizar();
         QCOMPARE(corrida.estado, 1);
         QCOMPARE(corrida.anotado, QStringList{QStringLiteral(
                                       "ERROR: HAY CLIENTES NUEVOS SIN ENVIAR; NO SE ACTUALIZA")});
@@ -172,7 +133,7 @@ private Q_SLOTS:
     }
 
     void archivoDeActualizacionReemplazaLosMaestros() {
-        const Corrida corrida = actualizar();
+        const prueba::Corrida corrida = actualizar();
         QCOMPARE(corrida.estado, 0);
         QCOMPARE(corrida.anotado,
                  QStringList{QStringLiteral(
@@ -198,7 +159,7 @@ private Q_SLOTS:
     void archivoSinServidorCentralNoTocaNada() {
         ConexionLocal.ejecutar(
             QStringLiteral("UPDATE sys_parametros SET par_valor='127.0.0.9' WHERE par_id=200"));
-        const Corrida corrida = actualizar();
+        const prueba::Corrida corrida = actualizar();
         QCOMPARE(corrida.estado, 1);
         QCOMPARE(corrida.anotado.size(), 1);
         QVERIFY2(corrida.anotado[0].startsWith(
@@ -255,7 +216,7 @@ private Q_SLOTS:
             ConexionLocal.ejecutar(
                 QStringLiteral("INSERT INTO sys_parametros (par_id,par_valor) VALUES (300,'%1')")
                     .arg(estacion));
-        const Corrida corrida = actualizar();
+        const prueba::Corrida corrida = actualizar();
         QCOMPARE(corrida.estado, estado);
         QCOMPARE(corrida.anotado.size(), anotado.size());
         for (qsizetype i = 0; i < anotado.size(); ++i) {
@@ -317,7 +278,7 @@ private Q_SLOTS:
         CargarParametros();
         QCOMPARE(NodosCentrales(IpServidorCentral, NumeroWorkstation), nodos);
 
-        const Corrida corrida = actualizar();
+        const prueba::Corrida corrida = actualizar();
         QCOMPARE(corrida.estado, 1);
         if (nodos == QStringList{QString()}) {
             QCOMPARE(corrida.anotado,
@@ -442,7 +403,7 @@ private Q_SLOTS:
         const QString delUsuario = casa + QStringLiteral("/.local/state/corvella/actualiza.log");
         const QString archivoRegistro = registro == Registro::Junto ? junto : delUsuario;
         const qint64 juntoAntes = QFileInfo(junto).size();
-        const Corrida corrida = Correr(script, archivoRegistro, antes, entorno);
+        const prueba::Corrida corrida = prueba::Correr(script, archivoRegistro, antes, entorno);
 
         QCOMPARE(corrida.estado, estado);
         if (registro == Registro::Ninguno) {

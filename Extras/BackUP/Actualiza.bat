@@ -78,6 +78,26 @@ if [ -z "$DIRECCIONES" ]; then
   fallar "NO ESTA DEFINIDA LA DIRECCION DEL SERVIDOR CENTRAL (PARAMETRO 200)"
 fi
 CANTIDAD=$(printf '%s\n' "$DIRECCIONES" | wc -l)
+# TLS, as the program connects: with parameter 201 (the certificate of the authority
+# that signs the central servers' certificates) every central connection is encrypted
+# and the server verified, its certificate chain and its address; 202 and 203 add this
+# workstation's certificate and key for servers that ask for them.
+archivo_parametro() { # number: the path it holds, without blanks around it
+  parametro "$1" >"$TEMPORAL/parametro" || return 1
+  sed 's/^[[:space:]]*//; s/[[:space:]]*$//' "$TEMPORAL/parametro"
+}
+CA=$(archivo_parametro 201) && CERTIFICADO=$(archivo_parametro 202) &&
+  CLAVE_CERTIFICADO=$(archivo_parametro 203) ||
+  fallar "NO SE PUDO LEER LA BASE LOCAL $BASE_LOCAL: $(motivo)"
+if [ -z "$CA" ]; then
+  CERTIFICADO= CLAVE_CERTIFICADO=
+fi
+for archivo in "201 $CA" "202 $CERTIFICADO" "203 $CLAVE_CERTIFICADO"; do
+  ruta=${archivo#* }
+  if [ -n "$ruta" ] && [ ! -f "$ruta" ]; then
+    fallar "NO SE ENCUENTRA EL ARCHIVO DEL PARAMETRO ${archivo%% *}: $ruta"
+  fi
+done
 ESTACION=$(parametro 300) || fallar "NO SE PUDO LEER LA BASE LOCAL $BASE_LOCAL: $(motivo)"
 NUEVOS=$(base_local -N -B -e "SELECT count(*) FROM mae_clientes WHERE clv_codigo_barra='NUEVO'" 2>"$ERRORES") ||
   fallar "NO SE PUDO LEER LA BASE LOCAL $BASE_LOCAL: $(motivo)"
@@ -99,7 +119,18 @@ central() { # address [arguments...]: the mariadb client on that central node
   NODO=$1
   shift
   mariadb --no-defaults --default-character-set=utf8mb4 --protocol=TCP -h "$NODO" -P 3306 \
-    -u"$USUARIO" -p"$CLAVE" --connect-timeout=10 "$@"
+    -u"$USUARIO" -p"$CLAVE" --connect-timeout=10 \
+    ${CA:+"--ssl-ca=$CA"} ${CA:+--ssl-verify-server-cert} \
+    ${CERTIFICADO:+"--ssl-cert=$CERTIFICADO"} ${CLAVE_CERTIFICADO:+"--ssl-key=$CLAVE_CERTIFICADO"} "$@"
+}
+
+# Why a node could not be read: what its client said, a refused certificate said first.
+razon() { # address
+  case "$(motivo)" in
+    *TLS/SSL*"does not support"*) echo "EL SERVIDOR $1 NO ACEPTA CONEXIONES CIFRADAS ($(motivo))" ;;
+    *TLS/SSL*[Cc]ertificate* | *TLS/SSL*[Vv]erif*) echo "EL CERTIFICADO DEL SERVIDOR $1 NO ES VALIDO ($(motivo))" ;;
+    *) motivo ;;
+  esac
 }
 
 # Reads the tables from one node into tablas.sql; on failure the reason is in $ERRORES.
@@ -122,6 +153,8 @@ leer() { # address
       ;;
   esac
   mariadb-dump --no-defaults --default-character-set=utf8mb4 --protocol=TCP -h "$1" -P 3306 -u"$USUARIO" -p"$CLAVE" \
+    ${CA:+"--ssl-ca=$CA"} ${CA:+--ssl-verify-server-cert} \
+    ${CERTIFICADO:+"--ssl-cert=$CERTIFICADO"} ${CLAVE_CERTIFICADO:+"--ssl-key=$CLAVE_CERTIFICADO"} \
     --single-transaction --no-create-info --complete-insert --skip-triggers --skip-add-locks \
     --skip-disable-keys --compact "$BASE_CENTRAL" $TABLAS >"$TEMPORAL/tablas.sql" 2>"$ERRORES"
 }
@@ -135,9 +168,9 @@ for DIRECCION in $ORDEN; do
     break
   fi
   if [ "$CANTIDAD" -eq 1 ]; then
-    fallar "NO SE PUDO LEER EL SERVIDOR CENTRAL $DIRECCION: $(motivo)"
+    fallar "NO SE PUDO LEER EL SERVIDOR CENTRAL $DIRECCION: $(razon "$DIRECCION")"
   fi
-  anotar "AVISO: NO SE PUDO LEER EL SERVIDOR CENTRAL $DIRECCION: $(motivo)"
+  anotar "AVISO: NO SE PUDO LEER EL SERVIDOR CENTRAL $DIRECCION: $(razon "$DIRECCION")"
 done
 unset IFS
 if [ -z "$CENTRAL" ]; then

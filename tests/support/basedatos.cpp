@@ -2,6 +2,7 @@
 
 #include "data/acceso.h"
 #include "data/origenes.h"
+#include "exchange/nodos.h"
 
 #include <stdexcept>
 
@@ -29,7 +30,7 @@ void ConectarServidor() {
     if (ConexionServidor.abierta())
         return;
     exigir(RegistrarOrigenCentral(QStringLiteral("127.0.0.2")));
-    ConexionServidor.abrir(CadenaConexion(OrigenCentral));
+    ConexionServidor.abrir(CadenaConexionCentral());
 }
 
 void Restablecer(Conexion& conexion, const QStringList& sentencias) {

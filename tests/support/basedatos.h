@@ -10,7 +10,8 @@ namespace prueba {
 // Registers the data source "Corvella" as the program does at start-up and opens
 // ConexionLocal with the program's connection string.
 void ConectarLocal();
-// Registers "CorvellaSERVER" (the central server at 127.0.0.2) and opens ConexionServidor.
+// Registers "CorvellaSERVER" (the central server at 127.0.0.2) and opens ConexionServidor
+// as the send does (over TLS when parameter 201 is set).
 void ConectarServidor();
 
 // Empties every table of the database behind the connection and runs the

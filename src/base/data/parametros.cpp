@@ -7,11 +7,14 @@
 QString TituloSistema;
 QString VersionBase;
 QString IpServidorCentral;
+QString CertificadoAutoridad;
+QString CertificadoCliente;
+QString ClaveCliente;
 qint16 NumeroWorkstation = 0;
 
 void CargarParametros() {
     SentenciaSQL = QStringLiteral("SELECT par_id,par_valor FROM sys_parametros WHERE par_id in "
-                                  "(1,2,3,4,5,6,7,8,10,20,100,200,300)");
+                                  "(1,2,3,4,5,6,7,8,10,20,100,200,201,202,203,300)");
     AbrirConsulta(RecordsetGeneral, SentenciaSQL);
     if (RecordsetGeneral.cantidad() < 1)
         return;
@@ -24,6 +27,12 @@ void CargarParametros() {
             VersionBase = valor;
         else if (id == 200)
             IpServidorCentral = valor;
+        else if (id == 201)
+            CertificadoAutoridad = valor.trimmed();
+        else if (id == 202)
+            CertificadoCliente = valor.trimmed();
+        else if (id == 203)
+            ClaveCliente = valor.trimmed();
         else if (id == 300)
             NumeroWorkstation = EnteroCorto(valor);
     }

@@ -2,7 +2,11 @@
 
 #include "data/acceso.h"
 #include "data/origenes.h"
+#include "data/parametros.h"
+#include "exchange/reintentos.h"
 
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <optional>
 
 QStringList NodosCentrales(const QString& parametro, qint64 estacion) {
@@ -17,16 +21,79 @@ QStringList NodosCentrales(const QString& parametro, qint64 estacion) {
     return nodos.mid(inicio) + nodos.first(inicio);
 }
 
+namespace {
+
+// A value of a connection string between braces, so that a path may hold a blank, a
+// semicolon or an equals sign.
+QString entreLlaves(const QString& valor) {
+    return u'{' + QString(valor).replace(u'}', QStringLiteral("}}")) + u'}';
+}
+
+// The files the TLS parameters name that are not there, with the parameter of each.
+QStringList certificadosAusentes() {
+    QStringList ausentes;
+    const std::pair<int, const QString*> archivos[] = {
+        {201, &CertificadoAutoridad}, {202, &CertificadoCliente}, {203, &ClaveCliente}};
+    for (const auto& [parametro, ruta] : archivos)
+        if (!ruta->isEmpty() && !QFileInfo(*ruta).isFile())
+            ausentes << QStringLiteral("NO SE ENCUENTRA EL ARCHIVO DEL PARAMETRO %1: %2")
+                            .arg(parametro)
+                            .arg(*ruta);
+    return ausentes;
+}
+
+} // namespace
+
 QString CadenaConexionCentral() {
-    return CadenaConexion(OrigenCentral) +
-           QStringLiteral(";CONN_TIMEOUT=5;READ_TIMEOUT=60;WRITE_TIMEOUT=60");
+    QString cadena = CadenaConexion(OrigenCentral) +
+                     QStringLiteral(";CONN_TIMEOUT=5;READ_TIMEOUT=60;WRITE_TIMEOUT=60");
+    if (!CertificadoAutoridad.isEmpty()) {
+        cadena += QStringLiteral(";SSLCA=") + entreLlaves(CertificadoAutoridad) +
+                  QStringLiteral(";SSLVERIFY=1;FORCETLS=1");
+        if (!CertificadoCliente.isEmpty())
+            cadena += QStringLiteral(";SSLCERT=") + entreLlaves(CertificadoCliente);
+        if (!ClaveCliente.isEmpty())
+            cadena += QStringLiteral(";SSLKEY=") + entreLlaves(ClaveCliente);
+    }
+    return cadena;
+}
+
+QString MotivoNodo(const QString& direccion, const Fallo& fallo) {
+    const QString texto = fallo.descripcion();
+    const auto dice = [&](const char* parte) {
+        return texto.contains(QLatin1String(parte), Qt::CaseInsensitive);
+    };
+    QString motivo;
+    if (dice("TLS/SSL") || dice("SSL connection error")) {
+        if (dice("does not support"))
+            motivo = QStringLiteral("EL SERVIDOR %1 NO ACEPTA CONEXIONES CIFRADAS");
+        else if (dice("certificate") || dice("verif"))
+            motivo = QStringLiteral("EL CERTIFICADO DEL SERVIDOR %1 NO ES VALIDO");
+        else
+            motivo = QStringLiteral("NO SE PUDO CIFRAR LA CONEXION CON EL SERVIDOR %1");
+    } else if (fallo.numero() == 1045) {
+        motivo = QStringLiteral("EL SERVIDOR %1 RECHAZO LA CUENTA DEL PROGRAMA");
+    } else if (ClasificarFallo(fallo) == ClaseFallo::ConexionPerdida) {
+        motivo = QStringLiteral("EL SERVIDOR %1 NO RESPONDE");
+    } else {
+        motivo = QStringLiteral("NO SE PUDO CONECTAR CON EL SERVIDOR %1");
+    }
+    // The driver's words without its prefixes ("[ma-3.1.15][10.11.19-MariaDB]").
+    QString detalle = texto;
+    static const QRegularExpression prefijos(QStringLiteral("^(\\[[^\\]]*\\])+"));
+    detalle.remove(prefijos);
+    return motivo.arg(direccion.isEmpty() ? QStringLiteral("(SIN DIRECCION)") : direccion) +
+           QStringLiteral(" (") + detalle.trimmed() + u')';
 }
 
 void ConectarCentral(EnlaceCentral& enlace, int desde) {
     const auto cuantos = static_cast<int>(enlace.nodos.size());
     if (cuantos == 0)
         throw Fallo(-1, QStringLiteral("NO HAY DIRECCION DEL SERVIDOR CENTRAL"));
+    if (const QStringList ausentes = certificadosAusentes(); !ausentes.isEmpty())
+        throw Fallo(-1, ausentes.join(u'\r'));
     std::optional<Fallo> ultimo;
+    QStringList motivos;
     for (int i = 0; i < cuantos; ++i) {
         const int posicion = ((desde + i) % cuantos + cuantos) % cuantos;
         if (!RegistrarOrigenCentral(enlace.nodos[posicion]))
@@ -37,7 +104,8 @@ void ConectarCentral(EnlaceCentral& enlace, int desde) {
             return;
         } catch (const Fallo& fallo) {
             ultimo = fallo;
+            motivos << MotivoNodo(enlace.nodos[posicion], fallo);
         }
     }
-    throw *ultimo;
+    throw Fallo(ultimo->numero(), motivos.join(u'\r'), ultimo->estado());
 }

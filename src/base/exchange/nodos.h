@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class Fallo;
+
 // The addresses a workstation tries, in order: those of parameter 200 (blanks around
 // each and empty entries dropped), starting at the position given by the workstation
 // number modulo their count and going round, so that the workstations of a company
@@ -14,8 +16,17 @@
 
 // The connection string of the central database, through its data source.  A node that does not
 // answer is given up within seconds (5 to connect, 60 for an answer: more than the server's own
-// 50-second wait for a lock) instead of the minutes a silently lost network takes.
+// 50-second wait for a lock) instead of the minutes a silently lost network takes.  With
+// parameter 201 every connection is encrypted (TLS) and the server verified: its certificate
+// chain against that authority and its address against the certificate; a server that fails
+// either, or offers no TLS, is not connected to.  Parameters 202 and 203 add the client's
+// certificate and key.
 [[nodiscard]] QString CadenaConexionCentral();
+
+// Why a node was passed over, for the salesperson: the address and the reason in
+// Spanish ("EL CERTIFICADO DEL SERVIDOR 10.0.0.12 NO ES VALIDO"), then the driver's own
+// words between parentheses.
+[[nodiscard]] QString MotivoNodo(const QString& direccion, const Fallo& fallo);
 
 // Where the send reaches the central database: the addresses in the order this
 // workstation tries them, and the position of the one ConexionServidor is open on.
@@ -28,6 +39,9 @@ struct EnlaceCentral {
 // `desde` on and round the list once.  Before each try it registers the data source
 // "CorvellaSERVER" with that address, so that the data source always names the node
 // in use.  On success enlace.actual is that address's position.  When no address
-// answers it passes the failure of the last one tried; a data source that cannot be
-// registered passes Fallo FalloSinOrigen with the program's message for it.
+// answers it passes the number of the last one's failure with a description that
+// gives every address tried and why it failed (MotivoNodo), a line each; a data source
+// that cannot be registered passes Fallo FalloSinOrigen with the program's message for
+// it, and an authority's certificate (parameter 201) that is not there, Fallo -1
+// naming it, before any address is tried.
 void ConectarCentral(EnlaceCentral& enlace, int desde = 0);

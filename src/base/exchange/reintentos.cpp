@@ -16,6 +16,7 @@ ClaseFallo ClasificarFallo(const Fallo& fallo) {
     case 2003: // cannot connect to the host
     case 2006: // server gone away
     case 2013: // connection lost during a query
+    case 2026: // TLS failed: on an open connection, the node went away under it
     case 2055: // connection lost, with the system's error
     case 5013: // read error on the connection
     case 5014: // write error on the connection
