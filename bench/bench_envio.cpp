@@ -8,6 +8,7 @@
 #include "data/parametros.h"
 #include "entornoguion.h"
 #include "exchange/envio.h"
+#include "exchange/nodos.h"
 #include "medicion.h"
 
 #include <QCoreApplication>
@@ -150,5 +151,31 @@ int main(int argc, char* argv[]) {
                     QStringLiteral("`mariadb` client executing a send line by line (%1 statements)")
                         .arg(cuantasPorLinea),
                     porLinea.cliente, 0.5)});
+
+    // The same send over TLS with the server verified (parameter 201), beside it without,
+    // turn about against the same server: each connecting first, as the send screen does.
+    if (const QString autoridad = qEnvironmentVariable("CORVELLA_TLS_CA"); !autoridad.isEmpty()) {
+        const auto conectarYEnviar = [&](const QString& ca) {
+            return [&, ca] {
+                CertificadoAutoridad = ca;
+                ConexionServidor.cerrar();
+                ConectarCentral(enlace);
+                enviar();
+            };
+        };
+        const std::vector<Medicion> m =
+            MedirTurnos({conectarYEnviar(autoridad), conectarYEnviar({})}, 5, preparar);
+        CertificadoAutoridad = autoridad;
+        ConexionServidor.cerrar();
+        ConectarCentral(enlace);
+        if (!ConexionServidor.consultar(QStringLiteral("SHOW STATUS LIKE 'Ssl_version'"))[1]
+                 .texto()
+                 .startsWith(u"TLS"))
+            qFatal("the connection with parameter 201 is not encrypted");
+        Imprimir({Linea(QStringLiteral("Send of 1,000 notes × 10 lines over TLS, the server "
+                                       "verified (parameter 201), connecting included"),
+                        m[0], QStringLiteral("the same send without TLS, connecting included"),
+                        m[1], 1.2)});
+    }
     return 0;
 }

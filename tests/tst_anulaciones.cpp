@@ -385,6 +385,43 @@ private Q_SLOTS:
         QVERIFY(pasos >= 12);
     }
 
+    // The annulment's transaction rolled back under the send without the driver saying
+    // so (another node's write, on a cluster): what follows runs in a transaction of
+    // its own.  Nothing is given back without the note becoming "NU", and the
+    // annulment is repeated until both are done.
+    void anulacionDeshechaEnSilencioSeRepite_data() {
+        QTest::addColumn<QString>("despues");
+        QTest::newRow("tras anular la nota") << QStringLiteral("UPDATE nve_nota_venta SET");
+        QTest::newRow("tras devolver las reservas") << QStringLiteral("UPDATE mae_productos");
+    }
+    void anulacionDeshechaEnSilencioSeRepite() {
+        QFETCH(QString, despues);
+        enviar({201, 202});
+        anular({QStringLiteral("201")});
+        bool visto = false, hecho = false;
+        EstablecerInterceptor([&](const Conexion& conexion, const QString& sentencia) {
+            if (&conexion != &ConexionServidor || hecho)
+                return;
+            if (visto) {
+                hecho = true;
+                ConexionServidor.ejecutar(QStringLiteral("ROLLBACK"));
+            }
+            visto = visto || sentencia.startsWith(despues);
+        });
+        QStringList reintentos;
+        AvisosEnvio avisos;
+        avisos.reintento = [&](const QString& texto) { reintentos << texto; };
+        EnlaceCentral e{{QStringLiteral("127.0.0.2")}, 0};
+        (void)EnviarDatos({}, e, avisos);
+        EstablecerInterceptor({});
+        QVERIFY(hecho);
+        QCOMPARE(reintentos,
+                 QStringList{QStringLiteral("REINTENTANDO ANULACION NOTA 201 (2 DE 30)...")});
+        QCOMPARE(estadoCentral(201), QStringLiteral("NU"));
+        QCOMPARE(estadoLocal(201), QStringLiteral("NU"));
+        comprobarCoherencia({201});
+    }
+
     // Through the send screen: the central connection is killed while the first
     // annulment gives its reservations back, and goes on failing until the send
     // gives up; "Envio" pressed again finishes the work, nothing given back twice.  A

@@ -4,7 +4,9 @@
 #include "data/acceso.h"
 #include "data/origenes.h"
 #include "data/parametros.h"
+#include "data/sql.h"
 #include "entornoguion.h"
+#include "estaciones.h"
 #include "fallas.h"
 #include "exchange/envio.h"
 #include "exchange/nveenviodatos.h"
@@ -59,110 +61,6 @@ const QStringList central = {
         "INSERT INTO mae_productos (pro_codigo_plu,pro_nombre_producto,pro_reservado_sv) VALUES "
         "(1001,'ACEITE',0),(1002,'ARROZ',10),(1003,'HARINA',0)"),
     QStringLiteral("INSERT INTO sys_bloqueos (bloqueo) VALUES ('mae_clientes')")};
-
-// Several workstations at once, each with its own local database db_ws<n> beside the
-// test's own: customers 1-10 known to the center and 11-12 created on the workstation,
-// notes 1-n of five lines (and a sixth repeating the first product on every fifth
-// note) over the same eight popular products, each workstation going through them in
-// an order of its own.  The center knows customers 1-10 and the products, each with
-// 10 already reserved.  With `anuladas`, each workstation has as many notes more,
-// sent before (central "PF", their quantities reserved too) and annulled since
-// (local "AP"), each of two lines.
-constexpr int productosPopulares = 8;
-
-QString baseEstacion(int estacion) {
-    return QStringLiteral("db_ws%1").arg(estacion);
-}
-
-void prepararEstaciones(int estaciones, int notasPorEstacion, int anuladas = 0) {
-    for (int e = 1; e <= estaciones; ++e) {
-        const QString base = baseEstacion(e);
-        ConexionLocal.ejecutar(QStringLiteral("CREATE DATABASE IF NOT EXISTS %1 CHARACTER SET "
-                                              "utf8mb4 COLLATE utf8mb4_spanish_ci")
-                                   .arg(base));
-        for (const char* tabla : {"mae_clientes", "nve_nota_venta", "nve_nota_venta_mov"}) {
-            ConexionLocal.ejecutar(
-                QStringLiteral("DROP TABLE IF EXISTS %1.%2").arg(base).arg(QLatin1String(tabla)));
-            ConexionLocal.ejecutar(
-                QStringLiteral("CREATE TABLE %1.%2 LIKE %2").arg(base).arg(QLatin1String(tabla)));
-        }
-        ConexionLocal.ejecutar(
-            QStringLiteral("INSERT INTO %1.mae_clientes (cli_id,cli_nombre,clv_codigo_barra) "
-                           "SELECT seq, CONCAT('CLIENTE %2-',seq), IF(seq>10,'NUEVO','') "
-                           "FROM seq_1_to_12")
-                .arg(base)
-                .arg(e));
-        ConexionLocal.ejecutar(
-            QStringLiteral("INSERT INTO %1.nve_nota_venta (nve_id,wst_id,nve_fecha,nve_hora,ven_id,"
-                           "cli_id,nve_estado,nve_total,nve_enviado,nve_observacion,nve_dia) "
-                           "SELECT seq, %2, '2026-12-01', '10:00:00', 1, 1 + seq MOD 12, 'ED', "
-                           "5000, 'NO', CONCAT('NOTA ',seq), 'LUNES' FROM seq_1_to_%3")
-                .arg(base)
-                .arg(e)
-                .arg(notasPorEstacion));
-        ConexionLocal.ejecutar(
-            QStringLiteral(
-                "INSERT INTO %1.nve_nota_venta_mov (nve_id,pro_codigo_plu,pro_descripcion,"
-                "pro_stock,nvm_plista,nvm_cantidad,nvm_descuento,nvm_total,wst_id) "
-                "SELECT n.seq, 1001 + (n.seq + 3 * %2 + l.seq * %3) MOD %4, 'PRODUCTO', 100, 1000, "
-                "l.seq + 1 + (n.seq MOD 2) / 2, 0, 1000, %2 FROM seq_1_to_%5 n, seq_0_to_4 l")
-                .arg(base)
-                .arg(e)
-                .arg(2 * e - 1)
-                .arg(productosPopulares)
-                .arg(notasPorEstacion));
-        ConexionLocal.ejecutar(
-            QStringLiteral(
-                "INSERT INTO %1.nve_nota_venta_mov (nve_id,pro_codigo_plu,"
-                "pro_descripcion,nvm_cantidad,wst_id) SELECT seq, 1001 + (seq + 3 * %2) MOD %3, "
-                "'PRODUCTO', 0.25, %2 FROM seq_1_to_%4 WHERE seq MOD 5 = 0")
-                .arg(base)
-                .arg(e)
-                .arg(productosPopulares)
-                .arg(notasPorEstacion));
-    }
-    prueba::Restablecer(
-        ConexionServidor,
-        {QStringLiteral("INSERT INTO mae_clientes (cli_id,cli_nombre) SELECT seq, "
-                        "CONCAT('CENTRAL ',seq) FROM seq_1_to_10"),
-         QStringLiteral("INSERT INTO mae_productos (pro_codigo_plu,pro_nombre_producto,"
-                        "pro_reservado_sv) SELECT 1000 + seq, 'PRODUCTO', 10 FROM seq_1_to_%1")
-             .arg(productosPopulares),
-         QStringLiteral("INSERT INTO sys_bloqueos (bloqueo) VALUES ('mae_clientes')")});
-    if (anuladas == 0)
-        return;
-    for (int e = 1; e <= estaciones; ++e) {
-        const QString notas =
-            QStringLiteral("INSERT INTO %1nve_nota_venta (nve_id,wst_id,nve_fecha,nve_hora,"
-                           "ven_id,cli_id,nve_estado,nve_total,nve_enviado,nve_observacion,"
-                           "nve_dia) SELECT %2 + seq, %3, '2026-11-30', '09:00:00', 1, 1, '%4', "
-                           "3000, 'SI', 'ANULADA', 'LUNES' FROM seq_1_to_%5");
-        const QString lineas = QStringLiteral(
-            "INSERT INTO %1nve_nota_venta_mov (nve_id,pro_codigo_plu,pro_descripcion,"
-            "nvm_cantidad,wst_id) SELECT %2 + n.seq, 1001 + (n.seq + %3 + 3 * l.seq) MOD %4, "
-            "'PRODUCTO', 1 + l.seq, %3 FROM seq_1_to_%5 n, seq_0_to_1 l");
-        const QString base = baseEstacion(e) + u'.';
-        ConexionLocal.ejecutar(
-            notas.arg(base).arg(notasPorEstacion).arg(e).arg(QStringLiteral("AP")).arg(anuladas));
-        ConexionLocal.ejecutar(
-            lineas.arg(base).arg(notasPorEstacion).arg(e).arg(productosPopulares).arg(anuladas));
-        ConexionServidor.ejecutar(
-            notas.arg(QString()).arg(notasPorEstacion).arg(e).arg(QStringLiteral("PF")).arg(anuladas));
-        ConexionServidor.ejecutar(lineas.arg(QString())
-                                      .arg(notasPorEstacion)
-                                      .arg(e)
-                                      .arg(productosPopulares)
-                                      .arg(anuladas));
-    }
-    ConexionServidor.ejecutar(QStringLiteral(
-        "UPDATE mae_productos p SET pro_reservado_sv = 10 + (SELECT coalesce(sum(nvm_cantidad),0) "
-        "FROM nve_nota_venta_mov m WHERE m.pro_codigo_plu=p.pro_codigo_plu)"));
-}
-
-void borrarEstaciones(int estaciones) {
-    for (int e = 1; e <= estaciones; ++e)
-        ConexionLocal.ejecutar(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(baseEstacion(e)));
-}
 
 qint64 entero(Conexion& c, const QString& sql) {
     return c.consultar(sql)[0].entero();
@@ -311,180 +209,6 @@ class TstEnvio : public QObject {
                    QStringLiteral("SELECT nvm_plista FROM nve_nota_venta_mov WHERE nve_id=101 AND "
                                   "pro_codigo_plu=1002")),
             1000.5);
-    }
-
-    // What the test does in the middle of the sends: once every workstation has sent
-    // that many notes (and waited for the others), while they go on.
-    struct Pausa {
-        int notas;
-        std::function<void()> accion;
-    };
-
-    // Starts one process per workstation (estacion_envio), lets them all send at the same
-    // moment, acts at each pause and returns what each said at the end.
-    static QStringList enviarALaVez(int estaciones, const QString& direcciones,
-                                    const std::vector<Pausa>& pausas = {}) {
-        QTemporaryDir odbc;
-        QStringList argumentosPausas;
-        for (const Pausa& pausa : pausas)
-            argumentosPausas << QString::number(pausa.notas);
-        std::vector<std::unique_ptr<QProcess>> procesos;
-        for (int e = 1; e <= estaciones; ++e) {
-            auto proceso = std::make_unique<QProcess>();
-            QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-            entorno.insert(QStringLiteral("ODBCINI"),
-                           odbc.filePath(QStringLiteral("estacion%1.ini").arg(e)));
-            proceso->setProcessEnvironment(entorno);
-            proceso->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            proceso->start(QStringLiteral(CORVELLA_ESTACION_ENVIO),
-                           QStringList{QString::number(e), baseEstacion(e), direcciones} +
-                               argumentosPausas);
-            procesos.push_back(std::move(proceso));
-        }
-        const auto leer = [](QProcess& proceso) {
-            while (!proceso.canReadLine() && proceso.waitForReadyRead(60000)) {
-            }
-            return QString::fromUtf8(proceso.readLine()).trimmed();
-        };
-        QStringList finales(estaciones);
-        for (int e = 0; e < estaciones; ++e)
-            if (const QString listo = leer(*procesos[static_cast<size_t>(e)]); listo != u"LISTO")
-                finales[e] = listo.isEmpty() ? QStringLiteral("SIN RESPUESTA") : listo;
-        // Each line goes out at once: a process's input waits in its buffer until it is
-        // waited for.
-        const auto seguir = [&] {
-            for (int e = 0; e < estaciones; ++e)
-                if (finales[e].isEmpty())
-                    procesos[static_cast<size_t>(e)]->write("\n");
-            for (auto& proceso : procesos)
-                proceso->waitForBytesWritten(10000);
-        };
-        seguir();
-        for (const Pausa& pausa : pausas) {
-            for (int e = 0; e < estaciones; ++e)
-                if (finales[e].isEmpty())
-                    if (const QString linea = leer(*procesos[static_cast<size_t>(e)]);
-                        linea != QStringLiteral("PAUSA %1").arg(pausa.notas))
-                        finales[e] = linea.isEmpty() ? QStringLiteral("SIN RESPUESTA") : linea;
-            seguir();
-            pausa.accion();
-        }
-        for (int e = 0; e < estaciones; ++e) {
-            QProcess& proceso = *procesos[static_cast<size_t>(e)];
-            if (!proceso.waitForFinished(120000))
-                proceso.kill();
-            if (finales[e].isEmpty())
-                finales[e] = QString::fromUtf8(proceso.readAllStandardOutput()).trimmed();
-        }
-        return finales;
-    }
-
-    // Everything each workstation had pending is central exactly once and marked sent;
-    // every annulment is done on both sides, its quantities given back once.
-    void comprobarEstaciones(int estaciones, int notasPorEstacion, int anuladas = 0) {
-        QCOMPARE(entero(ConexionServidor, QStringLiteral("SELECT count(*) FROM nve_nota_venta")),
-                 qint64(estaciones * (notasPorEstacion + anuladas)));
-        QCOMPARE(entero(ConexionServidor,
-                        QStringLiteral("SELECT count(DISTINCT nve_id,wst_id) FROM nve_nota_venta")),
-                 qint64(estaciones * (notasPorEstacion + anuladas)));
-        QCOMPARE(entero(ConexionServidor,
-                        QStringLiteral("SELECT count(*) FROM nve_nota_venta WHERE nve_id>%1 AND "
-                                       "nve_estado='NU'")
-                            .arg(notasPorEstacion)),
-                 qint64(estaciones * anuladas));
-        std::map<qint64, double> enviado; // product -> quantity sent by every workstation
-        for (int e = 1; e <= estaciones; ++e) {
-            const QString base = baseEstacion(e);
-            QCOMPARE(
-                entero(ConexionLocal,
-                       QStringLiteral("SELECT count(*) FROM %1.nve_nota_venta WHERE "
-                                      "IF(nve_id<=%2,'PF','NU')<>nve_estado OR nve_enviado<>'SI'")
-                           .arg(base)
-                           .arg(notasPorEstacion)),
-                0);
-            QCOMPARE(
-                entero(ConexionLocal, QStringLiteral("SELECT count(*) FROM %1.mae_clientes WHERE "
-                                                     "clv_codigo_barra='NUEVO'")
-                                          .arg(base)),
-                0);
-            // Line by line: each note's lines, quantities and customer as on the workstation.
-            const QString resumen =
-                QStringLiteral("SELECT n.nve_id, n.cli_id, count(*), sum(m.nvm_cantidad) FROM %1 n "
-                               "JOIN %2 m ON m.nve_id=n.nve_id%3 WHERE n.nve_id<=") +
-                QString::number(notasPorEstacion) +
-                QStringLiteral(" GROUP BY n.nve_id, n.cli_id ORDER BY n.nve_id");
-            const RecordSet local = ConexionLocal.consultar(
-                resumen.arg(base + QStringLiteral(".nve_nota_venta"),
-                            base + QStringLiteral(".nve_nota_venta_mov"), QString()));
-            const RecordSet central = ConexionServidor.consultar(
-                resumen.arg(QStringLiteral("nve_nota_venta"), QStringLiteral("nve_nota_venta_mov"),
-                            QStringLiteral(" AND m.wst_id=n.wst_id AND n.wst_id=%1").arg(e)));
-            QCOMPARE(central.cantidad(), qsizetype(notasPorEstacion));
-            QCOMPARE(local.cantidad(), qsizetype(notasPorEstacion));
-            for (qsizetype f = 0; f < notasPorEstacion; ++f)
-                for (int c = 0; c < 4; ++c)
-                    QCOMPARE(central.campo(f, c).bruto(), local.campo(f, c).bruto());
-            // The customers created here, by content: each central exactly once, under the
-            // central id the workstation recorded, with its own name and origin; and the
-            // local notes of each point to that id.
-            for (int origen : {11, 12}) {
-                const QString nombre = QStringLiteral("CLIENTE %1-%2").arg(e).arg(origen);
-                const RecordSet aqui = ConexionLocal.consultar(
-                    QStringLiteral("SELECT cli_id, clv_codigo_barra FROM %1.mae_clientes WHERE "
-                                   "cli_nombre='%2'")
-                        .arg(base, nombre));
-                QCOMPARE(aqui.cantidad(), qsizetype(1));
-                QCOMPARE(aqui.campo(0, 1).texto(), QString());
-                const qint64 id = aqui.campo(0, 0).entero();
-                const RecordSet alla = ConexionServidor.consultar(
-                    QStringLiteral("SELECT cli_id, wst_origen, cli_id_origen FROM mae_clientes "
-                                   "WHERE cli_nombre='%1'")
-                        .arg(nombre));
-                if (alla.cantidad() != 1 || alla.campo(0, 0).entero() != id) {
-                    const RecordSet todos = ConexionServidor.consultar(QStringLiteral(
-                        "SELECT cli_id, cli_nombre, wst_origen, cli_id_origen FROM mae_clientes "
-                        "WHERE cli_id>10 ORDER BY cli_id"));
-                    for (qsizetype f = 0; f < todos.cantidad(); ++f)
-                        qWarning("central: %s %s %s %s", qPrintable(todos.campo(f, 0).bruto()),
-                                 qPrintable(todos.campo(f, 1).bruto()),
-                                 qPrintable(todos.campo(f, 2).bruto()),
-                                 qPrintable(todos.campo(f, 3).bruto()));
-                    qWarning("%s: local id %lld", qPrintable(nombre), id);
-                }
-                QCOMPARE(alla.cantidad(), qsizetype(1));
-                QCOMPARE(alla.campo(0, 0).entero(), id);
-                QCOMPARE(alla.campo(0, 1).entero(), qint64(e));
-                QCOMPARE(alla.campo(0, 2).entero(), qint64(origen));
-                QCOMPARE(entero(ConexionLocal,
-                                QStringLiteral("SELECT count(*) FROM %1.nve_nota_venta WHERE "
-                                               "1 + nve_id MOD 12 = %2 AND cli_id<>%3 AND "
-                                               "nve_id<=%4")
-                                    .arg(base)
-                                    .arg(origen)
-                                    .arg(id)
-                                    .arg(notasPorEstacion)),
-                         0);
-            }
-            const RecordSet cantidades = ConexionLocal.consultar(
-                QStringLiteral("SELECT pro_codigo_plu, sum(nvm_cantidad) FROM "
-                               "%1.nve_nota_venta_mov WHERE nve_id<=%2 GROUP BY pro_codigo_plu")
-                    .arg(base)
-                    .arg(notasPorEstacion));
-            for (qsizetype f = 0; f < cantidades.cantidad(); ++f)
-                enviado[cantidades.campo(f, 0).entero()] += cantidades.campo(f, 1).numero();
-        }
-        QCOMPARE(entero(ConexionServidor,
-                        QStringLiteral("SELECT count(DISTINCT cli_id) FROM mae_clientes")),
-                 qint64(10 + 2 * estaciones));
-        QCOMPARE(entero(ConexionServidor, QStringLiteral("SELECT max(cli_id) FROM mae_clientes")),
-                 qint64(10 + 2 * estaciones));
-        QCOMPARE(enviado.size(), size_t(productosPopulares));
-        for (const auto& [plu, cantidad] : enviado)
-            QCOMPARE(numero(ConexionServidor,
-                            QStringLiteral("SELECT pro_reservado_sv FROM mae_productos WHERE "
-                                           "pro_codigo_plu=%1")
-                                .arg(plu)),
-                     10 + cantidad);
     }
 
 private Q_SLOTS:
@@ -798,8 +522,10 @@ private Q_SLOTS:
                 EstablecerInterceptor({});
                 comprobarEnviado();
                 QCOMPARE(reintentos.size(), 1);
+                const int limite = PoliticaReintentos{}.limite(cortar ? ClaseFallo::ConexionPerdida
+                                                                      : ClaseFallo::Conflicto);
                 QVERIFY2(reintentos[0].startsWith(u"REINTENTANDO ") &&
-                             reintentos[0].endsWith(u" (2 DE 8)..."),
+                             reintentos[0].endsWith(QStringLiteral(" (2 DE %1)...").arg(limite)),
                          qPrintable(reintentos[0]));
                 if (QTest::currentTestFailed())
                     qFatal("after a failure at step %d", falla);
@@ -817,7 +543,7 @@ private Q_SLOTS:
                             QStringLiteral("40001"));
         });
         PoliticaReintentos politica;
-        politica.intentos = 3;
+        politica.intentosConflicto = 3;
         politica.pausaInicial = std::chrono::milliseconds(2);
         try {
             EnviarDatos(pendientes(), enlace, avisos(), politica);
@@ -927,6 +653,59 @@ private Q_SLOTS:
         comprobarEnviado();
     }
 
+    // A transaction rolled back under the send between two of its statements without
+    // the driver saying so, as another node's conflicting write does on a cluster: the
+    // statements after it run, and commit, in a transaction of their own.  Each part
+    // reads back what it committed and is repeated: every customer central under the id
+    // the workstation records, every note whole.
+    void transaccionDeshechaEnSilencioSeRepite_data() {
+        QTest::addColumn<QString>("despues"); // the statement after which it happens
+        // The rolled-back customer's id is taken meanwhile by another node's customer.
+        QTest::newRow("tras el primer cliente")
+            << QStringLiteral("UPDATE mae_clientes SET wst_origen=3,cli_id_origen=11");
+        QTest::newRow("tras las lineas de una nota")
+            << QStringLiteral("INSERT INTO nve_nota_venta_mov");
+        QTest::newRow("tras las reservas de una nota") << QStringLiteral("UPDATE mae_productos");
+    }
+    void transaccionDeshechaEnSilencioSeRepite() {
+        QFETCH(QString, despues);
+        Conexion otra;
+        otra.abrir(CadenaConexionCentral());
+        bool visto = false, hecho = false;
+        EstablecerInterceptor([&](const Conexion& conexion, const QString& sentencia) {
+            if (&conexion != &ConexionServidor || hecho)
+                return;
+            if (visto) {
+                hecho = true;
+                ConexionServidor.ejecutar(QStringLiteral("ROLLBACK"));
+                if (despues.startsWith(u"UPDATE mae_clientes"))
+                    otra.ejecutar(QStringLiteral(
+                        "INSERT INTO mae_clientes (cli_id,cli_nombre) VALUES (12,'DE OTRO NODO')"));
+            }
+            visto = visto || sentencia.startsWith(despues);
+        });
+        EnviarDatos(pendientes(), enlace, avisos());
+        EstablecerInterceptor({});
+        QVERIFY(hecho);
+        QCOMPARE(reintentos.size(), 1);
+        QVERIFY2(reintentos[0].endsWith(u"(2 DE 30)..."), qPrintable(reintentos[0]));
+        comprobarCoherencia();
+        // Each customer of the workstation central once, under the id its notes carry.
+        for (const char* nombre : {"O'HIGGINS \\ HNOS", "EL ÑANDÚ"}) {
+            const QString sql = QStringLiteral("SELECT cli_id FROM mae_clientes WHERE cli_nombre='%1'")
+                                    .arg(TextoSql(QString::fromUtf8(nombre)));
+            const RecordSet central = ConexionServidor.consultar(sql);
+            QCOMPARE(central.cantidad(), qsizetype(1));
+            QCOMPARE(central.campo(0, 0).entero(), entero(ConexionLocal, sql));
+        }
+        for (int nota : {101, 102, 103})
+            QCOMPARE(entero(ConexionServidor,
+                            QStringLiteral("SELECT count(*) FROM nve_nota_venta WHERE nve_id=%1 "
+                                           "AND nve_estado='PF'")
+                                .arg(nota)),
+                     1);
+    }
+
     // On a cluster another node may give the same customer id at the same moment; when
     // its customer reaches this node first, the insert finds the id taken.  The
     // customers are sent again, with the ids that are free then.
@@ -945,7 +724,7 @@ private Q_SLOTS:
         EnviarDatos(pendientes(), enlace, avisos());
         EstablecerInterceptor({});
         QCOMPARE(reintentos,
-                 QStringList{QStringLiteral("REINTENTANDO CLIENTES NUEVOS (2 DE 8)...")});
+                 QStringList{QStringLiteral("REINTENTANDO CLIENTES NUEVOS (2 DE 30)...")});
         comprobarCoherencia();
         QCOMPARE(entero(ConexionServidor, QStringLiteral("SELECT cli_id FROM mae_clientes WHERE "
                                                          "wst_origen=3 AND cli_id_origen=11")),
@@ -983,12 +762,12 @@ private Q_SLOTS:
         };
         EnviarDatos(pendientes(), enlace, a);
         EstablecerInterceptor({});
-        QCOMPARE(reintentos, QStringList{QStringLiteral("REINTENTANDO NOTA 101 (2 DE 8)...")});
+        QCOMPARE(reintentos, QStringList{QStringLiteral("REINTENTANDO NOTA 101 (2 DE 30)...")});
         comprobarEnviado();
     }
 
     // However many lines a note has, it costs the central database the same few
-    // statements: its lines in one, its reservations in one.
+    // statements: its lines in one, its reservations in one, and one read back.
     void cadaNotaEnPocasSentencias() {
         ConexionLocal.ejecutar(QStringLiteral(
             "INSERT INTO nve_nota_venta_mov (nve_id,pro_codigo_plu,pro_descripcion,nvm_cantidad,"
@@ -1007,7 +786,7 @@ private Q_SLOTS:
         const int dosLineas = pasosDe({101}), veintiunaLineas = pasosDe({103});
         EstablecerInterceptor({});
         QCOMPARE(veintiunaLineas, dosLineas);
-        QVERIFY2(dosLineas - nada <= 6, qPrintable(QString::number(dosLineas - nada)));
+        QVERIFY2(dosLineas - nada <= 7, qPrintable(QString::number(dosLineas - nada)));
         // Line by line as on the workstation, and the reservations their sums: 10 before,
         // 3 of note 101 and 1 + 4 + ... + 19 of note 103.
         comprobarCoherencia();
@@ -1022,37 +801,39 @@ private Q_SLOTS:
     }
 
     // Three workstations press "Envio" at the same moment, their notes over the same
-    // popular products; a few rounds, so that a race shows.
+    // eight popular products, each with annulments; a few rounds, so that a race shows.
     void variasEstacionesEnvianALaVez() {
-        constexpr int estaciones = 3, notas = 30, anuladas = 3, rondas = 5;
-        const auto borrar = qScopeGuard([] { borrarEstaciones(estaciones); });
-        for (int ronda = 1; ronda <= rondas; ++ronda) {
-            prepararEstaciones(estaciones, notas, anuladas);
-            const QStringList finales = enviarALaVez(estaciones, QStringLiteral("127.0.0.2"));
-            for (const QString& final : finales)
-                QVERIFY2(final.startsWith(u"ENVIADO"),
-                         qPrintable(QStringLiteral("round %1: %2").arg(ronda).arg(final)));
-            comprobarEstaciones(estaciones, notas, anuladas);
-            if (QTest::currentTestFailed())
-                break;
+        const prueba::Estaciones e{3, 30, 5, 8, 3};
+        const auto borrar = qScopeGuard([&] { prueba::BorrarEstaciones(e); });
+        for (int ronda = 1; ronda <= 5; ++ronda) {
+            prueba::PrepararEstaciones(e);
+            const QList<prueba::Final> finales = prueba::EnviarALaVez(
+                QStringLiteral(CORVELLA_ESTACION_ENVIO), e, QStringLiteral("127.0.0.2"));
+            for (const prueba::Final& final : finales)
+                QVERIFY2(final.enviado(),
+                         qPrintable(QStringLiteral("round %1: %2").arg(ronda).arg(final.texto)));
+            const QStringList diferencias = prueba::DiferenciasEstaciones(e);
+            QVERIFY2(diferencias.isEmpty(),
+                     qPrintable(QStringLiteral("round %1:\n").arg(ronda) +
+                                diferencias.join(u'\n')));
         }
     }
 
-    // The same on the central database as a three-node cluster (the test envio_cluster
-    // starts it and runs this): eight workstations spread over the nodes, each with two
-    // new customers, 20 notes and 4 annulments; in the middle of their notes the node
-    // that three of them use is killed with kill -9, and started again while they still
-    // send; then killed again after their first annulment, and started again after
-    // their third.
+    // The same on the central database as a three-node cluster (the tests envio_cluster
+    // and envio_tls start it and run this): eight workstations spread over the nodes,
+    // each with two new customers, 20 notes and 4 annulments; in the middle of their
+    // notes the node that three of them use is killed with kill -9, and started again
+    // while they still send; then killed again after their first annulment, and
+    // started again after their third.
     void variasEstacionesEnCluster() {
         const QString servidores = qEnvironmentVariable("CORVELLA_SERVIDORES_CLUSTER");
         if (servidores.isEmpty())
             QSKIP("needs the central database on a cluster: the test envio_cluster runs it");
-        constexpr int estaciones = 8, notas = 20, anuladas = 4;
-        const auto borrar = qScopeGuard([] { borrarEstaciones(estaciones); });
+        const prueba::Estaciones e{8, 20, 5, 8, 4};
+        const auto borrar = qScopeGuard([&] { prueba::BorrarEstaciones(e); });
         // The test's reads wait for what every node has committed.
         ConexionServidor.ejecutar(QStringLiteral("SET SESSION wsrep_sync_wait=1"));
-        prepararEstaciones(estaciones, notas, anuladas);
+        prueba::PrepararEstaciones(e);
         const auto nodo2 = [&](const QString& orden) {
             QProcess proceso;
             proceso.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -1062,26 +843,31 @@ private Q_SLOTS:
         };
         QElapsedTimer reloj;
         reloj.start();
-        const QStringList finales =
-            enviarALaVez(estaciones, QStringLiteral("127.0.0.2,127.0.0.3,127.0.0.4"),
-                         {{5, [&] { nodo2(QStringLiteral("kill")); }},
-                          {12, [&] { nodo2(QStringLiteral("start")); }},
-                          {notas + 1, [&] { nodo2(QStringLiteral("kill")); }},
-                          {notas + 3, [&] { nodo2(QStringLiteral("start")); }}});
-        qInfo("%d workstations sent %d notes each in %.1f s: %s", estaciones, notas,
-              reloj.elapsed() / 1000.0, qPrintable(finales.join(QStringLiteral(", "))));
-        for (const QString& final : finales)
-            QVERIFY2(final.startsWith(u"ENVIADO"), qPrintable(final));
-        comprobarEstaciones(estaciones, notas, anuladas);
+        const QList<prueba::Final> finales = prueba::EnviarALaVez(
+            QStringLiteral(CORVELLA_ESTACION_ENVIO), e,
+            QStringLiteral("127.0.0.2,127.0.0.3,127.0.0.4"),
+            {{5, [&] { nodo2(QStringLiteral("kill")); }},
+             {12, [&] { nodo2(QStringLiteral("start")); }},
+             {e.notas + 1, [&] { nodo2(QStringLiteral("kill")); }},
+             {e.notas + 3, [&] { nodo2(QStringLiteral("start")); }}});
+        QStringList textos;
+        for (const prueba::Final& final : finales)
+            textos << final.texto;
+        qInfo("%d workstations sent %d notes each in %.1f s: %s", e.estaciones, e.notas,
+              reloj.elapsed() / 1000.0, qPrintable(textos.join(QStringLiteral(", "))));
+        for (const prueba::Final& final : finales)
+            QVERIFY2(final.enviado(), qPrintable(final.texto));
+        const QStringList diferencias = prueba::DiferenciasEstaciones(e);
+        QVERIFY2(diferencias.isEmpty(), qPrintable(diferencias.join(u'\n')));
         // The node killed is back with everything.
         EnlaceCentral nodo{{QStringLiteral("127.0.0.3")}, 0};
         ConectarCentral(nodo);
         ConexionServidor.ejecutar(QStringLiteral("SET SESSION wsrep_sync_wait=1"));
         QCOMPARE(entero(ConexionServidor, QStringLiteral("SELECT count(*) FROM nve_nota_venta "
                                                          "WHERE nve_estado='NU'")),
-                 qint64(estaciones * anuladas));
+                 qint64(e.estaciones * e.anuladas));
         QCOMPARE(entero(ConexionServidor, QStringLiteral("SELECT count(*) FROM nve_nota_venta")),
-                 qint64(estaciones * (notas + anuladas)));
+                 qint64(e.estaciones * (e.notas + e.anuladas)));
         QCOMPARE(
             ConexionServidor.consultar(QStringLiteral("SHOW STATUS LIKE 'wsrep_cluster_size'"))[1]
                 .entero(),

@@ -7,18 +7,21 @@
 #include "sales/notaventa.h"
 
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <random>
 #include <thread>
 
 namespace {
 
-// Both sides' transactions: rolled back unless committed, the central one first.
+// Both sides' transactions: rolled back unless committed, the central one first; the
+// local one only once `comprobar` has found the central work really there.
 class TransaccionDoble {
 public:
     TransaccionDoble() : local_(ConexionLocal), central_(ConexionServidor) {}
-    void confirmar() {
+    void confirmar(const std::function<void()>& comprobar) {
         central_.confirmar();
+        comprobar();
         local_.confirmar();
     }
 
@@ -29,6 +32,18 @@ private:
 
 // A second row with the same unique key.
 constexpr qint64 errorClaveDuplicada = 1062;
+
+// A committed transaction that is not all there.  On a cluster a transaction may be
+// rolled back under the send by another node's write (a conflict), between two of its
+// statements; the driver does not always pass that on, and the statements that follow
+// then run, and commit, in a transaction of their own.  So every part reads back what
+// it committed before it marks anything locally.  This failure counts as a conflict:
+// the part is repeated, and finds what did arrive.
+Fallo incompleto(const QString& que) {
+    return Fallo(1213,
+                 que + QStringLiteral(" NO QUEDO COMPLETO EN EL SERVIDOR CENTRAL; SE REPITE"),
+                 QStringLiteral("40001"));
+}
 
 // The text of a value for a quoted SQL literal: "" for null.
 QString texto(const Campo& campo) {
@@ -128,6 +143,25 @@ std::map<qint64, qint64> enviarClientes() {
     return nuevos;
 }
 
+// The customers of this workstation are central under the ids it is about to record,
+// each once: else the part is repeated.
+void comprobarClientes(const std::map<qint64, qint64>& ids) {
+    if (ids.empty())
+        return;
+    QStringList origenes;
+    for (const auto& [anterior, nuevo] : ids)
+        origenes << QString::number(anterior);
+    const RecordSet rs = consultarCentral(
+        QStringLiteral("SELECT cli_id_origen,cli_id FROM mae_clientes WHERE wst_origen=") +
+        QString::number(NumeroWorkstation) + QStringLiteral(" AND cli_id_origen IN (") +
+        origenes.join(u',') + u')');
+    std::map<qint64, qint64> centrales;
+    for (qsizetype f = 0; f < rs.cantidad(); ++f)
+        centrales[rs.campo(f, 0).entero()] = rs.campo(f, 1).entero();
+    if (centrales != ids)
+        throw incompleto(QStringLiteral("EL ENVIO DE CLIENTES NUEVOS"));
+}
+
 // The values of a note's header and lines, read from the local database, as the
 // central statements write them.
 struct NotaLocal {
@@ -193,8 +227,12 @@ std::map<qint64, NotaLocal> leerNotas(const std::vector<qint64>& ids) {
 // ('-').  It takes the product rows in ascending order of code, as every send does,
 // so that two sends that reserve the same products wait for each other instead of
 // deadlocking.  A product on several lines gets the sum of their quantities, added
-// up by the server.
-QString sentenciaReservas(const std::map<qint64, QStringList>& cantidades, QChar signo = u'+') {
+// up by the server.  It changes nothing unless `nota` (the note's key, "nve_id=..
+// AND wst_id=..", and whatever else must hold) is true of a row of nve_nota_venta
+// that this transaction can see: written after the note's own row, it is part of the
+// same transaction or of none, even when that transaction was rolled back under it.
+QString sentenciaReservas(const std::map<qint64, QStringList>& cantidades, const QString& nota,
+                          QChar signo = u'+') {
     QString casos;
     QStringList codigos;
     for (const auto& [producto, deLineas] : cantidades) {
@@ -206,6 +244,7 @@ QString sentenciaReservas(const std::map<qint64, QStringList>& cantidades, QChar
            QStringLiteral("SET pro_reservado_sv=pro_reservado_sv") + signo +
            QStringLiteral("CASE pro_codigo_plu") + casos +
            QStringLiteral(" END WHERE pro_codigo_plu IN (") + codigos.join(u',') +
+           QStringLiteral(") AND EXISTS (SELECT 1 FROM nve_nota_venta WHERE ") + nota +
            QStringLiteral(") ORDER BY pro_codigo_plu");
 }
 
@@ -232,11 +271,28 @@ void enviarNota(const NotaLocal& nota) {
                     "INSERT INTO nve_nota_venta_mov (nve_id,pro_codigo_plu,pro_descripcion,"
                     "pro_stock,nvm_plista,nvm_cantidad,nvm_descuento,nvm_total,wst_id) VALUES ") +
                 nota.lineas.join(u','));
-            ejecutarCentral(sentenciaReservas(nota.cantidades));
+            ejecutarCentral(sentenciaReservas(nota.cantidades, QStringLiteral("nve_id=") + nota.id +
+                                                                   QStringLiteral(" AND wst_id=") +
+                                                                   nota.estacion));
         }
         if (!yaCentral)
             central.confirmar();
     }
+    // Read back: the header and every line, or nothing at all (to be sent again).
+    const RecordSet hay = consultarCentral(
+        QStringLiteral("SELECT (SELECT count(*) FROM nve_nota_venta WHERE nve_id=") + nota.id +
+        QStringLiteral(" AND wst_id=") + nota.estacion +
+        QStringLiteral("),(SELECT count(*) FROM nve_nota_venta_mov WHERE nve_id=") + nota.id +
+        QStringLiteral(" AND wst_id=") + nota.estacion + u')');
+    const qint64 cabeceras = hay.campo(0, 0).entero(), lineas = hay.campo(0, 1).entero();
+    if (cabeceras == 0 && lineas == 0)
+        throw incompleto(QStringLiteral("EL ENVIO DE LA NOTA ") + nota.id);
+    if (cabeceras != 1 || lineas != nota.lineas.size())
+        throw Fallo(-1, QStringLiteral("LA NOTA %1 ESTA INCOMPLETA EN EL SERVIDOR CENTRAL "
+                                       "(%2 LINEAS DE %3); AVISE AL ADMINISTRADOR")
+                            .arg(nota.id)
+                            .arg(lineas)
+                            .arg(nota.lineas.size()));
     // A note annulled on the workstation while it was on its way is annulled at the
     // warehouse by the next send, like one annulled after it.
     ejecutarLocal(QStringLiteral("UPDATE nve_nota_venta ") +
@@ -264,8 +320,8 @@ std::vector<std::pair<QString, QString>> anulacionesPendientes() {
 // already, or not there at all, has nothing left to give back.  Then the local mark.
 // False when the warehouse refused it.
 bool anularEnBodega(const QString& id, const QString& estacion) {
-    const QString nota = QStringLiteral(" WHERE nve_id=") + id + QStringLiteral(" AND wst_id=") +
-                         estacion;
+    const QString clave = QStringLiteral("nve_id=") + id + QStringLiteral(" AND wst_id=") + estacion;
+    const QString nota = QStringLiteral(" WHERE ") + clave;
     bool rechazada = false;
     {
         Transaccion central(ConexionServidor);
@@ -283,8 +339,15 @@ bool anularEnBodega(const QString& id, const QString& estacion) {
             ejecutarCentral(QStringLiteral("UPDATE nve_nota_venta SET nve_estado='") +
                             EstadoNula + u'\'' + nota);
             if (!cantidades.empty())
-                ejecutarCentral(sentenciaReservas(cantidades, u'-'));
+                ejecutarCentral(sentenciaReservas(
+                    cantidades, clave + QStringLiteral(" AND nve_estado='") + EstadoNula + u'\'',
+                    u'-'));
             central.confirmar();
+            // Read back: annulled there, or the whole annulment is repeated.
+            const RecordSet ahora =
+                consultarCentral(QStringLiteral("SELECT nve_estado FROM nve_nota_venta") + nota);
+            if (ahora.cantidad() == 0 || ahora.campo(0, 0).texto() != EstadoNula)
+                throw incompleto(QStringLiteral("LA ANULACION DE LA NOTA ") + id);
         } else {
             rechazada = !actual.isEmpty() && actual != EstadoNula;
         }
@@ -331,13 +394,13 @@ public:
                 ClaseFallo clase = ClasificarFallo(fallo);
                 if (duplicadoEsConflicto && fallo.numero() == errorClaveDuplicada)
                     clase = ClaseFallo::Conflicto;
-                if (clase == ClaseFallo::Definitivo || intento >= politica_.intentos)
+                if (clase == ClaseFallo::Definitivo || intento >= politica_.limite(clase))
                     throw;
                 // A node that is gone is tried last.
                 if (clase == ClaseFallo::ConexionPerdida)
                     conectarDesde_ = enlace_.actual + 1;
                 if (avisos_.reintento)
-                    avisos_.reintento(TextoReintento(que, intento + 1, politica_.intentos));
+                    avisos_.reintento(TextoReintento(que, intento + 1, politica_.limite(clase)));
                 std::this_thread::sleep_for(PausaReintento(intento + 1, politica_, azar_));
             }
         }
@@ -387,7 +450,7 @@ ResultadoEnvio EnviarDatos(const std::vector<qint64>& notas, EnlaceCentral& enla
         [] {
             TransaccionDoble clientes;
             std::map<qint64, qint64> ids = enviarClientes();
-            clientes.confirmar();
+            clientes.confirmar([&] { comprobarClientes(ids); });
             return ids;
         },
         true);

@@ -53,7 +53,9 @@ struct ResultadoEnvio {
 // loses it.  The same makes it safe to repeat a part by itself: a conflict with
 // another workstation repeats the part that met it, and a lost connection or node
 // repeats it on the next node of `enlace` that answers (the same one when there is
-// only one), each after a short random pause and at most politica.intentos times.
+// only one), each after a short random pause and at most as often as the policy
+// gives for that kind of failure.  Each part reads back what it committed centrally
+// before it marks anything locally, and is repeated when that is not all there.
 //
 // When no node answers, a repetition fails again, or any other failure occurs, the
 // part under way is rolled back and the Fallo passed on (SentenciaSQL names the

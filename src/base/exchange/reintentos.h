@@ -25,10 +25,19 @@ enum class ClaseFallo {
 
 [[nodiscard]] ClaseFallo ClasificarFallo(const Fallo& fallo);
 
+// How often a part is tried, the first try included: after a lost connection, and after
+// a conflict.  Conflicts are many when many workstations send at once to a cluster (50
+// workstations over three nodes repeat one part in four, a few parts up to 9 times):
+// they get more tries, each after a random pause.
 struct PoliticaReintentos {
-    int intentos = 8;                            // the first try included
+    int intentos = 8;
+    int intentosConflicto = 30;
     std::chrono::milliseconds pausaInicial{50};  // before the second try, at most
     std::chrono::milliseconds pausaMaxima{1000}; // the longest pause
+    // The tries a part gets when it failed that way.
+    [[nodiscard]] int limite(ClaseFallo clase) const {
+        return clase == ClaseFallo::Conflicto ? intentosConflicto : intentos;
+    }
 };
 
 // The pause before try number `intento` (2 for the first repetition): a random time
