@@ -57,8 +57,10 @@ int main(int argc, char* argv[]) {
             return;
         muerto = true;
         matadoEn = reloj.elapsed();
-        QProcess::execute(servidores, {QStringLiteral("node"), QStringLiteral("kill"),
-                                       QStringLiteral("2")});
+        QProcess orden; // its words would end up in the table
+        orden.setStandardOutputFile(QProcess::nullDevice());
+        orden.start(servidores, {QStringLiteral("node"), QStringLiteral("kill"), QStringLiteral("2")});
+        orden.waitForFinished(60000);
     };
     const QList<prueba::Final> finales = prueba::EnviarALaVez(programa, e, direcciones, {}, mientras);
     qint64 ultima = 0;

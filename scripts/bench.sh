@@ -29,12 +29,14 @@ own_run= rows= started=no
 cleanup() {
   [ "$started" = no ] || "$top/scripts/servers.sh" stop || true
   [ -z "$rows" ] || rm -f "$rows"
+  [ -z "${stations:-}" ] || rm -f "$stations"
   [ -z "$own_run" ] || rm -rf "$own_run"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 if [ -z "${CORVELLA_RUN:-}" ]; then
   own_run=$(mktemp -d /tmp/corvella-bench-XXXXXX)
+  chmod 755 "$own_run" # the cluster's nodes run as mysql
   CORVELLA_RUN=$own_run
 fi
 export CORVELLA_RUN
@@ -53,21 +55,59 @@ start=$(date +%s)
 "$top/scripts/servers.sh" sql local <"$top/bench/escala.sql"
 echo "Loaded in $(($(date +%s) - start)) s."
 
-# The readers first, then the save, which adds notes.  The send brings its own data:
-# it starts from fresh servers, so that no purge of the large tables runs beside it.
-for bench in ${CORVELLA_BENCHES:-bench_consulta bench_visor bench_exportar bench_ventas bench_nota bench_envio}; do
-  if [ "$bench" = bench_envio ]; then
-    "$top/scripts/servers.sh" reset demo
-  fi
-  echo "Running $bench..." >&2
-  log=$logs/$bench.log
-  status=0
-  "$top/scripts/servers.sh" exec "$CORVELLA_BUILD/bin/$bench" 2>"$log" | tee -a "$rows" || status=$?
+# Runs one benchmark inside the servers' namespace, its rows added to a table file.
+run_bench() { # table log command...
+  local table=$1 log=$2 status=0
+  shift 2
+  "$top/scripts/servers.sh" exec "$@" 2>"$log" | tee -a "$table" || status=$?
   if [ $status -ne 0 ]; then
-    echo "$bench failed (exit status $status); the end of its error output ($log):" >&2
+    echo "a benchmark failed (exit status $status); the end of its error output ($log):" >&2
     tail -n 30 "$log" >&2
     exit 1
   fi
+}
+
+# Fifty workstations sending at once (bench_estaciones), against one server and the
+# three-node cluster, each without and with TLS, and on the cluster with node 2 killed
+# half-way.  Every run is checked by content.
+stations=$(mktemp)
+run_stations() {
+  local cluster=127.0.0.2,127.0.0.3,127.0.0.4 ca=$CORVELLA_RUN/tls/ca.pem
+  local estacion=$CORVELLA_BUILD/bin/estacion_envio bench=$CORVELLA_BUILD/bin/bench_estaciones
+  local kill=(--matar "$top/scripts/servers.sh")
+  echo "Running bench_estaciones..." >&2
+  "$top/scripts/servers.sh" start demo
+  run_bench "$stations" "$logs/estaciones-1.log" "$bench" "One server" 127.0.0.2 "$estacion"
+  "$top/scripts/servers.sh" start demo --tls
+  run_bench "$stations" "$logs/estaciones-2.log" env CORVELLA_TLS_CA="$ca" \
+    "$bench" "One server, TLS (parameter 201)" 127.0.0.2 "$estacion"
+  "$top/scripts/servers.sh" start demo --cluster
+  run_bench "$stations" "$logs/estaciones-3.log" "$bench" "Three-node cluster" "$cluster" "$estacion"
+  run_bench "$stations" "$logs/estaciones-4.log" "$bench" "Three-node cluster, node 2 killed" \
+    "$cluster" "$estacion" "${kill[@]}"
+  "$top/scripts/servers.sh" node start 2 >/dev/null
+  "$top/scripts/servers.sh" start demo --cluster --tls
+  run_bench "$stations" "$logs/estaciones-5.log" env CORVELLA_TLS_CA="$ca" \
+    "$bench" "Three-node cluster, TLS" "$cluster" "$estacion"
+  run_bench "$stations" "$logs/estaciones-6.log" env CORVELLA_TLS_CA="$ca" \
+    "$bench" "Three-node cluster, TLS, node 2 killed" "$cluster" "$estacion" "${kill[@]}"
+}
+
+# The readers first, then the save, which adds notes.  The send brings its own data:
+# it starts from fresh servers, so that no purge of the large tables runs beside it;
+# they take TLS, and plain connections as well, so that the send is measured both
+# ways against the same server.
+for bench in ${CORVELLA_BENCHES:-bench_consulta bench_visor bench_exportar bench_ventas bench_nota bench_envio bench_estaciones}; do
+  case "$bench" in
+    bench_estaciones) run_stations; continue ;;
+    bench_envio)
+      "$top/scripts/servers.sh" reset demo --tls
+      "$top/scripts/servers.sh" sql central -e "SET GLOBAL require_secure_transport=OFF"
+      ;;
+  esac
+  echo "Running $bench..." >&2
+  run_bench "$rows" "$logs/$bench.log" env CORVELLA_TLS_CA="$CORVELLA_RUN/tls/ca.pem" \
+    "$CORVELLA_BUILD/bin/$bench"
 done
 
 header='| What | Corvella | Memory | Baseline | Baseline time | Baseline memory | Ratio | Target |
@@ -83,9 +123,16 @@ machine() {
        "$(g++ --version | head -1)"
 }
 
+stations_header='| Central database | Work | Notes committed per second | Repeats per note | Slowest workstation (the whole send) | Node killed | Checked by content |
+|---|---|---|---|---|---|---|'
 echo
 echo "$header"
 cat "$rows"
+if [ -s "$stations" ]; then
+  echo
+  echo "$stations_header"
+  cat "$stations"
+fi
 
 if [ -z "${CORVELLA_BENCHES:-}" ] && [ "${CORVELLA_SANITIZE:-OFF}" != ON ]; then
   results=$top/bench/RESULTS.md
@@ -128,6 +175,20 @@ if [ -z "${CORVELLA_BENCHES:-}" ] && [ "${CORVELLA_SANITIZE:-OFF}" != ON ]; then
     echo
     echo "$header"
     cat "$rows"
+    echo
+    echo "## Many workstations at once"
+    echo
+    echo "50 processes, each a workstation with its own local database sending through the"
+    echo "program's own send (\`estacion_envio\`): 100 notes of 10 lines (and an eleventh on"
+    echo "every fifth note) over 500 products, and two new customers each, all pressed at"
+    echo "the same moment; one run each, the whole send timed. With \"node 2 killed\", node 2"
+    echo "of the cluster is killed (\`kill -9\`) once half the notes are central, and stays"
+    echo "down. Every run is checked by content: each note with its customer, lines and"
+    echo "quantities; each new customer at the warehouse once, under the id its workstation"
+    echo "recorded, with its own name and origin; the reserved quantities exact."
+    echo
+    echo "$stations_header"
+    cat "$stations"
     if [ -n "$analysis" ]; then
       echo
       echo "$analysis"
