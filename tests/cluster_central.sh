@@ -7,15 +7,7 @@
 # one that is not in step and one that is gone.  Prints how long each step took.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-servers=$top/scripts/servers.sh
-# Servers of this test's own: the clean-up stops those alone, whenever it comes.
-export CORVELLA_NS=${CORVELLA_NS:-corvella}-galera$$
-caja=
-trap '[ -z "$caja" ] || { CORVELLA_RUN=$caja/servidores "$servers" stop >/dev/null 2>&1 || true
-                          rm -rf "$caja"; }' EXIT
-caja=$(mktemp -d)
-chmod 755 "$caja" # the nodes run as mysql
-export CORVELLA_RUN=$caja/servidores
+source "$top/tests/servidores_propios.sh" galera
 
 falla() {
   echo "FAIL: $*" >&2

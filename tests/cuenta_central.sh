@@ -6,13 +6,7 @@
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 prueba=${1:?usage: cuenta_central.sh TST_PERMISOS}
-servers=$top/scripts/servers.sh
-export CORVELLA_NS=${CORVELLA_NS:-corvella}-cuenta$$
-caja=
-trap '[ -z "$caja" ] || { CORVELLA_RUN=$caja/servidores "$servers" stop >/dev/null 2>&1 || true
-                          rm -rf "$caja"; }' EXIT
-caja=$(mktemp -d)
-export CORVELLA_RUN=$caja/servidores ODBCINI=$caja/odbc.ini
+source "$top/tests/servidores_propios.sh" cuenta
 
 "$servers" start empty
 "$servers" sql central <"$top/db/central-grants.sql"

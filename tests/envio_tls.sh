@@ -11,14 +11,8 @@ set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 tls=${1:?usage: envio_tls.sh TST_TLS TST_ENVIO}
 envio=${2:?usage: envio_tls.sh TST_TLS TST_ENVIO}
-servers=$top/scripts/servers.sh
-export CORVELLA_NS=${CORVELLA_NS:-corvella}-tls$$
-caja=
-trap '[ -z "$caja" ] || { CORVELLA_RUN=$caja/servidores "$servers" stop >/dev/null 2>&1 || true
-                          rm -rf "$caja"; }' EXIT
-caja=$(mktemp -d)
-chmod 755 "$caja" # the cluster's nodes run as mysql
-export CORVELLA_RUN=$caja/servidores CORVELLA_TLS_RUN=$caja/servidores ODBCINI=$caja/odbc.ini
+source "$top/tests/servidores_propios.sh" tls
+export CORVELLA_TLS_RUN=$CORVELLA_RUN
 en_ns() { "$servers" exec "$@"; }
 central_sql() { "$servers" sql central -N -B -e "$1"; }
 
