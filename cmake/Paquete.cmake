@@ -74,7 +74,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 # binary links: the ODBC driver and its registration, the Qt platform plugins, and the
 # MariaDB client that the refresh script runs.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "odbc-mariadb, odbcinst, unixodbc, qt6-qpa-plugins, mariadb-client")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "odbc-mariadb, odbcinst, unixodbc, qt6-qpa-plugins, mariadb-client, fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "mariadb-server | default-mysql-server")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libreoffice-calc | gnumeric")
 set(CORVELLA_DIR ${CPACK_PACKAGING_INSTALL_PREFIX}/${CORVELLA_INSTALL_DIR})

@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-qpa-plugins libgl-dev
   unixodbc unixodbc-dev odbc-mariadb
   mariadb-server mariadb-client galera-4 rsync openssl stunnel4
-  libxlsxwriter-dev python3-openpyxl
+  libxlsxwriter-dev python3-openpyxl poppler-utils fonts-dejavu-core
   iproute2 util-linux time
   xvfb xdotool x11-apps x11-utils imagemagick desktop-file-utils
   dpkg-dev lintian man-db

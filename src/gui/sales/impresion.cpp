@@ -1,0 +1,269 @@
+#include "sales/impresion.h"
+
+#include "data/parametros.h"
+#include "formatos/formatos.h"
+
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <algorithm>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPrinter>
+#include <QTextOption>
+
+namespace {
+
+// The page's measures, in the device's own units.
+struct Medidas {
+    double mm;                 // one millimetre
+    double ancho, alto;        // the printable area
+    double renglon;            // the height of one line of body text
+};
+
+// The columns of the lines: title, share of the width, alignment.
+struct Columna {
+    const char* titulo;
+    double parte;
+    Qt::Alignment alineacion;
+};
+constexpr Columna columnas[] = {{"Código", 0.11, Qt::AlignLeft},
+                                {"Descripción", 0.41, Qt::AlignLeft},
+                                {"Cantidad", 0.11, Qt::AlignRight},
+                                {"P. Lista", 0.13, Qt::AlignRight},
+                                {"% Dscto", 0.09, Qt::AlignRight},
+                                {"Total", 0.15, Qt::AlignRight}};
+
+// The copy's font: DejaVu Sans (package fonts-dejavu-core), which has the letters of
+// every Latin alphabet and many symbols.  What it lacks (an emoji, say) is printed as a
+// visible stand-in: Qt's PDF and print engines leave out a character that no font
+// embedded in the page has, and measured here they do not take a fallback font for
+// emoji.
+const QStringList familias{QStringLiteral("DejaVu Sans")};
+
+QFont fuente(double puntos, bool negrita = false) {
+    QFont f;
+    f.setFamilies(familias);
+    f.setPointSizeF(puntos);
+    f.setBold(negrita);
+    return f;
+}
+
+// The text with every character that none of the fonts has replaced by a visible
+// stand-in (a white square, U+25A1), so that nothing is left out unseen.
+QString imprimible(const QString& texto) {
+    static const std::vector<QFontMetricsF> metricas = [] {
+        std::vector<QFontMetricsF> m;
+        for (const QString& familia : familias)
+            m.emplace_back(QFont(familia));
+        return m;
+    }();
+    QString resultado;
+    resultado.reserve(texto.size());
+    for (const char32_t c : texto.toUcs4()) {
+        const bool hay = c < 0x20 || std::any_of(metricas.begin(), metricas.end(), [&](const QFontMetricsF& m) {
+                             return m.inFontUcs4(c);
+                         });
+        if (hay)
+            resultado += QString::fromUcs4(&c, 1);
+        else
+            resultado += QChar(0x25A1); // a white square: DejaVu Sans has it
+    }
+    return resultado;
+}
+
+// Text wrapped at words, and anywhere inside a word too long for the width.
+QTextOption ajuste(Qt::Alignment alineacion = Qt::AlignLeft) {
+    QTextOption opcion(alineacion | Qt::AlignTop);
+    opcion.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return opcion;
+}
+
+// The height the text takes, wrapped in that width, in the painter's current font.
+double altoDe(QPainter& p, const QString& texto, double ancho) {
+    return p.boundingRect(QRectF(0, 0, ancho, 1e6), imprimible(texto), ajuste()).height();
+}
+
+QStringList celdas(const LineaImpresa& l) {
+    return {l.codigo,
+            l.descripcion,
+            Formato(l.cantidad, u"#,##0.##"),
+            Formato(l.precio, u"#,##0"),
+            Formato(l.descuento, u"#0.#0"),
+            Formato(l.total, u"#,##0")};
+}
+
+// One note, drawn from a new page on.
+class Dibujo {
+public:
+    Dibujo(QPainter& p, QPagedPaintDevice& d, const NotaImpresa& nota, const Medidas& m)
+        : p_(p), d_(d), nota_(nota), m_(m) {}
+
+    // The pages the note takes: the lines that start each.
+    [[nodiscard]] std::vector<size_t> paginas() {
+        std::vector<size_t> inicios{0};
+        double y = cabecera(false);
+        for (size_t i = 0; i < nota_.lineas.size(); ++i) {
+            const double alto = altoLinea(nota_.lineas[i]);
+            if (y + alto > limite() && i > inicios.back()) {
+                inicios.push_back(i);
+                y = cabecera(false);
+            }
+            y += alto;
+        }
+        if (y + altoPie() > limite())
+            inicios.push_back(nota_.lineas.size()); // the total and the rest on a page of their own
+        return inicios;
+    }
+
+    void dibujar(bool primera) {
+        const std::vector<size_t> inicios = paginas();
+        for (size_t pagina = 0; pagina < inicios.size(); ++pagina) {
+            if (!primera || pagina > 0)
+                d_.newPage();
+            double y = cabecera(true);
+            const size_t hasta =
+                pagina + 1 < inicios.size() ? inicios[pagina + 1] : nota_.lineas.size();
+            for (size_t i = inicios[pagina]; i < hasta; ++i)
+                y += linea(nota_.lineas[i], y);
+            if (pagina + 1 == inicios.size())
+                pie(y);
+            numeroDePagina(static_cast<int>(pagina) + 1, static_cast<int>(inicios.size()));
+            if (EstadoImpreso(nota_.estado) == u"NULA")
+                nula();
+        }
+    }
+
+private:
+    // Where the lines must end: above the foot.
+    [[nodiscard]] double limite() const { return m_.alto - 2 * m_.renglon; }
+
+    // The heading and the column titles; the height they take.  Drawn only when asked.
+    double cabecera(bool dibujar) {
+        double y = 0;
+        const auto texto = [&](const QString& t, const QFont& f, double separacion = 0) {
+            p_.setFont(f);
+            const double alto = altoDe(p_, t, m_.ancho);
+            if (dibujar)
+                p_.drawText(QRectF(0, y, m_.ancho, alto), imprimible(t), ajuste());
+            y += alto + separacion;
+        };
+        texto(TituloSistema, fuente(14, true), m_.mm);
+        QString titulo = QStringLiteral("NOTA DE VENTA N° %1").arg(nota_.numero);
+        if (const QString estado = EstadoImpreso(nota_.estado); !estado.isEmpty())
+            titulo += QStringLiteral("   —   ") + estado;
+        texto(titulo, fuente(12, true), m_.mm);
+        texto(QStringLiteral("Estación %1    Fecha %2 %3    Vendedor %4")
+                  .arg(nota_.estacion)
+                  .arg(Formato(nota_.fecha, u"DD-MM-YYYY"), nota_.hora, nota_.vendedor),
+              fuente(9), 2 * m_.mm);
+        texto(QStringLiteral("Cliente %1 - %2").arg(nota_.cliente, nota_.nombre), fuente(10, true));
+        texto(QStringLiteral("RUT %1").arg(nota_.rut), fuente(9));
+        texto(QStringLiteral("Dirección %1, %2").arg(nota_.direccion, nota_.ciudad), fuente(9),
+              3 * m_.mm);
+        p_.setFont(fuente(9, true));
+        QStringList titulos;
+        for (const Columna& c : columnas)
+            titulos << QString::fromUtf8(c.titulo);
+        y += fila(titulos, y, dibujar);
+        if (dibujar)
+            p_.drawLine(QPointF(0, y), QPointF(m_.ancho, y));
+        return y + m_.mm;
+    }
+
+    // A row of cells from `y`; the height it takes.
+    double fila(const QStringList& textos, double y, bool dibujar) {
+        double x = 0, alto = m_.renglon;
+        const double espacio = m_.mm;
+        for (size_t c = 0; c < std::size(columnas); ++c) {
+            const double ancho = columnas[c].parte * m_.ancho - espacio;
+            alto = std::max(alto, altoDe(p_, textos[static_cast<int>(c)], ancho));
+            if (dibujar)
+                p_.drawText(QRectF(x, y, ancho, 1e6), imprimible(textos[static_cast<int>(c)]),
+                            ajuste(columnas[c].alineacion));
+            x += columnas[c].parte * m_.ancho;
+        }
+        return alto + 0.5 * m_.mm;
+    }
+
+    double altoLinea(const LineaImpresa& l) {
+        p_.setFont(fuente(9));
+        return fila(celdas(l), 0, false);
+    }
+    double linea(const LineaImpresa& l, double y) {
+        p_.setFont(fuente(9));
+        return fila(celdas(l), y, true);
+    }
+
+    QString observacion() const {
+        return QStringLiteral("Despacho %1\nObservación %2").arg(nota_.dia, nota_.observacion);
+    }
+    double altoPie() {
+        p_.setFont(fuente(9));
+        return 3 * m_.renglon + altoDe(p_, observacion(), m_.ancho);
+    }
+    void pie(double y) {
+        p_.drawLine(QPointF(0, y), QPointF(m_.ancho, y));
+        y += m_.mm;
+        p_.setFont(fuente(10, true));
+        p_.drawText(QRectF(0, y, m_.ancho, 2 * m_.renglon),
+                    QStringLiteral("TOTAL NOTA $ %1").arg(Formato(nota_.total, u"#,##0")),
+                    ajuste(Qt::AlignRight));
+        y += 2 * m_.renglon;
+        p_.setFont(fuente(9));
+        p_.drawText(QRectF(0, y, m_.ancho, 1e6), imprimible(observacion()), ajuste());
+    }
+
+    void numeroDePagina(int pagina, int paginas) {
+        p_.setFont(fuente(8));
+        p_.drawText(QRectF(0, m_.alto - m_.renglon, m_.ancho, m_.renglon),
+                    QStringLiteral("Página %1 de %2").arg(pagina).arg(paginas),
+                    ajuste(Qt::AlignRight));
+    }
+
+    // "NULA" across the page: never a valid order.
+    void nula() {
+        p_.save();
+        p_.translate(m_.ancho / 2, m_.alto / 2);
+        p_.rotate(-35);
+        QFont f = fuente(96, true);
+        p_.setFont(f);
+        p_.setPen(QColor(200, 0, 0, 120));
+        p_.drawText(QRectF(-m_.ancho, -m_.alto / 4, 2 * m_.ancho, m_.alto / 2), Qt::AlignCenter,
+                    QStringLiteral("NULA"));
+        p_.restore();
+    }
+
+    QPainter& p_;
+    QPagedPaintDevice& d_;
+    const NotaImpresa& nota_;
+    const Medidas& m_;
+};
+
+} // namespace
+
+bool DibujarNotas(QPagedPaintDevice& dispositivo, const std::vector<NotaImpresa>& notas) {
+    QPainter p;
+    if (!p.begin(&dispositivo))
+        return false;
+    p.setFont(fuente(9));
+    const Medidas m{dispositivo.logicalDpiY() / 25.4, double(dispositivo.width()),
+                    double(dispositivo.height()), p.fontMetrics().height() * 1.0};
+    for (size_t i = 0; i < notas.size(); ++i) {
+        Dibujo dibujo(p, dispositivo, notas[i], m);
+        dibujo.dibujar(i == 0);
+    }
+    return p.end();
+}
+
+QString ImprimirNotasEnPdf(const std::vector<NotaImpresa>& notas, const QString& archivo) {
+    QPrinter impresora(QPrinter::HighResolution);
+    impresora.setOutputFormat(QPrinter::PdfFormat);
+    impresora.setOutputFileName(archivo);
+    impresora.setPageSize(QPageSize(QPageSize::Letter));
+    impresora.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+    impresora.setCreator(QStringLiteral("Corvella"));
+    if (!DibujarNotas(impresora, notas) || !QFileInfo(archivo).isFile() ||
+        QFileInfo(archivo).size() == 0)
+        return QStringLiteral("NO SE PUDO ESCRIBIR EL ARCHIVO ") + archivo;
+    return {};
+}

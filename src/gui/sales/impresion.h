@@ -1,0 +1,24 @@
+#pragma once
+// The printed copy of a sales note: its page layout, drawn on any paint device (a
+// printer through CUPS, or a PDF file), through Qt Print Support.
+#include "sales/notaimpresa.h"
+
+#include <QString>
+#include <vector>
+
+class QPagedPaintDevice;
+
+// Draws the notes on the device, each from a new page: the heading (the system's title,
+// "NOTA DE VENTA N°" and the number, workstation, date and time, salesperson), the
+// customer, the lines over as many pages as they need with the heading and the column
+// titles repeated, then the total, the delivery day and the observation; "Página N de
+// M" at the foot of each of a note's pages; a sent note says so, an annulled one has
+// "NULA" across every page.  A description or an observation too long for its place is
+// wrapped, a word too long for its column broken.  False when the device cannot be
+// painted on (its reason is the device's own).
+bool DibujarNotas(QPagedPaintDevice& dispositivo, const std::vector<NotaImpresa>& notas);
+
+// Writes the notes to a PDF file through the same layout; "" when written, else why
+// not, in Spanish.
+[[nodiscard]] QString ImprimirNotasEnPdf(const std::vector<NotaImpresa>& notas,
+                                         const QString& archivo);

@@ -1,0 +1,193 @@
+// The printed copy of a sales note, read back from the PDF the printing path writes
+// (pdftotext, from poppler-utils): what a customer would hold.
+#include "basedatos.h"
+#include "data/acceso.h"
+#include "data/parametros.h"
+#include "entornoguion.h"
+#include "formatos/formatos.h"
+#include "sales/impresion.h"
+#include "sales/notaimpresa.h"
+
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+const QStringList local = {
+    QStringLiteral("INSERT INTO mae_vendedores (ven_id,ven_rut,ven_nombre) VALUES "
+                   "(1,'13456789-9','JUAN PÉREZ SOTO')"),
+    QStringLiteral("INSERT INTO mae_clientes (cli_id,cli_rut,cli_nombre,cli_direccion,cli_ciudad) "
+                   "VALUES (6,'76998001-6','HOTEL BAHÍA AZUL LTDA','AV. PERÚ 1120','VIÑA DEL MAR')"),
+    QStringLiteral(
+        "INSERT INTO nve_nota_venta (nve_id,wst_id,nve_fecha,nve_hora,ven_id,cli_id,nve_estado,"
+        "nve_total,nve_enviado,nve_observacion,nve_dia) VALUES "
+        "(7,3,'2026-12-13','10:30:15',1,6,'ED',1234567,'NO','ENTREGAR EN \"O''HIGGINS\" \\\\ "
+        "BODEGA 2 😀','MIERCOLES'),"
+        "(8,3,'2026-12-13','11:00:00',1,6,'PF',990,'SI','','LUNES'),"
+        "(9,3,'2026-12-13','11:30:00',1,6,'NU',990,'NO','','LUNES'),"
+        "(10,3,'2026-12-13','12:00:00',1,6,'ED',0,'NO','LARGA','VIERNES')"),
+    QStringLiteral(
+        "INSERT INTO nve_nota_venta_mov (nve_id,pro_codigo_plu,pro_descripcion,pro_stock,"
+        "nvm_plista,nvm_cantidad,nvm_descuento,nvm_total,wst_id) VALUES "
+        "(7,1002,'ARROZ GRADO 1 GRANO LARGO 1 KG',648,1390,3,0,4170,3),"
+        "(7,1023,'GALLETAS DE VINO 170 G, DESCRIPCION MAS LARGA QUE SU COLUMNA',148,1230397,1,"
+        "2.5,1230397,3),"
+        "(8,1009,'LECHE ENTERA',848,990,1,0,990,3),(9,1009,'LECHE ENTERA',848,990,1,0,990,3)"),
+    // Note 10: enough lines for three pages.
+    QStringLiteral("INSERT INTO nve_nota_venta_mov (nve_id,pro_codigo_plu,pro_descripcion,"
+                   "nvm_plista,nvm_cantidad,nvm_total,wst_id) SELECT 10, 2000 + seq, "
+                   "CONCAT('PRODUCTO NUMERO ',seq), 100, seq, 100 * seq, 3 FROM seq_1_to_110")};
+
+// The text of each page of the PDF, laid out as on the page (or in the order it was
+// drawn, rotated text included).
+QStringList paginas(const QString& pdf, bool comoEnLaPagina = true) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"),
+            QStringList{QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")} +
+                (comoEnLaPagina ? QStringList{QStringLiteral("-layout")} : QStringList{}));
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        qFatal("pdftotext failed: %s", p.readAllStandardError().constData());
+    QStringList texto = QString::fromUtf8(p.readAllStandardOutput()).split(u'\f');
+    if (!texto.isEmpty() && texto.last().trimmed().isEmpty())
+        texto.removeLast();
+    return texto;
+}
+
+// The text with every run of blanks and line ends made one blank.
+QString plano(const QString& texto) {
+    return texto.simplified();
+}
+} // namespace
+
+class TstImpresion : public QObject {
+    Q_OBJECT
+    EntornoGuion guion;
+    QTemporaryDir dir;
+
+    QStringList imprimir(const std::vector<qint64>& numeros, bool comoEnLaPagina = true) {
+        std::vector<NotaImpresa> notas;
+        for (const qint64 n : numeros)
+            notas.push_back(*LeerNotaImpresa(n));
+        const QString pdf = dir.filePath(QStringLiteral("notas.pdf"));
+        const QString error = ImprimirNotasEnPdf(notas, pdf);
+        if (!error.isEmpty())
+            qFatal("%s", qPrintable(error));
+        return paginas(pdf, comoEnLaPagina);
+    }
+
+    // The first page of the printed note, rendered (pdftoppm) at `ppp` dots per inch.
+    QImage pagina(const NotaImpresa& nota, int ppp) {
+        const QString pdf = dir.filePath(QStringLiteral("imagen.pdf"));
+        if (const QString error = ImprimirNotasEnPdf({nota}, pdf); !error.isEmpty())
+            qFatal("%s", qPrintable(error));
+        QProcess p;
+        p.start(QStringLiteral("pdftoppm"),
+                {QStringLiteral("-r"), QString::number(ppp), QStringLiteral("-png"),
+                 QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("imagen"))});
+        if (!p.waitForFinished(30000) || p.exitCode() != 0)
+            qFatal("pdftoppm failed: %s", p.readAllStandardError().constData());
+        return QImage(dir.filePath(QStringLiteral("imagen.png")));
+    }
+    // The dark dots on the note's first page.
+    int tinta(const NotaImpresa& nota) {
+        const QImage imagen = pagina(nota, 150);
+        int oscuros = 0;
+        for (int y = 0; y < imagen.height(); ++y)
+            for (int x = 0; x < imagen.width(); ++x)
+                oscuros += imagen.pixelColor(x, y).lightness() < 128 ? 1 : 0;
+        return oscuros;
+    }
+    // Whether the middle of the note's page, printed and rendered, has red on it.
+    bool rojoEnElCentro(qint64 numero) {
+        const QImage imagen = pagina(*LeerNotaImpresa(numero), 30);
+        int rojos = 0;
+        for (int y = imagen.height() / 3; y < 2 * imagen.height() / 3; ++y)
+            for (int x = imagen.width() / 4; x < 3 * imagen.width() / 4; ++x) {
+                const QColor c = imagen.pixelColor(x, y);
+                rojos += c.red() > 180 && c.green() < 170 && c.blue() < 170 ? 1 : 0;
+            }
+        return rojos > 100;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        EstablecerEntorno(&guion);
+        EstablecerRegional({});
+        TituloSistema = QStringLiteral("CORVELLA - NOTAS DE VENTA");
+        prueba::ConectarLocal();
+        prueba::Restablecer(ConexionLocal, local);
+    }
+
+    // Everything the copy must show, in the screens' formats.
+    void laNotaImpresa() {
+        const QStringList hojas = imprimir({7});
+        QCOMPARE(hojas.size(), 1);
+        const QString t = plano(hojas[0]);
+        for (const char* visto :
+             {"CORVELLA - NOTAS DE VENTA", "NOTA DE VENTA N° 7", "Estación 3", "13-12-2026",
+              "10:30:15", "JUAN PÉREZ SOTO", "Cliente 6 - HOTEL BAHÍA AZUL LTDA", "RUT 76998001-6",
+              "AV. PERÚ 1120, VIÑA DEL MAR", "1002", "ARROZ GRADO 1 GRANO LARGO 1 KG", "1.390",
+              "4.170", "1.230.397", "2,50", "TOTAL NOTA $ 1.234.567", "Despacho MIERCOLES",
+              "ENTREGAR EN \"O'HIGGINS\" \\ BODEGA 2", "Página 1 de 1"})
+            QVERIFY2(t.contains(QString::fromUtf8(visto)), visto);
+        // A description longer than its column goes on in the next line, whole.
+        QVERIFY2(!t.contains(QStringLiteral("DESCRIPCION MAS LARGA QUE SU COLUMNA")) &&
+                     t.contains(QRegularExpression(QStringLiteral(
+                         "GALLETAS DE VINO 170 G, DESCRIPCION .* LARGA QUE SU COLUMNA"))),
+                 qPrintable(hojas[0]));
+        // The emoji prints: the page has more ink than the same note without it.  (Qt's
+        // PDF engine maps no character beyond the Basic Multilingual Plane back to text,
+        // so pdftotext cannot read it back; it is on the page.)
+        NotaImpresa sinEmoji = *LeerNotaImpresa(7);
+        QVERIFY(sinEmoji.observacion.endsWith(QStringLiteral(" 😀")));
+        sinEmoji.observacion.chop(3);
+        QVERIFY2(tinta(*LeerNotaImpresa(7)) > tinta(sinEmoji) + 20, "the emoji left no mark");
+        QVERIFY(!t.contains(QStringLiteral("NULA")));
+    }
+
+    // Three pages: the heading and the column titles on each, "Página N de 3", every
+    // line once, the total on the last.
+    void notaDeTresPaginas() {
+        const QStringList hojas = imprimir({10});
+        QCOMPARE(hojas.size(), 3);
+        QString todo;
+        for (int i = 0; i < 3; ++i) {
+            const QString t = plano(hojas[i]);
+            QVERIFY(t.contains(QStringLiteral("NOTA DE VENTA N° 10")));
+            QVERIFY(t.contains(QStringLiteral("Descripción")));
+            QVERIFY(t.contains(QStringLiteral("Página %1 de 3").arg(i + 1)));
+            QCOMPARE(t.contains(QStringLiteral("TOTAL NOTA")), i == 2);
+            todo += t + u' ';
+        }
+        for (int n = 1; n <= 110; ++n)
+            QCOMPARE(todo.count(QStringLiteral("PRODUCTO NUMERO %1 ").arg(n)), 1);
+    }
+
+    // A sent note says so; an annulled one has "NULA" across it.  Several notes in one
+    // print: each from a page of its own, numbered on its own.
+    void estadoDeLaNota() {
+        const QStringList hojas = imprimir({8, 9});
+        QCOMPARE(hojas.size(), 2);
+        QVERIFY2(plano(hojas[0]).contains(QStringLiteral("NOTA DE VENTA N° 8 — ENVIADA A BODEGA")),
+                 qPrintable(hojas[0]));
+        QVERIFY(!hojas[0].contains(QStringLiteral("NULA")));
+        QVERIFY(plano(hojas[1]).contains(QStringLiteral("NOTA DE VENTA N° 9 — NULA")));
+        // "NULA" across the page (drawn as outlines, too large for text): red in the
+        // middle of the page, where a valid note has none.
+        QCOMPARE(rojoEnElCentro(9), true);
+        QCOMPARE(rojoEnElCentro(8), false);
+        QVERIFY(plano(hojas[1]).contains(QStringLiteral("Página 1 de 1")));
+    }
+
+    // A file that cannot be written is said, in Spanish.
+    void archivoQueNoSePuedeEscribir() {
+        QCOMPARE(ImprimirNotasEnPdf({*LeerNotaImpresa(7)}, QStringLiteral("/no/existe/nota.pdf")),
+                 QStringLiteral("NO SE PUDO ESCRIBIR EL ARCHIVO /no/existe/nota.pdf"));
+        QVERIFY(!LeerNotaImpresa(999).has_value());
+    }
+};
+
+QTEST_MAIN(TstImpresion)
+#include "tst_impresion.moc"
