@@ -7,8 +7,10 @@
 #include "formatos/formatos.h"
 #include "sales/impresion.h"
 #include "sales/notaimpresa.h"
+#include "sales/opcionesimpresion.h"
 
 #include <QImage>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -179,6 +181,60 @@ private Q_SLOTS:
         QCOMPARE(rojoEnElCentro(9), true);
         QCOMPARE(rojoEnElCentro(8), false);
         QVERIFY(plano(hojas[1]).contains(QStringLiteral("Página 1 de 1")));
+    }
+
+    // The workstation's options: kept in its database, the copies within 1 to 9.
+    void opcionesDeLaEstacion() {
+        ConexionLocal.ejecutar(QStringLiteral("DELETE FROM sys_parametros WHERE par_id IN (400,401)"));
+        OpcionesImpresion o = LeerOpcionesImpresion();
+        QCOMPARE(o.impresora, QString());
+        QCOMPARE(o.copias, 1);
+        GuardarOpcionesImpresion({QStringLiteral("OFICINA 'VENTAS'"), 12});
+        o = LeerOpcionesImpresion();
+        QCOMPARE(o.impresora, QStringLiteral("OFICINA 'VENTAS'"));
+        QCOMPARE(o.copias, 9);
+        GuardarOpcionesImpresion({ImpresoraPdf, 0});
+        QCOMPARE(LeerOpcionesImpresion().copias, 1);
+    }
+
+    // With "PDF" each note goes to "NOTA DE VENTA <number>.pdf" in the documents folder,
+    // and the salesperson is told where.
+    void imprimirEnPdf() {
+        QTemporaryDir documentos;
+        guion.documentos = documentos.path();
+        GuardarOpcionesImpresion({ImpresoraPdf, 2});
+        const ResultadoImpresion r = ImprimirNotas({8, 7});
+        QVERIFY2(r.impreso, qPrintable(r.mensaje));
+        const QString siete = documentos.filePath(QStringLiteral("NOTA DE VENTA 7.pdf"));
+        const QString ocho = documentos.filePath(QStringLiteral("NOTA DE VENTA 8.pdf"));
+        QCOMPARE(r.mensaje,
+                 QStringLiteral("SE GUARDARON LAS NOTAS DE VENTA EN:\r") + ocho + u'\r' + siete);
+        QVERIFY(plano(paginas(siete).value(0)).contains(QStringLiteral("NOTA DE VENTA N° 7")));
+        QCOMPARE(paginas(ocho).size(), 1);
+    }
+
+    // What stands in the way is said, and nothing is reported printed.
+    void loQueImpideImprimir() {
+        GuardarOpcionesImpresion({QStringLiteral("NO_EXISTE"), 1});
+        ResultadoImpresion r = ImprimirNotas({7});
+        QVERIFY(!r.impreso);
+        QCOMPARE(r.mensaje, QStringLiteral("LA IMPRESORA NO_EXISTE NO EXISTE EN ESTE EQUIPO"));
+        r = ImprimirNotas({7, 999});
+        QVERIFY(!r.impreso);
+        QCOMPARE(r.mensaje, QStringLiteral("LA NOTA DE VENTA N° 999 NO EXISTE"));
+        QTemporaryDir documentos;
+        guion.documentos = documentos.filePath(QStringLiteral("no/esta"));
+        GuardarOpcionesImpresion({ImpresoraPdf, 1});
+        r = ImprimirNotas({7});
+        QVERIFY(!r.impreso);
+        QVERIFY2(r.mensaje.startsWith(u"NO SE PUDO ESCRIBIR EL ARCHIVO "), qPrintable(r.mensaje));
+        if (!QPrinterInfo::availablePrinterNames().isEmpty())
+            return; // a machine with printers: its default is one of them
+        GuardarOpcionesImpresion({QString(), 1});
+        r = ImprimirNotas({7});
+        QVERIFY(!r.impreso);
+        QCOMPARE(r.mensaje, QStringLiteral("NO HAY IMPRESORA EN ESTE EQUIPO: ELIJA UNA EN OPCIONES "
+                                           "DE IMPRESION, O PDF"));
     }
 
     // A file that cannot be written is said, in Spanish.

@@ -1,6 +1,8 @@
 #include "sales/impresion.h"
 
 #include "data/parametros.h"
+#include "platform/entorno.h"
+#include "sales/opcionesimpresion.h"
 #include "formatos/formatos.h"
 
 #include <QFileInfo>
@@ -8,7 +10,9 @@
 #include <algorithm>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QDir>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QTextOption>
 
 namespace {
@@ -266,4 +270,44 @@ QString ImprimirNotasEnPdf(const std::vector<NotaImpresa>& notas, const QString&
         QFileInfo(archivo).size() == 0)
         return QStringLiteral("NO SE PUDO ESCRIBIR EL ARCHIVO ") + archivo;
     return {};
+}
+
+ResultadoImpresion ImprimirNotas(const std::vector<qint64>& numeros) {
+    std::vector<NotaImpresa> notas;
+    for (const qint64 numero : numeros) {
+        std::optional<NotaImpresa> nota = LeerNotaImpresa(numero);
+        if (!nota)
+            return {false, QStringLiteral("LA NOTA DE VENTA N° %1 NO EXISTE").arg(numero)};
+        notas.push_back(std::move(*nota));
+    }
+    if (notas.empty())
+        return {false, QStringLiteral("NO HAY NOTAS DE VENTA MARCADAS PARA IMPRIMIR")};
+    const OpcionesImpresion opciones = LeerOpcionesImpresion();
+    if (opciones.impresora == ImpresoraPdf) {
+        QStringList archivos;
+        for (const NotaImpresa& nota : notas) {
+            const QString archivo = QDir(entorno().carpetaDocumentos())
+                                        .filePath(QStringLiteral("NOTA DE VENTA %1.pdf").arg(nota.numero));
+            if (const QString error = ImprimirNotasEnPdf({nota}, archivo); !error.isEmpty())
+                return {false, error};
+            archivos << archivo;
+        }
+        return {true, (archivos.size() == 1 ? QStringLiteral("SE GUARDO LA NOTA DE VENTA EN:\r")
+                                            : QStringLiteral("SE GUARDARON LAS NOTAS DE VENTA EN:\r")) +
+                          archivos.join(u'\r')};
+    }
+    const QString nombre =
+        opciones.impresora.isEmpty() ? QPrinterInfo::defaultPrinterName() : opciones.impresora;
+    if (nombre.isEmpty())
+        return {false, QStringLiteral("NO HAY IMPRESORA EN ESTE EQUIPO: ELIJA UNA EN OPCIONES DE "
+                                      "IMPRESION, O PDF")};
+    if (QPrinterInfo::printerInfo(nombre).isNull())
+        return {false, QStringLiteral("LA IMPRESORA %1 NO EXISTE EN ESTE EQUIPO").arg(nombre)};
+    QPrinter impresora(QPrinter::HighResolution);
+    impresora.setPrinterName(nombre);
+    impresora.setCopyCount(opciones.copias);
+    impresora.setDocName(QStringLiteral("NOTA DE VENTA %1").arg(notas.front().numero));
+    if (!DibujarNotas(impresora, notas) || impresora.printerState() == QPrinter::Error)
+        return {false, QStringLiteral("NO SE PUDO IMPRIMIR EN %1").arg(nombre)};
+    return {true, {}};
 }

@@ -22,3 +22,17 @@ bool DibujarNotas(QPagedPaintDevice& dispositivo, const std::vector<NotaImpresa>
 // not, in Spanish.
 [[nodiscard]] QString ImprimirNotasEnPdf(const std::vector<NotaImpresa>& notas,
                                          const QString& archivo);
+
+// What a print did, for the salesperson.
+struct ResultadoImpresion {
+    bool impreso = false;
+    QString mensaje; // why not; or, for PDF files, where they are
+};
+
+// Prints the notes (by number, in that order) at once, with the workstation's options:
+// to its printer with its number of copies (the system's default printer until one is
+// chosen), or with "PDF" to "NOTA DE VENTA <number>.pdf" in the user's documents
+// folder.  A printer that is not there, a system without any printer, a note that is
+// not there or a file that cannot be written is said, and nothing is reported printed
+// that was not.  A refused query passes its Fallo.
+ResultadoImpresion ImprimirNotas(const std::vector<qint64>& numeros);
