@@ -180,7 +180,7 @@ igual "annulled note $anulada" NU "$(consulta_local "SELECT nve_estado FROM nve_
 igual "the new note" ED "$(consulta_local "SELECT nve_estado FROM nve_nota_venta WHERE nve_id=$nota")"
 visor=$(ventana "Visualizador de Notas de Venta")
 foto visor-sin-la-anulada
-clic "$visor" 567 617 # "Retornar"
+clic "$visor" 653 617 # "Retornar"
 w=$(ventana "Menu General")
 
 echo "receiving refused while a new customer is unsent"
@@ -238,7 +238,7 @@ mensaje anulacion-por-enviar
 igual "the sent note, annulled here, its annulment to travel" AP "$(consulta_local "SELECT nve_estado FROM nve_nota_venta WHERE nve_id=$nota")"
 igual "the warehouse's note, untouched until the send" "$central_antes" "$(enviada consulta_central)"
 visor=$(ventana "Visualizador de Notas de Venta")
-clic "$visor" 567 617 # "Retornar"
+clic "$visor" 653 617 # "Retornar"
 w=$(ventana "Menu General")
 clic "$w" 259 88
 envio=$(ventana "Envio de datos")

@@ -16,10 +16,12 @@
 #include "parametric/sysnuevo.h"
 #include "parametric/sysvisor.h"
 #include "sales/notasenvisor.h"
+#include "sales/opcionesimpresion.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -335,6 +337,8 @@ private Q_SLOTS:
                      nuevoYFicha);
         auto* eliminar = prueba::Control<QPushButton>(&visor, QStringLiteral("cmdEliminar"));
         QCOMPARE(eliminar->isEnabled(), elimina);
+        QCOMPARE(prueba::Control<QPushButton>(&visor, QStringLiteral("cmdImprimir"))->isEnabled(),
+                 elimina);
         g->marcarTodas(true);
         guion.respuestas = {Respuesta::Si, Respuesta::Si, Respuesta::Si};
         QTest::mouseClick(eliminar, Qt::LeftButton);
@@ -344,6 +348,28 @@ private Q_SLOTS:
                 .entero(),
             elimina ? 3 : 0);
         QCOMPARE(guion.mensajes.isEmpty(), !elimina);
+    }
+
+    // "Imprimir" prints each ticked note once, in the list's order: here to PDF files
+    // in the documents folder, which the message names.
+    void imprimirLasNotasMarcadas() {
+        QTemporaryDir documentos;
+        guion.documentos = documentos.path();
+        GuardarOpcionesImpresion({ImpresoraPdf, 1});
+        IdTablaParametrica = 10;
+        SysVisor visor;
+        Lista* g = grilla(&visor);
+        QCOMPARE(columna(g, 1), (QStringList{QStringLiteral("7"), QStringLiteral("9"),
+                                             QStringLiteral("12")}));
+        g->setMarcada(0, true);
+        g->setMarcada(2, true);
+        pulsar(&visor, "cmdImprimir");
+        QCOMPARE(guion.mensajes.size(), 1);
+        QCOMPARE(guion.mensajes[0].texto,
+                 QStringLiteral("SE GUARDARON LAS NOTAS DE VENTA EN:\r") +
+                     documentos.filePath(QStringLiteral("NOTA DE VENTA 7.pdf")) + u'\r' +
+                     documentos.filePath(QStringLiteral("NOTA DE VENTA 12.pdf")));
+        QCOMPARE(QDir(documentos.path()).entryList(QDir::Files).size(), 2);
     }
 
     // A refused query is said once, where the user acted, and the error log keeps

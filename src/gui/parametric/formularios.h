@@ -1,7 +1,7 @@
 #pragma once
 // The screens of their own that a table's records have.  The table viewer knows no
-// table: the subsystem that owns one hands the viewer what "Nuevo", "Ver Ficha" and
-// "Eliminar" do with its records, under the table's name.
+// table: the subsystem that owns one hands the viewer what "Nuevo", "Ver Ficha",
+// "Eliminar" and "Imprimir" do with its records, under the table's name.
 #include <QString>
 #include <functional>
 #include <vector>
@@ -17,6 +17,9 @@ struct FormularioTabla {
     // "Eliminar": the keys of the ticked rows, in the grid's order.  False when the
     // user stopped it and the grid stays as it is.  Without it the button is disabled.
     std::function<bool(QWidget* dueno, const std::vector<QString>& claves)> eliminar;
+    // "Imprimir": the keys of the ticked rows, in the grid's order, each printed once.
+    // Without it the button is disabled.
+    std::function<void(QWidget* dueno, const std::vector<QString>& claves)> imprimir;
 };
 
 // Registers the screens of the records of that table (tpa_tabla_origen; any case),

@@ -60,6 +60,7 @@ SysVisor::SysVisor(QWidget* padre) : Pantalla(padre) {
     auto* cmdActualizar = NuevoBoton(this, "cmdActualizar", QStringLiteral("Actualizar"));
     cmdEliminar = NuevoBoton(this, "cmdEliminar", QStringLiteral("Eliminar"));
     auto* cmdExportar = NuevoBoton(this, "cmdExportar", QStringLiteral("Exportar"));
+    cmdImprimir = NuevoBoton(this, "cmdImprimir", QStringLiteral("Imprimir"));
     auto* cmdRetornar = NuevoBoton(this, "cmdRetornar", QStringLiteral("Retornar"));
     auto* Label1 = new QLabel(QStringLiteral("TOTAL"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -75,7 +76,8 @@ SysVisor::SysVisor(QWidget* padre) : Pantalla(padre) {
     arriba->addWidget(Frame1, 1);
     auto* botones = new QHBoxLayout;
     for (QPushButton* b :
-         {cmdFicha, cmdNuevo, cmdBuscar, cmdActualizar, cmdEliminar, cmdExportar, cmdRetornar})
+         {cmdFicha, cmdNuevo, cmdBuscar, cmdActualizar, cmdEliminar, cmdExportar, cmdImprimir,
+          cmdRetornar})
         botones->addWidget(b);
     botones->addStretch();
     botones->addWidget(Label1);
@@ -96,6 +98,7 @@ SysVisor::SysVisor(QWidget* padre) : Pantalla(padre) {
     connect(cmdActualizar, &QPushButton::clicked, this, &SysVisor::llenarGrilla);
     connect(cmdEliminar, &QPushButton::clicked, this, &SysVisor::eliminar);
     connect(cmdExportar, &QPushButton::clicked, this, &SysVisor::exportar);
+    connect(cmdImprimir, &QPushButton::clicked, this, &SysVisor::imprimir);
     connect(cmdRetornar, &QPushButton::clicked, this, &QDialog::accept);
     connect(txtBuscar, &QLineEdit::editingFinished, this,
             [this] { txtBuscar->setText(txtBuscar->text().toUpper()); });
@@ -154,6 +157,7 @@ void SysVisor::habilitarFormulario() {
     cmdNuevo->setEnabled(automatico_ || (propio && formulario_->nuevo));
     cmdFicha->setEnabled(automatico_ || (propio && formulario_->verFicha));
     cmdEliminar->setEnabled(propio && formulario_->eliminar);
+    cmdImprimir->setEnabled(propio && formulario_->imprimir);
 }
 
 void SysVisor::construirGrilla() {
@@ -303,6 +307,16 @@ void SysVisor::eliminar() {
         ReportarFallo(pantalla, fallo);
     }
     llenarGrilla();
+}
+
+void SysVisor::imprimir() {
+    if (formulario_ == nullptr || !formulario_->imprimir)
+        return;
+    try {
+        formulario_->imprimir(this, clavesMarcadas());
+    } catch (const Fallo& fallo) {
+        ReportarFallo(pantalla, fallo);
+    }
 }
 
 void SysVisor::exportar() {

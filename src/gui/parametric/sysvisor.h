@@ -29,6 +29,7 @@ private:
     void verFicha();
     void nuevo();
     void eliminar();
+    void imprimir();
     void exportar();
     void buscar();
     void columnaPulsada(int columna);
@@ -46,6 +47,7 @@ private:
     QPushButton* cmdFicha;
     QPushButton* cmdNuevo;
     QPushButton* cmdEliminar;
+    QPushButton* cmdImprimir;
 
     QString tabla_, titulo_, nombreFormulario_;
     const FormularioTabla* formulario_ = nullptr;

@@ -3,6 +3,8 @@
 #include "data/parametros.h"
 #include "parametric/formularios.h"
 #include "parametric/metadatos.h"
+#include "formatos/formatos.h"
+#include "sales/impresion.h"
 #include "sales/notaventa.h"
 #include "sales/nvenotaventa.h"
 #include "ui/avisos.h"
@@ -39,10 +41,21 @@ bool anular(QWidget*, const std::vector<QString>& notas) {
     return true;
 }
 
+// Prints each ticked note once, in the list's order, to the workstation's printer.
+void imprimir(QWidget*, const std::vector<QString>& notas) {
+    std::vector<qint64> numeros;
+    for (const QString& nota : notas)
+        if (const std::optional<double> n = LeerNumero(nota))
+            numeros.push_back(static_cast<qint64>(*n));
+    const ResultadoImpresion r = ImprimirNotas(numeros);
+    if (!r.mensaje.isEmpty())
+        Mensaje(r.mensaje, r.impreso ? Icono::Informacion : Icono::Critico, TituloSistema);
+}
+
 } // namespace
 
 void RegistrarNotasEnVisor() {
-    RegistrarFormulario(
-        QStringLiteral("nve_nota_venta"),
-        {[](QWidget* dueno) { abrirEditor(dueno, QStringLiteral("0")); }, abrirEditor, anular});
+    RegistrarFormulario(QStringLiteral("nve_nota_venta"),
+                        {[](QWidget* dueno) { abrirEditor(dueno, QStringLiteral("0")); },
+                         abrirEditor, anular, imprimir});
 }
