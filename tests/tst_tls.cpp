@@ -6,6 +6,7 @@
 #include "basedatos.h"
 #include "data/acceso.h"
 #include "data/parametros.h"
+#include "data/sql.h"
 #include "entornoguion.h"
 #include "exchange/envio.h"
 #include "exchange/nodos.h"
@@ -48,7 +49,7 @@ void parametrosTls(const QString& ca, const QString& certificado = {}, const QSt
     ConexionLocal.ejecutar(
         QStringLiteral("INSERT INTO sys_parametros (par_id,par_valor) VALUES (201,'%1'),(202,'%2'),"
                        "(203,'%3')")
-            .arg(ca, certificado, clave));
+            .arg(TextoSql(ca), TextoSql(certificado), TextoSql(clave)));
     CargarParametros();
 }
 
