@@ -76,7 +76,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "odbc-mariadb, odbcinst, unixodbc, qt6-qpa-plugins, mariadb-client, fonts-dejavu-core")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "mariadb-server | default-mysql-server")
+# Printing to a printer goes through the system's print service (printing to PDF files
+# does not need it).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "mariadb-server | default-mysql-server, cups")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libreoffice-calc | gnumeric")
 set(CORVELLA_DIR ${CPACK_PACKAGING_INSTALL_PREFIX}/${CORVELLA_INSTALL_DIR})
 foreach(guion postinst postrm)

@@ -9,7 +9,9 @@
 #include "sales/notaimpresa.h"
 #include "sales/opcionesimpresion.h"
 
+#include <QDir>
 #include <QImage>
+#include <QScopeGuard>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -115,6 +117,8 @@ class TstImpresion : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
+        // A print service that is not there: this machine's printers play no part.
+        qputenv("CUPS_SERVER", dir.filePath(QStringLiteral("sin-servicio.sock")).toUtf8());
         EstablecerEntorno(&guion);
         EstablecerRegional({});
         TituloSistema = QStringLiteral("CORVELLA - NOTAS DE VENTA");
@@ -228,13 +232,42 @@ private Q_SLOTS:
         r = ImprimirNotas({7});
         QVERIFY(!r.impreso);
         QVERIFY2(r.mensaje.startsWith(u"NO SE PUDO ESCRIBIR EL ARCHIVO "), qPrintable(r.mensaje));
-        if (!QPrinterInfo::availablePrinterNames().isEmpty())
-            return; // a machine with printers: its default is one of them
+        QVERIFY(QPrinterInfo::availablePrinterNames().isEmpty());
         GuardarOpcionesImpresion({QString(), 1});
         r = ImprimirNotas({7});
         QVERIFY(!r.impreso);
+        QVERIFY(r.faltaImpresora);
         QCOMPARE(r.mensaje, QStringLiteral("NO HAY IMPRESORA EN ESTE EQUIPO: ELIJA UNA EN OPCIONES "
                                            "DE IMPRESION, O PDF"));
+    }
+
+    // A full disk: said as such, and a copy saved there before is left whole.
+    void discoLleno() {
+        QTemporaryDir disco;
+        if (QProcess::execute(QStringLiteral("mount"),
+                              {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                               QStringLiteral("size=64k"), QStringLiteral("tmpfs"), disco.path()}) != 0)
+            QSKIP("mounting a small disk needs root");
+        const auto desmontar = qScopeGuard(
+            [&] { QProcess::execute(QStringLiteral("umount"), {disco.path()}); });
+        const QString pdf = QDir(disco.path()).filePath(QStringLiteral("NOTA DE VENTA 7.pdf"));
+        QFile anterior(pdf);
+        QVERIFY(anterior.open(QIODevice::WriteOnly));
+        anterior.write("LA COPIA ANTERIOR");
+        anterior.close();
+        QFile relleno(QDir(disco.path()).filePath(QStringLiteral("relleno")));
+        QVERIFY(relleno.open(QIODevice::WriteOnly));
+        while (relleno.write(QByteArray(4096, 'x')) == 4096 && relleno.flush()) {
+        }
+        relleno.close();
+        guion.documentos = disco.path();
+        GuardarOpcionesImpresion({ImpresoraPdf, 1});
+        const ResultadoImpresion r = ImprimirNotas({7});
+        QVERIFY(!r.impreso);
+        QCOMPARE(r.mensaje, QStringLiteral("NO HAY ESPACIO EN EL DISCO PARA GUARDAR EL ARCHIVO ") + pdf);
+        QVERIFY(anterior.open(QIODevice::ReadOnly));
+        QCOMPARE(anterior.readAll(), QByteArray("LA COPIA ANTERIOR"));
+        QCOMPARE(QDir(disco.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
     }
 
     // A file that cannot be written is said, in Spanish.

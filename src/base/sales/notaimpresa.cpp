@@ -50,3 +50,11 @@ QString EstadoImpreso(const QString& estado) {
         return QStringLiteral("NULA");
     return {};
 }
+
+std::optional<qint64> UltimaNotaVenta() {
+    const RecordSet rs =
+        ConexionLocal.consultar(QStringLiteral("SELECT MAX(nve_id) FROM nve_nota_venta"));
+    if (rs.cantidad() == 0 || rs.campo(0, 0).esNulo())
+        return std::nullopt;
+    return rs.campo(0, 0).entero();
+}

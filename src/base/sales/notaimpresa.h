@@ -27,6 +27,8 @@ struct NotaImpresa {
 // Note `numero` with its customer, salesperson and lines (in the order they were
 // saved); nothing when there is no such note.  A refused query passes its Fallo.
 [[nodiscard]] std::optional<NotaImpresa> LeerNotaImpresa(qint64 numero);
+// The workstation's latest note; nothing when it has none.
+[[nodiscard]] std::optional<qint64> UltimaNotaVenta();
 
 // What the copy says of the note's state: "" for a note being edited, "ENVIADA A
 // BODEGA" for a sent one, "NULA" for an annulled one (also while its annulment waits

@@ -1,7 +1,7 @@
 #pragma once
 // The screens of their own that a table's records have.  The table viewer knows no
 // table: the subsystem that owns one hands the viewer what "Nuevo", "Ver Ficha",
-// "Eliminar" and "Imprimir" do with its records, under the table's name.
+// "Eliminar", "Imprimir" and its print options do with its records, under the table's name.
 #include <QString>
 #include <functional>
 #include <vector>
@@ -20,6 +20,8 @@ struct FormularioTabla {
     // "Imprimir": the keys of the ticked rows, in the grid's order, each printed once.
     // Without it the button is disabled.
     std::function<void(QWidget* dueno, const std::vector<QString>& claves)> imprimir;
+    // "Opciones de impresión" (F8), with the keys of the ticked rows.
+    std::function<void(QWidget* dueno, const std::vector<QString>& claves)> opcionesImpresion;
 };
 
 // Registers the screens of the records of that table (tpa_tabla_origen; any case),

@@ -61,6 +61,8 @@ SysVisor::SysVisor(QWidget* padre) : Pantalla(padre) {
     cmdEliminar = NuevoBoton(this, "cmdEliminar", QStringLiteral("Eliminar"));
     auto* cmdExportar = NuevoBoton(this, "cmdExportar", QStringLiteral("Exportar"));
     cmdImprimir = NuevoBoton(this, "cmdImprimir", QStringLiteral("Imprimir"));
+    cmdOpcionesImpresion =
+        NuevoBoton(this, "cmdOpcionesImpresion", QStringLiteral("Opciones Impresión [F8]"));
     auto* cmdRetornar = NuevoBoton(this, "cmdRetornar", QStringLiteral("Retornar"));
     auto* Label1 = new QLabel(QStringLiteral("TOTAL"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -77,7 +79,7 @@ SysVisor::SysVisor(QWidget* padre) : Pantalla(padre) {
     auto* botones = new QHBoxLayout;
     for (QPushButton* b :
          {cmdFicha, cmdNuevo, cmdBuscar, cmdActualizar, cmdEliminar, cmdExportar, cmdImprimir,
-          cmdRetornar})
+          cmdOpcionesImpresion, cmdRetornar})
         botones->addWidget(b);
     botones->addStretch();
     botones->addWidget(Label1);
@@ -99,6 +101,7 @@ SysVisor::SysVisor(QWidget* padre) : Pantalla(padre) {
     connect(cmdEliminar, &QPushButton::clicked, this, &SysVisor::eliminar);
     connect(cmdExportar, &QPushButton::clicked, this, &SysVisor::exportar);
     connect(cmdImprimir, &QPushButton::clicked, this, &SysVisor::imprimir);
+    connect(cmdOpcionesImpresion, &QPushButton::clicked, this, &SysVisor::opcionesImpresion);
     connect(cmdRetornar, &QPushButton::clicked, this, &QDialog::accept);
     connect(txtBuscar, &QLineEdit::editingFinished, this,
             [this] { txtBuscar->setText(txtBuscar->text().toUpper()); });
@@ -110,6 +113,11 @@ SysVisor::SysVisor(QWidget* padre) : Pantalla(padre) {
 bool SysVisor::teclaPrevia(QKeyEvent* evento) {
     if (evento->key() == Qt::Key_Escape) {
         TeclaFormulario(this);
+        return true;
+    }
+    if (evento->key() == Qt::Key_F8) {
+        if (cmdOpcionesImpresion->isEnabled())
+            cmdOpcionesImpresion->click();
         return true;
     }
     return EnterComoTab(evento, this);
@@ -158,6 +166,7 @@ void SysVisor::habilitarFormulario() {
     cmdFicha->setEnabled(automatico_ || (propio && formulario_->verFicha));
     cmdEliminar->setEnabled(propio && formulario_->eliminar);
     cmdImprimir->setEnabled(propio && formulario_->imprimir);
+    cmdOpcionesImpresion->setEnabled(propio && formulario_->opcionesImpresion);
 }
 
 void SysVisor::construirGrilla() {
@@ -314,6 +323,16 @@ void SysVisor::imprimir() {
         return;
     try {
         formulario_->imprimir(this, clavesMarcadas());
+    } catch (const Fallo& fallo) {
+        ReportarFallo(pantalla, fallo);
+    }
+}
+
+void SysVisor::opcionesImpresion() {
+    if (formulario_ == nullptr || !formulario_->opcionesImpresion)
+        return;
+    try {
+        formulario_->opcionesImpresion(this, clavesMarcadas());
     } catch (const Fallo& fallo) {
         ReportarFallo(pantalla, fallo);
     }

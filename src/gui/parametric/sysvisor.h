@@ -30,6 +30,7 @@ private:
     void nuevo();
     void eliminar();
     void imprimir();
+    void opcionesImpresion();
     void exportar();
     void buscar();
     void columnaPulsada(int columna);
@@ -48,6 +49,7 @@ private:
     QPushButton* cmdNuevo;
     QPushButton* cmdEliminar;
     QPushButton* cmdImprimir;
+    QPushButton* cmdOpcionesImpresion;
 
     QString tabla_, titulo_, nombreFormulario_;
     const FormularioTabla* formulario_ = nullptr;

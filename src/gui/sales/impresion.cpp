@@ -1,19 +1,24 @@
 #include "sales/impresion.h"
 
 #include "data/parametros.h"
+#include "formatos/formatos.h"
+#include "platform/colas.h"
 #include "platform/entorno.h"
 #include "sales/opcionesimpresion.h"
-#include "formatos/formatos.h"
 
+#include <QBuffer>
+#include <QDir>
 #include <QFileInfo>
 #include <QFontMetricsF>
-#include <algorithm>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QDir>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QSaveFile>
+#include <QStorageInfo>
 #include <QTextOption>
+#include <algorithm>
 
 namespace {
 
@@ -245,6 +250,11 @@ private:
 
 } // namespace
 
+void PrepararPagina(QPagedPaintDevice& dispositivo) {
+    dispositivo.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                                          QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
+}
+
 bool DibujarNotas(QPagedPaintDevice& dispositivo, const std::vector<NotaImpresa>& notas) {
     QPainter p;
     if (!p.begin(&dispositivo))
@@ -260,17 +270,85 @@ bool DibujarNotas(QPagedPaintDevice& dispositivo, const std::vector<NotaImpresa>
 }
 
 QString ImprimirNotasEnPdf(const std::vector<NotaImpresa>& notas, const QString& archivo) {
-    QPrinter impresora(QPrinter::HighResolution);
-    impresora.setOutputFormat(QPrinter::PdfFormat);
-    impresora.setOutputFileName(archivo);
-    impresora.setPageSize(QPageSize(QPageSize::Letter));
-    impresora.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
-    impresora.setCreator(QStringLiteral("Corvella"));
-    if (!DibujarNotas(impresora, notas) || !QFileInfo(archivo).isFile() ||
-        QFileInfo(archivo).size() == 0)
-        return QStringLiteral("NO SE PUDO ESCRIBIR EL ARCHIVO ") + archivo;
-    return {};
+    // Drawn in memory first, then written whole or not at all: a full disk leaves the
+    // file as it was, never a cut one.
+    QByteArray contenido;
+    {
+        QBuffer memoria(&contenido);
+        memoria.open(QIODevice::WriteOnly);
+        QPdfWriter pdf(&memoria);
+        PrepararPagina(pdf);
+        pdf.setCreator(QStringLiteral("Corvella"));
+        pdf.setTitle(QFileInfo(archivo).completeBaseName());
+        if (!DibujarNotas(pdf, notas))
+            return QStringLiteral("NO SE PUDO ESCRIBIR EL ARCHIVO ") + archivo;
+    }
+    QSaveFile destino(archivo);
+    if (destino.open(QIODevice::WriteOnly) && destino.write(contenido) == contenido.size() &&
+        destino.commit())
+        return {};
+    const QStorageInfo disco(QFileInfo(archivo).absolutePath());
+    if (disco.isValid() && disco.bytesAvailable() < contenido.size() + 4096)
+        return QStringLiteral("NO HAY ESPACIO EN EL DISCO PARA GUARDAR EL ARCHIVO ") + archivo;
+    return QStringLiteral("NO SE PUDO ESCRIBIR EL ARCHIVO ") + archivo;
 }
+
+namespace {
+
+ResultadoImpresion enPdf(const std::vector<NotaImpresa>& notas) {
+    QStringList archivos;
+    for (const NotaImpresa& nota : notas) {
+        const QString archivo = QDir(entorno().carpetaDocumentos())
+                                    .filePath(QStringLiteral("NOTA DE VENTA %1.pdf").arg(nota.numero));
+        if (QString error = ImprimirNotasEnPdf({nota}, archivo); !error.isEmpty()) {
+            if (!archivos.isEmpty())
+                error += QStringLiteral("\r\rSOLO SE GUARDARON:\r") + archivos.join(u'\r');
+            return {false, error};
+        }
+        archivos << archivo;
+    }
+    return {true, (archivos.size() == 1 ? QStringLiteral("SE GUARDO LA NOTA DE VENTA EN:\r")
+                                        : QStringLiteral("SE GUARDARON LAS NOTAS DE VENTA EN:\r")) +
+                      archivos.join(u'\r')};
+}
+
+ResultadoImpresion enImpresora(const std::vector<NotaImpresa>& notas, const OpcionesImpresion& opciones) {
+    const QString nombre =
+        opciones.impresora.isEmpty() ? QPrinterInfo::defaultPrinterName() : opciones.impresora;
+    if (nombre.isEmpty()) {
+        ResultadoImpresion r{false, QStringLiteral("NO HAY IMPRESORA EN ESTE EQUIPO: ELIJA UNA EN "
+                                                   "OPCIONES DE IMPRESION, O PDF")};
+        r.faltaImpresora = true;
+        return r;
+    }
+    const EstadoCola cola = LeerEstadoCola(nombre);
+    if (!cola.existe || QPrinterInfo::printerInfo(nombre).isNull())
+        return {false, QStringLiteral("LA IMPRESORA %1 NO EXISTE EN ESTE EQUIPO").arg(nombre)};
+    const QString noSeImprimio = QStringLiteral(": NO SE IMPRIMIO. REVISE LA IMPRESORA O ELIJA OTRA "
+                                                "EN OPCIONES DE IMPRESION");
+    if (cola.detenida)
+        return {false, QStringLiteral("LA IMPRESORA %1 ESTA DETENIDA").arg(nombre) +
+                           (cola.motivo.isEmpty() ? QString() : QStringLiteral(" (") + cola.motivo + u')') +
+                           noSeImprimio};
+    if (!cola.aceptaTrabajos)
+        return {false, QStringLiteral("LA IMPRESORA %1 NO ESTA RECIBIENDO TRABAJOS").arg(nombre) +
+                           noSeImprimio};
+    QPrinter impresora(QPrinter::HighResolution);
+    impresora.setPrinterName(nombre);
+    PrepararPagina(impresora);
+    impresora.setCopyCount(opciones.copias);
+    impresora.setCreator(QStringLiteral("Corvella"));
+    impresora.setDocName(QStringLiteral("NOTA DE VENTA %1").arg(notas.front().numero));
+    if (!DibujarNotas(impresora, notas) || impresora.printerState() == QPrinter::Error)
+        return {false, QStringLiteral("NO SE PUDO IMPRIMIR EN %1").arg(nombre)};
+    // Qt hands the print to CUPS when the painting ends, and keeps CUPS's answer.
+    if (const QString rechazo = RechazoDeCups(); !rechazo.isEmpty())
+        return {false, QStringLiteral("LA IMPRESORA %1 NO RECIBIO LA IMPRESION (%2)").arg(nombre, rechazo) +
+                           noSeImprimio};
+    return {true, {}};
+}
+
+} // namespace
 
 ResultadoImpresion ImprimirNotas(const std::vector<qint64>& numeros) {
     std::vector<NotaImpresa> notas;
@@ -283,31 +361,5 @@ ResultadoImpresion ImprimirNotas(const std::vector<qint64>& numeros) {
     if (notas.empty())
         return {false, QStringLiteral("NO HAY NOTAS DE VENTA MARCADAS PARA IMPRIMIR")};
     const OpcionesImpresion opciones = LeerOpcionesImpresion();
-    if (opciones.impresora == ImpresoraPdf) {
-        QStringList archivos;
-        for (const NotaImpresa& nota : notas) {
-            const QString archivo = QDir(entorno().carpetaDocumentos())
-                                        .filePath(QStringLiteral("NOTA DE VENTA %1.pdf").arg(nota.numero));
-            if (const QString error = ImprimirNotasEnPdf({nota}, archivo); !error.isEmpty())
-                return {false, error};
-            archivos << archivo;
-        }
-        return {true, (archivos.size() == 1 ? QStringLiteral("SE GUARDO LA NOTA DE VENTA EN:\r")
-                                            : QStringLiteral("SE GUARDARON LAS NOTAS DE VENTA EN:\r")) +
-                          archivos.join(u'\r')};
-    }
-    const QString nombre =
-        opciones.impresora.isEmpty() ? QPrinterInfo::defaultPrinterName() : opciones.impresora;
-    if (nombre.isEmpty())
-        return {false, QStringLiteral("NO HAY IMPRESORA EN ESTE EQUIPO: ELIJA UNA EN OPCIONES DE "
-                                      "IMPRESION, O PDF")};
-    if (QPrinterInfo::printerInfo(nombre).isNull())
-        return {false, QStringLiteral("LA IMPRESORA %1 NO EXISTE EN ESTE EQUIPO").arg(nombre)};
-    QPrinter impresora(QPrinter::HighResolution);
-    impresora.setPrinterName(nombre);
-    impresora.setCopyCount(opciones.copias);
-    impresora.setDocName(QStringLiteral("NOTA DE VENTA %1").arg(notas.front().numero));
-    if (!DibujarNotas(impresora, notas) || impresora.printerState() == QPrinter::Error)
-        return {false, QStringLiteral("NO SE PUDO IMPRIMIR EN %1").arg(nombre)};
-    return {true, {}};
+    return opciones.impresora == ImpresoraPdf ? enPdf(notas) : enImpresora(notas, opciones);
 }

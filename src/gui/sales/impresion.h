@@ -17,9 +17,11 @@ class QPagedPaintDevice;
 // wrapped, a word too long for its column broken.  False when the device cannot be
 // painted on (its reason is the device's own).
 bool DibujarNotas(QPagedPaintDevice& dispositivo, const std::vector<NotaImpresa>& notas);
+// The page every copy is drawn on: Letter, upright, margins of 15 mm.
+void PrepararPagina(QPagedPaintDevice& dispositivo);
 
-// Writes the notes to a PDF file through the same layout; "" when written, else why
-// not, in Spanish.
+// Writes the notes to a PDF file through the same layout, whole or not at all; "" when
+// written, else why not (a full disk is said as such), in Spanish.
 [[nodiscard]] QString ImprimirNotasEnPdf(const std::vector<NotaImpresa>& notas,
                                          const QString& archivo);
 
@@ -27,12 +29,14 @@ bool DibujarNotas(QPagedPaintDevice& dispositivo, const std::vector<NotaImpresa>
 struct ResultadoImpresion {
     bool impreso = false;
     QString mensaje; // why not; or, for PDF files, where they are
+    bool faltaImpresora = false; // the system has no printer at all: one must be chosen
 };
 
 // Prints the notes (by number, in that order) at once, with the workstation's options:
 // to its printer with its number of copies (the system's default printer until one is
 // chosen), or with "PDF" to "NOTA DE VENTA <number>.pdf" in the user's documents
-// folder.  A printer that is not there, a system without any printer, a note that is
-// not there or a file that cannot be written is said, and nothing is reported printed
-// that was not.  A refused query passes its Fallo.
+// folder.  A printer that is not there, stopped or refusing prints, a print CUPS did
+// not take, a system without any printer, a note that is not there or a file that
+// cannot be written (a full disk) is said, and nothing is reported printed that was
+// not.  A refused query passes its Fallo.
 ResultadoImpresion ImprimirNotas(const std::vector<qint64>& numeros);

@@ -4,7 +4,7 @@
 #include "parametric/formularios.h"
 #include "parametric/metadatos.h"
 #include "formatos/formatos.h"
-#include "sales/impresion.h"
+#include "sales/frmopcionesimpresion.h"
 #include "sales/notaventa.h"
 #include "sales/nvenotaventa.h"
 #include "ui/avisos.h"
@@ -41,15 +41,23 @@ bool anular(QWidget*, const std::vector<QString>& notas) {
     return true;
 }
 
-// Prints each ticked note once, in the list's order, to the workstation's printer.
-void imprimir(QWidget*, const std::vector<QString>& notas) {
-    std::vector<qint64> numeros;
+std::vector<qint64> numeros(const std::vector<QString>& notas) {
+    std::vector<qint64> n;
     for (const QString& nota : notas)
-        if (const std::optional<double> n = LeerNumero(nota))
-            numeros.push_back(static_cast<qint64>(*n));
-    const ResultadoImpresion r = ImprimirNotas(numeros);
-    if (!r.mensaje.isEmpty())
-        Mensaje(r.mensaje, r.impreso ? Icono::Informacion : Icono::Critico, TituloSistema);
+        if (const std::optional<double> numero = LeerNumero(nota))
+            n.push_back(static_cast<qint64>(*numero));
+    return n;
+}
+
+// Prints each ticked note once, in the list's order, to the workstation's printer.
+void imprimir(QWidget* dueno, const std::vector<QString>& notas) {
+    ImprimirNotasDesde(dueno, numeros(notas));
+}
+
+// The options, with the first ticked note (or the latest) in the preview.
+void opciones(QWidget* dueno, const std::vector<QString>& notas) {
+    const std::vector<qint64> n = numeros(notas);
+    AbrirOpcionesImpresion(dueno, n.empty() ? std::nullopt : std::optional(n.front()));
 }
 
 } // namespace
@@ -57,5 +65,5 @@ void imprimir(QWidget*, const std::vector<QString>& notas) {
 void RegistrarNotasEnVisor() {
     RegistrarFormulario(QStringLiteral("nve_nota_venta"),
                         {[](QWidget* dueno) { abrirEditor(dueno, QStringLiteral("0")); },
-                         abrirEditor, anular, imprimir});
+                         abrirEditor, anular, imprimir, opciones});
 }

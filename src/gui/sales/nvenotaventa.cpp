@@ -12,6 +12,7 @@
 #include "parametric/metadatos.h"
 #include "sales/frmayuda.h"
 #include "sales/frmayudaproductos.h"
+#include "sales/frmopcionesimpresion.h"
 #include "sales/notaventa.h"
 #include "ui/avisos.h"
 #include "ui/controles.h"
@@ -153,14 +154,19 @@ NVENotaVenta::NVENotaVenta(QWidget* padre) : Pantalla(padre) {
     cmdRepitePedido = NuevoBoton(this, "cmdRepitePedido", QStringLiteral("Repetir pedido"));
     cmdNCliente = NuevoBoton(this, "cmdNCliente", QStringLiteral("Nuevo Cliente [F5]"));
     cmdExportar = NuevoBoton(this, "cmdExportar", QStringLiteral("Exportar [F6]"));
+    cmdImprimir = NuevoBoton(this, "cmdImprimir", QStringLiteral("Imprimir [F7]"));
+    cmdOpcionesImpresion =
+        NuevoBoton(this, "cmdOpcionesImpresion", QStringLiteral("Opciones Impresión [F8]"));
     cmdSalir = NuevoBoton(this, "cmdSalir", QStringLiteral("Salir [F10]"));
-    // Saving, exporting and leaving read the lines, not the entry fields: they never
-    // wait for them.
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{cmdSalir, cmdGrabar, cmdRepitePedido, cmdExportar})
+    // Saving, exporting, printing and leaving read the lines, not the entry fields:
+    // they never wait for them.
+    for (QWidget* w : std::initializer_list<QWidget*>{cmdSalir, cmdGrabar, cmdRepitePedido,
+                                                     cmdExportar, cmdImprimir,
+                                                     cmdOpcionesImpresion})
         SinValidar(w);
     auto* pie = new QHBoxLayout;
-    for (QPushButton* b : {cmdGrabar, cmdRepitePedido, cmdNCliente, cmdExportar, cmdSalir})
+    for (QPushButton* b : {cmdGrabar, cmdRepitePedido, cmdNCliente, cmdExportar, cmdImprimir,
+                           cmdOpcionesImpresion, cmdSalir})
         pie->addWidget(b);
     pie->addStretch();
     pie->addWidget(new QLabel(QStringLiteral("Total Nota")));
@@ -225,6 +231,10 @@ NVENotaVenta::NVENotaVenta(QWidget* padre) : Pantalla(padre) {
                                   QStringLiteral("OBSERVACION: ") + txtObservacion->text()};
         ExportarNotaVenta(LvDetalle, titulos, this, 4, false, 10);
     });
+    connect(cmdImprimir, &QPushButton::clicked, this, &NVENotaVenta::imprimir);
+    connect(cmdOpcionesImpresion, &QPushButton::clicked, this, [this] {
+        AbrirOpcionesImpresion(this, ModoNuevo ? std::nullopt : std::optional(numeroNota()));
+    });
     connect(cmdSalir, &QPushButton::clicked, this, &QDialog::reject);
     connect(cmdNCliente, &QPushButton::clicked, this, [this] {
         frmNuevoCliente editorClientes(this);
@@ -251,6 +261,12 @@ bool NVENotaVenta::teclaPrevia(QKeyEvent* evento) {
         return true;
     case Qt::Key_F6:
         cmdExportar->click();
+        return true;
+    case Qt::Key_F7:
+        cmdImprimir->click();
+        return true;
+    case Qt::Key_F8:
+        cmdOpcionesImpresion->click();
         return true;
     case Qt::Key_F2:
         if (txtID->hasFocus())
@@ -294,8 +310,37 @@ void NVENotaVenta::cargarNota() {
     const QString numero = TextoDecimal(std::trunc(NumeroAlInicio(IdNotaVentaFicha)));
     LblNVenta->setText(QStringLiteral("N° N.Venta : ") + numero);
     Atender([&] { leerNota(numero); });
+    guardado_ = contenido();
     if (!NotaModificable(estado_))
         soloLectura();
+}
+
+QString NVENotaVenta::contenido() const {
+    QStringList partes{txtID->text(), txtObservacion->text().toUpper(), CbDespacho->currentText()};
+    for (int f = 0; f < LvDetalle->filas(); ++f)
+        for (int c = 0; c < 7; ++c)
+            partes << LvDetalle->texto(f, c);
+    return partes.join(QChar(0x1f));
+}
+
+qint64 NVENotaVenta::numeroNota() const {
+    return static_cast<qint64>(NumeroAlInicio(IdNotaVentaFicha));
+}
+
+void NVENotaVenta::imprimir() {
+    // The copy shows the note as the database holds it: a new or changed note is
+    // saved first, and then, as after "Grabar", the editor closes.
+    const bool guardada = !ModoNuevo && contenido() == guardado_;
+    if (!guardada) {
+        if (Mensaje(QStringLiteral("LA NOTA DE VENTA SE DEBE GRABAR ANTES DE IMPRIMIR. "
+                                   "¿GRABAR E IMPRIMIR?"),
+                    Icono::Pregunta, TituloSistema, Botones::SiNo) == Respuesta::No ||
+            !guardar())
+            return;
+    }
+    ImprimirNotasDesde(this, {numeroNota()});
+    if (!guardada && !AyudaProductosAbierta)
+        accept();
 }
 
 void NVENotaVenta::soloLectura() {
@@ -638,6 +683,14 @@ void NVENotaVenta::buscarProducto() {
 }
 
 bool NVENotaVenta::grabar() {
+    if (!guardar())
+        return false;
+    if (!AyudaProductosAbierta)
+        accept();
+    return true;
+}
+
+bool NVENotaVenta::guardar() {
     if (!NotaModificable(estado_)) {
         Mensaje(MotivoNotaCerrada(estado_), Icono::Exclamacion, TituloSistema);
         return false;
@@ -676,6 +729,7 @@ bool NVENotaVenta::grabar() {
         IdNotaVentaFicha = QString::number(numero);
         LblNVenta->setText(QStringLiteral("N° N.Venta : ") + IdNotaVentaFicha);
         cmdRepitePedido->show();
+        guardado_ = contenido();
     } catch (const Fallo& fallo) {
         if (fallo.numero() == FalloNotaCerrada) {
             // Sent or annulled since it was opened: from now on it is only read.
@@ -693,8 +747,6 @@ bool NVENotaVenta::grabar() {
                 Icono::Critico, TituloSistema);
         return false;
     }
-    if (!AyudaProductosAbierta)
-        accept();
     return true;
 }
 

@@ -20,12 +20,19 @@ public:
     // What the product lookup uses: the lines, the total and the save.
     Lista* lineas() const { return LvDetalle; }
     void Totaliza();
+    // Saves the note and, unless the product lookup is open, closes the editor.
     bool grabar();
     [[nodiscard]] QString totalNota() const;
 
 private:
     enum class Cliente { Activo, NoExiste, Bloqueado, Fallo };
     void cargarNota();
+    // Saves the note; the editor stays open.
+    bool guardar();
+    void imprimir();
+    // What a save would write, to tell a note changed since it was read or saved.
+    [[nodiscard]] QString contenido() const;
+    [[nodiscard]] qint64 numeroNota() const;
     void leerNota(const QString& numero);
     Cliente tomarCliente(double id);
     bool validarCliente();
@@ -54,11 +61,13 @@ private:
     QLineEdit *txtPLU, *txtDescripcion, *txtStock, *txtPLista, *txtCantidad, *txtDescuento,
         *txtSubTotal, *txtCantEmb, *txtTotal;
     Lista* LvDetalle;
-    QPushButton *cmdGrabar, *cmdRepitePedido, *cmdNCliente, *cmdExportar, *cmdSalir;
+    QPushButton *cmdGrabar, *cmdRepitePedido, *cmdNCliente, *cmdExportar, *cmdImprimir,
+        *cmdOpcionesImpresion, *cmdSalir;
 
     bool lineaVacia() const;
 
     QString estado_; // the note's state as read ("ED" for a new one)
+    QString guardado_; // contenido() as read or last saved
     bool rapel_ = false;
     qint16 listaPrecios_ = 0;
     double limiteGeneral_ = 0, limiteRapel_ = 0;
