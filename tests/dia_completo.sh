@@ -3,8 +3,8 @@
 # keys and clicks (xdotool), against the private servers loaded with the demo data:
 # start, login, sales notes, a new note (customer by id and from the lookup list,
 # lines by code and from the product lookup, a new customer), save, annul another
-# note, receive refused, send, the sent note reopened (only read) and annulled, the
-# annulment sent, receive allowed.  After each step the databases are
+# note, receive refused, send, the sent note reopened (only read), printed and
+# annulled, the annulment sent, receive allowed.  After each step the databases are
 # checked; every screen passed is saved as a screenshot.
 #   dia_completo.sh PROGRAM SCREENSHOT_DIR
 #
@@ -77,7 +77,9 @@ notas_antes=$(consulta_local "SELECT count(*) FROM nve_nota_venta")
 
 echo "start, splash skipped, login"
 iniciar_x "$shots"
-"$programa" >"$shots/dia.log" 2>&1 &
+# A home of its own (its documents folder is where printed PDF files go) and a print
+# service that is not there: a workstation without any printer.
+HOME=$runtime CUPS_SERVER=$runtime/sin-impresoras.sock "$programa" >"$shots/dia.log" 2>&1 &
 pid=$!
 w=$(ventana "Splash, Sistema Ferolan By Vantrel")
 foto splash
@@ -180,7 +182,7 @@ igual "annulled note $anulada" NU "$(consulta_local "SELECT nve_estado FROM nve_
 igual "the new note" ED "$(consulta_local "SELECT nve_estado FROM nve_nota_venta WHERE nve_id=$nota")"
 visor=$(ventana "Visualizador de Notas de Venta")
 foto visor-sin-la-anulada
-clic "$visor" 653 617 # "Retornar"
+clic "$visor" 813 617 # "Retornar"
 w=$(ventana "Menu General")
 
 echo "receiving refused while a new customer is unsent"
@@ -224,6 +226,18 @@ clic "$visor" 22 171 # the tick of the first row: the sent note (newest first)
 clic "$visor" 50 617 # "Ver Ficha"
 editor=$(ventana "Notas de ventas")
 foto nota-enviada-solo-lectura
+# Printed with F7: with no printer at all, the print options open saying why; "PDF"
+# (the only choice here) is kept with F4 and the note is written as a PDF file.
+teclas F7
+ventana "Opciones de impresión" >/dev/null
+foto opciones-impresion-sin-impresora
+teclas F4
+mensaje nota-guardada-en-pdf
+pdf="$runtime/Documents/NOTA DE VENTA $nota.pdf"
+igual "the printed note, in the documents folder" "NOTA DE VENTA N° $nota — ENVIADA A BODEGA" \
+  "$(pdftotext -layout -enc UTF-8 "$pdf" - 2>/dev/null | tr -s " " | grep -o "NOTA DE VENTA N° $nota — ENVIADA A BODEGA" || true)"
+igual "the workstation's printer, kept" PDF "$(consulta_local "SELECT par_valor FROM sys_parametros WHERE par_id=400")"
+ventana "Notas de ventas" >/dev/null
 teclas Tab Tab BackSpace 9 F4
 mensaje nota-enviada-no-se-modifica
 igual "the sent note, here, after F4" "$local_antes" "$(enviada consulta_local)"
@@ -238,7 +252,7 @@ mensaje anulacion-por-enviar
 igual "the sent note, annulled here, its annulment to travel" AP "$(consulta_local "SELECT nve_estado FROM nve_nota_venta WHERE nve_id=$nota")"
 igual "the warehouse's note, untouched until the send" "$central_antes" "$(enviada consulta_central)"
 visor=$(ventana "Visualizador de Notas de Venta")
-clic "$visor" 653 617 # "Retornar"
+clic "$visor" 813 617 # "Retornar"
 w=$(ventana "Menu General")
 clic "$w" 259 88
 envio=$(ventana "Envio de datos")

@@ -379,8 +379,8 @@ private Q_SLOTS:
             QTest::keyClick(o, Qt::Key_F4);
         });
         QTest::keyClick(editor, Qt::Key_F7);
-        QCOMPARE(aviso, QStringLiteral("NO HAY IMPRESORA EN ESTE EQUIPO: ELIJA UNA EN OPCIONES DE "
-                                       "IMPRESION, O PDF"));
+        QCOMPARE(aviso, QStringLiteral("NO HAY NINGUNA IMPRESORA EN ESTE EQUIPO: ELIJA PDF PARA "
+                                   "GUARDAR LAS NOTAS COMO ARCHIVOS"));
         const QString pdf = documentos.filePath(QStringLiteral("NOTA DE VENTA 201.pdf"));
         QCOMPARE(ultimoMensaje(), QStringLiteral("SE GUARDO LA NOTA DE VENTA EN:\r") + pdf);
         QVERIFY(paginas(pdf).value(0).contains(QStringLiteral("NOTA DE VENTA N° 201")));

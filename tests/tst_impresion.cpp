@@ -204,7 +204,9 @@ private Q_SLOTS:
     // With "PDF" each note goes to "NOTA DE VENTA <number>.pdf" in the documents folder,
     // and the salesperson is told where.
     void imprimirEnPdf() {
-        QTemporaryDir documentos;
+        // A user without a documents folder yet: it is made.
+        QTemporaryDir carpeta;
+        const QDir documentos(carpeta.filePath(QStringLiteral("Documentos")));
         guion.documentos = documentos.path();
         GuardarOpcionesImpresion({ImpresoraPdf, 2});
         const ResultadoImpresion r = ImprimirNotas({8, 7});
@@ -226,8 +228,12 @@ private Q_SLOTS:
         r = ImprimirNotas({7, 999});
         QVERIFY(!r.impreso);
         QCOMPARE(r.mensaje, QStringLiteral("LA NOTA DE VENTA N° 999 NO EXISTE"));
+        // A documents folder that cannot be made: its parent is a file.
         QTemporaryDir documentos;
-        guion.documentos = documentos.filePath(QStringLiteral("no/esta"));
+        QFile archivo(documentos.filePath(QStringLiteral("archivo")));
+        QVERIFY(archivo.open(QIODevice::WriteOnly));
+        archivo.close();
+        guion.documentos = documentos.filePath(QStringLiteral("archivo/Documentos"));
         GuardarOpcionesImpresion({ImpresoraPdf, 1});
         r = ImprimirNotas({7});
         QVERIFY(!r.impreso);
@@ -237,8 +243,8 @@ private Q_SLOTS:
         r = ImprimirNotas({7});
         QVERIFY(!r.impreso);
         QVERIFY(r.faltaImpresora);
-        QCOMPARE(r.mensaje, QStringLiteral("NO HAY IMPRESORA EN ESTE EQUIPO: ELIJA UNA EN OPCIONES "
-                                           "DE IMPRESION, O PDF"));
+        QCOMPARE(r.mensaje, QStringLiteral("NO HAY NINGUNA IMPRESORA EN ESTE EQUIPO: ELIJA PDF PARA "
+                                   "GUARDAR LAS NOTAS COMO ARCHIVOS"));
     }
 
     // A full disk: said as such, and a copy saved there before is left whole.

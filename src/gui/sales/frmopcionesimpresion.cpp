@@ -103,7 +103,7 @@ FrmOpcionesImpresion::FrmOpcionesImpresion(QWidget* padre, std::optional<qint64>
         vista_ = new QPrintPreviewWidget(hoja_.get(), this);
         vista_->setObjectName(QStringLiteral("vista"));
         vista_->setFocusPolicy(Qt::NoFocus);
-        vista_->setMinimumSize(520, 420);
+        vista_->setMinimumSize(420, 320);
         connect(vista_, &QPrintPreviewWidget::paintRequested, this,
                 [this](QPrinter* hoja) { DibujarNotas(*hoja, {*nota_}); });
         vista_->fitToWidth();
@@ -122,7 +122,7 @@ FrmOpcionesImpresion::FrmOpcionesImpresion(QWidget* padre, std::optional<qint64>
     connect(cmdSalir, &QPushButton::clicked, this, &QDialog::reject);
     cambioImpresora();
     PrepararFormulario(this, false);
-    resize(640, 720);
+    resize(620, 600);
     CbImpresora->setFocus();
 }
 

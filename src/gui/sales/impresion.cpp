@@ -296,10 +296,13 @@ QString ImprimirNotasEnPdf(const std::vector<NotaImpresa>& notas, const QString&
 namespace {
 
 ResultadoImpresion enPdf(const std::vector<NotaImpresa>& notas) {
+    // The documents folder, made when the user has none yet (as the exports do).
+    const QString carpeta = entorno().carpetaDocumentos();
+    QDir().mkpath(carpeta);
     QStringList archivos;
     for (const NotaImpresa& nota : notas) {
-        const QString archivo = QDir(entorno().carpetaDocumentos())
-                                    .filePath(QStringLiteral("NOTA DE VENTA %1.pdf").arg(nota.numero));
+        const QString archivo =
+            QDir(carpeta).filePath(QStringLiteral("NOTA DE VENTA %1.pdf").arg(nota.numero));
         if (QString error = ImprimirNotasEnPdf({nota}, archivo); !error.isEmpty()) {
             if (!archivos.isEmpty())
                 error += QStringLiteral("\r\rSOLO SE GUARDARON:\r") + archivos.join(u'\r');
@@ -316,8 +319,8 @@ ResultadoImpresion enImpresora(const std::vector<NotaImpresa>& notas, const Opci
     const QString nombre =
         opciones.impresora.isEmpty() ? QPrinterInfo::defaultPrinterName() : opciones.impresora;
     if (nombre.isEmpty()) {
-        ResultadoImpresion r{false, QStringLiteral("NO HAY IMPRESORA EN ESTE EQUIPO: ELIJA UNA EN "
-                                                   "OPCIONES DE IMPRESION, O PDF")};
+        ResultadoImpresion r{false, QStringLiteral("NO HAY NINGUNA IMPRESORA EN ESTE EQUIPO: "
+                                                   "ELIJA PDF PARA GUARDAR LAS NOTAS COMO ARCHIVOS")};
         r.faltaImpresora = true;
         return r;
     }
