@@ -236,6 +236,9 @@ mensaje nota-guardada-en-pdf
 pdf="$runtime/Documents/NOTA DE VENTA $nota.pdf"
 igual "the printed note, in the documents folder" "NOTA DE VENTA N° $nota — ENVIADA A BODEGA" \
   "$(pdftotext -layout -enc UTF-8 "$pdf" - 2>/dev/null | tr -s " " | grep -o "NOTA DE VENTA N° $nota — ENVIADA A BODEGA" || true)"
+# The printed page, as an image beside the screenshots.
+paso=$((paso + 1))
+pdftoppm -png -r 80 -singlefile "$pdf" "$shots/$(printf '%02d' $paso)-nota-impresa"
 igual "the workstation's printer, kept" PDF "$(consulta_local "SELECT par_valor FROM sys_parametros WHERE par_id=400")"
 ventana "Notas de ventas" >/dev/null
 teclas Tab Tab BackSpace 9 F4
