@@ -57,12 +57,17 @@ const SQLWCHAR* ancho(const QString& texto) {
 // connection's utf8mb4, surrogate pairs included.  Its conversion hands iconv an
 // input that reaches past the length it is given, by one unit per surrogate pair and
 // a little more (AddressSanitizer shows it), so it gets a copy with zeros to spare
-// rather than the string's own buffer.
-SQLRETURN ejecutarTexto(SQLHSTMT st, const QString& sentencia) {
-    const auto pares = std::count_if(sentencia.cbegin(), sentencia.cend(),
+// rather than the string's own buffer (a statement prepared, too).
+std::vector<SQLWCHAR> textoConHolgura(const QString& texto) {
+    const auto pares = std::count_if(texto.cbegin(), texto.cend(),
                                      [](QChar c) { return c.isHighSurrogate(); });
-    std::vector<SQLWCHAR> texto(static_cast<size_t>(sentencia.size() + pares) + 8, 0);
-    std::copy_n(sentencia.utf16(), sentencia.size(), texto.begin());
+    std::vector<SQLWCHAR> copia(static_cast<size_t>(texto.size() + pares) + 8, 0);
+    std::copy_n(texto.utf16(), texto.size(), copia.begin());
+    return copia;
+}
+
+SQLRETURN ejecutarTexto(SQLHSTMT st, const QString& sentencia) {
+    std::vector<SQLWCHAR> texto = textoConHolgura(sentencia);
     return SQLExecDirectW(st, texto.data(), static_cast<SQLINTEGER>(sentencia.size()));
 }
 
@@ -142,6 +147,94 @@ TipoCampo tipoDe(SQLSMALLINT tipoSql) {
 }
 
 } // namespace
+
+// A statement prepared on the server once, executed with its parameters bound by type
+// as often as wanted; its handle is released with it.
+class Preparada {
+public:
+    Preparada(SQLHDBC dbc, const QString& texto) : h_(dbc) {
+        std::vector<SQLWCHAR> copia = textoConHolgura(texto);
+        h_.comprobar(SQLPrepareW(h_, copia.data(), static_cast<SQLINTEGER>(texto.size())),
+                     "NO SE PUDO PREPARAR LA SENTENCIA");
+        SQLSMALLINT n = 0;
+        h_.comprobar(SQLNumParams(h_, &n), "NO SE PUDO PREPARAR LA SENTENCIA");
+        parametros_ = static_cast<size_t>(n);
+    }
+    [[nodiscard]] SQLHSTMT handle() const { return h_; }
+
+    // Binds the values (what they point to is kept until the next execution) and
+    // executes the statement.
+    void ejecutar(const Valores& valores) {
+        if (valores.size() != parametros_)
+            throw Fallo(-1, QStringLiteral("LA SENTENCIA ESPERA %1 VALORES Y RECIBIO %2")
+                                .arg(parametros_)
+                                .arg(valores.size()));
+        textos_.assign(parametros_, {});
+        datos_.assign(parametros_, {});
+        indicadores_.assign(parametros_, 0);
+        for (size_t i = 0; i < parametros_; ++i)
+            vincular(i, valores[i]);
+        const SQLRETURN r = SQLExecute(h_);
+        if (!SQL_SUCCEEDED(r) && r != SQL_NO_DATA)
+            throw diagnostico(SQL_HANDLE_STMT, h_, QStringLiteral("NO SE PUDO EJECUTAR LA SENTENCIA"));
+    }
+
+private:
+    void vincular(size_t i, const Valor& valor) {
+        SQLSMALLINT tipoC = SQL_C_CHAR, tipoSql = SQL_VARCHAR;
+        SQLULEN tamano = 1;
+        SQLPOINTER dato = nullptr;
+        SQLLEN capacidad = 0;
+        SQLLEN& indicador = indicadores_[i];
+        Dato& d = datos_[i];
+        if (const auto* t = std::get_if<QString>(&valor)) {
+            textos_[i] = t->toUtf8();
+            tipoC = SQL_C_CHAR;
+            tipoSql = SQL_VARCHAR;
+            tamano = static_cast<SQLULEN>(std::max<qsizetype>(textos_[i].size(), 1));
+            dato = textos_[i].data();
+            capacidad = static_cast<SQLLEN>(textos_[i].size());
+            indicador = static_cast<SQLLEN>(textos_[i].size());
+        } else if (std::holds_alternative<qint64>(valor) || std::holds_alternative<int>(valor)) {
+            d.entero = std::holds_alternative<int>(valor) ? std::get<int>(valor) : std::get<qint64>(valor);
+            tipoC = SQL_C_SBIGINT;
+            tipoSql = SQL_BIGINT;
+            tamano = 20;
+            dato = &d.entero;
+        } else if (const auto* x = std::get_if<double>(&valor)) {
+            d.decimal = *x;
+            tipoC = SQL_C_DOUBLE;
+            tipoSql = SQL_DOUBLE;
+            tamano = 15;
+            dato = &d.decimal;
+        } else if (const auto* f = std::get_if<QDate>(&valor)) {
+            if (f->isValid())
+                d.fecha = {static_cast<SQLSMALLINT>(f->year()), static_cast<SQLUSMALLINT>(f->month()),
+                           static_cast<SQLUSMALLINT>(f->day())};
+            tipoC = SQL_C_TYPE_DATE;
+            tipoSql = SQL_TYPE_DATE;
+            tamano = 10;
+            dato = &d.fecha;
+        } else {
+            indicador = SQL_NULL_DATA;
+        }
+        h_.comprobar(SQLBindParameter(h_, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT, tipoC,
+                                      tipoSql, tamano, 0, dato, capacidad, &indicador),
+                     "NO SE PUDO ASIGNAR UN VALOR A LA SENTENCIA");
+    }
+
+    union Dato {
+        qint64 entero;
+        double decimal;
+        SQL_DATE_STRUCT fecha{};
+    };
+    Sentencia h_;
+    size_t parametros_ = 0;
+    // What the bound parameters point to, until the next execution.
+    std::vector<QByteArray> textos_;
+    std::vector<Dato> datos_;
+    std::vector<SQLLEN> indicadores_;
+};
 
 static Interceptor& interceptor() {
     static Interceptor actual;
@@ -367,6 +460,8 @@ Campo RecordSet::campo(qsizetype fila, int columna) const {
 
 // ---------------------------------------------------------------- Conexion
 
+Conexion::Conexion() = default;
+
 Conexion::~Conexion() {
     cerrar();
 }
@@ -394,6 +489,7 @@ void Conexion::abrir(const QString& cadena) {
 void Conexion::cerrar() {
     if (dbc_ == nullptr)
         return;
+    preparadas_.clear();
     for (void** h : {&sentenciaDirecta_, &sentenciaConsulta_}) {
         if (*h != nullptr) {
             SQLFreeHandle(SQL_HANDLE_STMT, *h);
@@ -591,6 +687,12 @@ public:
         }
     }
 
+    // The result set, read whole, open on its first row.
+    void abrir() {
+        rs_.abierto_ = true;
+        rs_.actual_ = 0;
+    }
+
 private:
     void comprobar(SQLRETURN r) const {
         verificar(r, SQL_HANDLE_STMT, st_, "NO SE PUDO LEER EL RESULTADO DE LA CONSULTA");
@@ -649,16 +751,11 @@ RecordSet Conexion::consultar(const QString& sentencia) {
     }
 }
 
-RecordSet Conexion::consultarSinAnotar(const QString& sentencia) {
-    exigirAbierta();
-    if (interceptor())
-        interceptor()(*this, sentencia);
-    // One statement handle serves every query on this connection, put back to its
-    // defaults after each one.
-    if (sentenciaConsulta_ == nullptr)
-        verificar(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &sentenciaConsulta_), SQL_HANDLE_DBC, dbc_,
-                  "NO SE PUDO PREPARAR LA CONSULTA");
-    const SQLHSTMT st = sentenciaConsulta_;
+namespace {
+
+// Executes a query on the statement handle and fetches every row, leaving the handle
+// as it was.
+RecordSet leerResultado(SQLHSTMT st, const std::function<void()>& ejecutarConsulta) {
     const auto reponer = [st] {
         SQLFreeStmt(st, SQL_CLOSE);
         SQLFreeStmt(st, SQL_UNBIND);
@@ -669,8 +766,7 @@ RecordSet Conexion::consultarSinAnotar(const QString& sentencia) {
     // time; a result that one way cannot hold is read again the next way.
     for (LectorResultado::Modo modo = LectorResultado::Modo::Partes;;) {
         try {
-            verificar(ejecutarTexto(st, sentencia), SQL_HANDLE_STMT, st,
-                      "NO SE PUDO EJECUTAR LA CONSULTA");
+            ejecutarConsulta();
             RecordSet rs;
             LectorResultado lector(st, rs);
             if (!lector.describirColumnas())
@@ -683,13 +779,85 @@ RecordSet Conexion::consultarSinAnotar(const QString& sentencia) {
                 continue;
             }
             reponer();
-            rs.abierto_ = true;
-            rs.actual_ = 0;
+            lector.abrir();
             return rs;
         } catch (...) {
             reponer();
             throw;
         }
+    }
+}
+
+} // namespace
+
+RecordSet Conexion::consultarSinAnotar(const QString& sentencia) {
+    exigirAbierta();
+    if (interceptor())
+        interceptor()(*this, sentencia);
+    // One statement handle serves every query on this connection, put back to its
+    // defaults after each one.
+    if (sentenciaConsulta_ == nullptr)
+        verificar(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &sentenciaConsulta_), SQL_HANDLE_DBC, dbc_,
+                  "NO SE PUDO PREPARAR LA CONSULTA");
+    const SQLHSTMT st = sentenciaConsulta_;
+    return leerResultado(st, [&] {
+        verificar(ejecutarTexto(st, sentencia), SQL_HANDLE_STMT, st,
+                  "NO SE PUDO EJECUTAR LA CONSULTA");
+    });
+}
+
+Preparada& Conexion::ejecutarPreparada(const QString& sentencia, const Valores& valores) {
+    exigirAbierta();
+    if (interceptor())
+        interceptor()(*this, sentencia);
+    // Texts that are not the program's own fixed statements do not come here; the
+    // limit only keeps a mistake from holding server statements without end.
+    constexpr size_t maximoPreparadas = 256;
+    if (preparadas_.size() >= maximoPreparadas && !preparadas_.contains(sentencia))
+        preparadas_.clear();
+    std::unique_ptr<Preparada>& preparada = preparadas_[sentencia];
+    try {
+        if (!preparada)
+            preparada = std::make_unique<Preparada>(dbc_, sentencia);
+        preparada->ejecutar(valores);
+        return *preparada;
+    } catch (...) {
+        preparadas_.erase(sentencia);
+        throw;
+    }
+}
+
+qint64 Conexion::ejecutar(const QString& sentencia, const Valores& valores) {
+    try {
+        Preparada& preparada = ejecutarPreparada(sentencia, valores);
+        SQLLEN filas = 0;
+        SQLRowCount(preparada.handle(), &filas);
+        SQLFreeStmt(preparada.handle(), SQL_CLOSE);
+        return filas;
+    } catch (Fallo& fallo) {
+        fallo.anotarSentencia(sentencia);
+        throw;
+    }
+}
+
+RecordSet Conexion::consultar(const QString& sentencia, const Valores& valores) {
+    try {
+        // Executed once here, and again only when the result is read a second way.
+        Preparada* preparada = &ejecutarPreparada(sentencia, valores);
+        bool ejecutada = true;
+        try {
+            return leerResultado(preparada->handle(), [&] {
+                if (!ejecutada)
+                    preparada->ejecutar(valores);
+                ejecutada = false;
+            });
+        } catch (...) {
+            preparadas_.erase(sentencia);
+            throw;
+        }
+    } catch (Fallo& fallo) {
+        fallo.anotarSentencia(sentencia);
+        throw;
     }
 }
 

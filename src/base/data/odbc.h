@@ -8,6 +8,9 @@
 #include <QString>
 #include <exception>
 #include <functional>
+#include <memory>
+#include <unordered_map>
+#include <variant>
 #include <vector>
 
 // A failure of the database or of the data access itself, with the number and the
@@ -114,10 +117,21 @@ private:
     bool abierto_ = false;
 };
 
+// The value of a statement's parameter ("?"), bound by its type: a text travels as
+// the UTF-8 of the connection's character set, so every character arrives exactly as
+// it is (the driver's own conversion of a wide-text parameter adds a zero byte to a
+// text with characters beyond the Basic Multilingual Plane); numbers and dates as
+// themselves; Nulo as null.  An invalid QDate is the zero date ("0000-00-00").
+struct Nulo {};
+using Valor = std::variant<Nulo, QString, qint64, int, double, QDate>;
+using Valores = std::vector<Valor>;
+
+class Preparada;
+
 // A connection to a database through an ODBC data source.
 class Conexion {
 public:
-    Conexion() = default;
+    Conexion();
     ~Conexion();
     Conexion(const Conexion&) = delete;
     Conexion& operator=(const Conexion&) = delete;
@@ -133,6 +147,16 @@ public:
     // Runs a query and fetches every row.  A failure names the statement.
     [[nodiscard]] RecordSet consultar(const QString& sentencia);
 
+    // The same for a statement of fixed text whose values are its parameters ("?"),
+    // given in order.  The statement is prepared on the server the first time this
+    // connection runs it and then only executed: one round trip each time, and no
+    // value ever enters the statement's text.  A failed execution forgets the
+    // prepared statement (the next one prepares it again, on this connection or on
+    // the one a reopening gives it).  For statements whose text varies, the forms
+    // above.
+    qint64 ejecutar(const QString& sentencia, const Valores& valores);
+    [[nodiscard]] RecordSet consultar(const QString& sentencia, const Valores& valores);
+
     void comenzarTransaccion();
     void confirmar();
     void deshacer();
@@ -141,11 +165,15 @@ public:
 private:
     qint64 ejecutarSinAnotar(const QString& sentencia);
     RecordSet consultarSinAnotar(const QString& sentencia);
+    // The statement prepared on this connection, bound to the values, executed.
+    Preparada& ejecutarPreparada(const QString& sentencia, const Valores& valores);
     void exigirAbierta() const;
     void volverAAutocommit();
     void* dbc_ = nullptr;
     void* sentenciaDirecta_ = nullptr;  // reused by ejecutar()
     void* sentenciaConsulta_ = nullptr; // reused by consultar()
+    // The statements prepared on this connection, by their text; released with it.
+    std::unordered_map<QString, std::unique_ptr<Preparada>> preparadas_;
     bool enTransaccion_ = false;
 };
 
