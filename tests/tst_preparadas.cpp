@@ -8,6 +8,7 @@
 
 #include <QTest>
 #include <limits>
+#include <map>
 
 namespace {
 // A table of the test's own on the local connection: one column of each kind the
@@ -18,14 +19,16 @@ const QString tabla = QStringLiteral(
 const QString insertar = QStringLiteral(
     "INSERT INTO valores (id,texto,entero,decimal_,doble,fecha) VALUES (?,?,?,?,?,?)");
 
-// The statements this session has prepared and executed so far; reading them is one
-// statement more, prepared and executed.
-std::pair<qint64, qint64> preparadasYEjecutadas() {
+// What this session's statements have asked of the server so far, by command
+// (prepare, execute, reset, close); reading it is one statement more, run directly.
+std::map<QString, qint64> ordenes() {
     const RecordSet rs = ConexionLocal.consultar(QStringLiteral(
-        "SELECT SUM(IF(VARIABLE_NAME='COM_STMT_PREPARE',VARIABLE_VALUE,0)),"
-        "SUM(IF(VARIABLE_NAME='COM_STMT_EXECUTE',VARIABLE_VALUE,0)) "
-        "FROM information_schema.SESSION_STATUS"));
-    return {rs[0].entero(), rs[1].entero()};
+        "SELECT VARIABLE_NAME,VARIABLE_VALUE FROM information_schema.SESSION_STATUS "
+        "WHERE VARIABLE_NAME LIKE 'COM_STMT_%'"));
+    std::map<QString, qint64> n;
+    for (qsizetype f = 0; f < rs.cantidad(); ++f)
+        n[rs.campo(f, 0).texto().mid(9).toLower()] = rs.campo(f, 1).entero();
+    return n;
 }
 } // namespace
 
@@ -130,19 +133,24 @@ private Q_SLOTS:
         QCOMPARE(ConexionLocal.ejecutar(insertar, {1, QStringLiteral("A"), 0, 0.0, 0.0, Nulo{}}), 1);
     }
 
-    // Executed many times, prepared once: each execution is one statement for the
-    // server, without a prepare of its own.
+    // Executed many times, prepared once: each execution is one command to the
+    // server (one round trip), with no prepare, reset or close of its own.
     void sePreparaUnaVez() {
         const QString sentencia = QStringLiteral("SELECT texto FROM valores WHERE id=?");
         for (int i = 1; i <= 20; ++i)
             ConexionLocal.ejecutar(insertar, {i, QStringLiteral("FILA %1").arg(i), i, 0.0, 0.0, Nulo{}});
         (void)ConexionLocal.consultar(sentencia, {1});
-        const auto [preparadas, ejecutadas] = preparadasYEjecutadas();
+        const std::map<QString, qint64> antes = ordenes();
         for (int i = 1; i <= 20; ++i)
             QCOMPARE(ConexionLocal.consultar(sentencia, {i})[0].texto(), QStringLiteral("FILA %1").arg(i));
-        const auto [preparadasDespues, ejecutadasDespues] = preparadasYEjecutadas();
-        QCOMPARE(preparadasDespues - preparadas, 1);  // the second reading's own
-        QCOMPARE(ejecutadasDespues - ejecutadas, 20 + 1);
+        std::map<QString, qint64> despues = ordenes();
+        // The second reading counts itself (a statement run directly is prepared and
+        // executed, and closes the one before it).
+        QCOMPARE(despues[QStringLiteral("prepare")] - antes.at(QStringLiteral("prepare")), 1);
+        QCOMPARE(despues[QStringLiteral("execute")] - antes.at(QStringLiteral("execute")), 20 + 1);
+        QCOMPARE(despues[QStringLiteral("close")] - antes.at(QStringLiteral("close")), 1);
+        QCOMPARE(despues[QStringLiteral("reset")] - antes.at(QStringLiteral("reset")), 0);
+        QCOMPARE(despues[QStringLiteral("fetch")] - antes.at(QStringLiteral("fetch")), 0);
     }
 
     // A connection lost under a prepared statement: the execution fails as a lost
