@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <odbcinst.h>
+#include <optional>
 
 Conexion ConexionLocal;
 Conexion ConexionServidor;
@@ -14,10 +15,11 @@ RecordSet RecordsetGeneral;
 
 namespace {
 
-void abrirEn(Conexion& conexion, RecordSet& rs, const QString& texto) {
+void abrirEn(Conexion& conexion, RecordSet& rs, const QString& texto,
+             const std::optional<Valores>& valores = std::nullopt) {
     rs.cerrar();
     try {
-        rs = conexion.consultar(texto);
+        rs = valores ? conexion.consultar(texto, *valores) : conexion.consultar(texto);
     } catch (const Fallo& fallo) {
         qWarning().noquote() << "Consulta rechazada:" << fallo.numero() << fallo.descripcion()
                              << "|" << texto;
@@ -43,6 +45,10 @@ void AbrirConsulta(RecordSet& rs, const QString& texto) {
 
 void AbrirConsultaServidor(RecordSet& rs, const QString& texto) {
     abrirEn(ConexionServidor, rs, texto);
+}
+
+void AbrirConsulta(RecordSet& rs, const QString& texto, const Valores& valores) {
+    abrirEn(ConexionLocal, rs, texto, valores);
 }
 
 qint64 SiguienteId(const QString& campo, const QString& tabla) {

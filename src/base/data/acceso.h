@@ -21,6 +21,9 @@ extern RecordSet RecordsetGeneral;
 // the user acted says it, once.
 void AbrirConsulta(RecordSet& rs, const QString& texto);
 void AbrirConsultaServidor(RecordSet& rs, const QString& texto);
+// The same for a query of fixed text with its values as parameters ("?"), prepared
+// once (Conexion::consultar with values).
+void AbrirConsulta(RecordSet& rs, const QString& texto, const Valores& valores);
 
 // max(campo) + 1 of the table, 1 when it is empty (local database, through the
 // shared statement and result set).  A failed query passes a Fallo to the caller.

@@ -25,13 +25,13 @@ double SumarRedondeado(double total, double valor) {
 
 double SaldoProducto(qint32 plu) {
     RecordSet rs;
-    AbrirConsulta(
-        rs, QStringLiteral("SELECT pro_entradas_bodega,pro_salidas_bodega,pro_mermas_bodega,"
-                           "pro_ajustes_bodega,pro_consumo_bodega,") +
-                QStringLiteral(
-                    "pro_entradas_sv,pro_salidas_sv,pro_mermas_sv,pro_ajustes_sv,pro_consumo_sv,"
-                    "pro_reservado_sv FROM mae_productos ") +
-                QStringLiteral("WHERE pro_codigo_plu='") + QString::number(plu) + u'\'');
+    AbrirConsulta(rs,
+                  QStringLiteral(
+                      "SELECT pro_entradas_bodega,pro_salidas_bodega,pro_mermas_bodega,"
+                      "pro_ajustes_bodega,pro_consumo_bodega,"
+                      "pro_entradas_sv,pro_salidas_sv,pro_mermas_sv,pro_ajustes_sv,pro_consumo_sv,"
+                      "pro_reservado_sv FROM mae_productos WHERE pro_codigo_plu=?"),
+                  {plu});
     if (rs.cantidad() == 0)
         return 0;
     rs.primero();
@@ -74,16 +74,17 @@ namespace {
 
 // The state of a note, its row locked until the transaction ends; "" for none.
 QString estadoBloqueado(qint32 numero) {
-    SentenciaSQL = QStringLiteral("SELECT nve_estado FROM nve_nota_venta WHERE nve_id=") +
-                   QString::number(numero) + QStringLiteral(" FOR UPDATE");
-    const RecordSet rs = ConexionLocal.consultar(SentenciaSQL);
+    SentenciaSQL = QStringLiteral("SELECT nve_estado FROM nve_nota_venta WHERE nve_id=? FOR UPDATE");
+    const RecordSet rs = ConexionLocal.consultar(SentenciaSQL, {numero});
     return rs.cantidad() > 0 ? rs.campo(0, 0).texto() : QString();
 }
 
-// A whole number from a display text, for SQL.
-QString entero(const QString& texto) {
-    return TextoDecimal(std::trunc(NumeroOCero(texto)));
+// A whole number from a display text.
+qint64 entero(const QString& texto) {
+    return static_cast<qint64>(std::trunc(NumeroOCero(texto)));
 }
+// A decimal from a display text, as the decimal text the server reads into its
+// DECIMAL column exactly (a binary double could round to the other side).
 QString decimal(const QString& texto) {
     return PuntoDecimal(NumeroOCero(texto));
 }
@@ -92,49 +93,44 @@ QString decimal(const QString& texto) {
 qint32 GrabarNotaVenta(const NotaVenta& nota) {
     Transaccion transaccion(ConexionLocal);
     qint32 numero = nota.numero;
-    const QString total = entero(nota.total);
+    const qint64 total = entero(nota.total);
     if (nota.nueva) {
         numero = static_cast<qint32>(
             SiguienteId(QStringLiteral("nve_id"), QStringLiteral("nve_nota_venta")));
         const QDateTime ahora = entorno().ahora();
-        SentenciaSQL = QStringLiteral("INSERT INTO nve_nota_venta "
-                                      "(nve_id,wst_id,nve_fecha,nve_hora,ven_id,cli_id,nve_estado,"
-                                      "nve_total,nve_enviado,nve_observacion,nve_dia) ") +
-                       QStringLiteral("VALUES (") + QString::number(numero) + u',' +
-                       QString::number(NumeroWorkstation) + QStringLiteral(",'") +
-                       Formato(ahora.date(), u"YYYY-MM-DD") + QStringLiteral("','") +
-                       ahora.time().toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("',") +
-                       QString::number(IdVendedor) + u',' + entero(nota.cliente) +
-                       QStringLiteral(",'ED',") + total + QStringLiteral(",'NO','") +
-                       TextoSql(nota.observacion) + QStringLiteral("','") + TextoSql(nota.dia) +
-                       QStringLiteral("')");
-        ConexionLocal.ejecutar(SentenciaSQL);
+        SentenciaSQL = QStringLiteral(
+            "INSERT INTO nve_nota_venta (nve_id,wst_id,nve_fecha,nve_hora,ven_id,cli_id,nve_estado,"
+            "nve_total,nve_enviado,nve_observacion,nve_dia) VALUES (?,?,?,?,?,?,'ED',?,'NO',?,?)");
+        ConexionLocal.ejecutar(SentenciaSQL, {numero, NumeroWorkstation, ahora.date(),
+                                              ahora.time().toString(QStringLiteral("HH:mm:ss")),
+                                              IdVendedor, entero(nota.cliente), total,
+                                              nota.observacion, nota.dia});
     } else {
         // Sent or annulled since the editor read it: the warehouse's copy is the
         // note now, and it is not changed here alone.
         if (const QString estado = estadoBloqueado(numero); !NotaModificable(estado))
             throw Fallo(FalloNotaCerrada, MotivoNotaCerrada(estado));
-        SentenciaSQL = QStringLiteral("DELETE ") + QStringLiteral("FROM nve_nota_venta_mov ") +
-                       QStringLiteral("WHERE nve_id=") + QString::number(numero);
-        ConexionLocal.ejecutar(SentenciaSQL);
-        SentenciaSQL = QStringLiteral("UPDATE nve_nota_venta ") +
-                       QStringLiteral("SET nve_observacion='") + TextoSql(nota.observacion) +
-                       QStringLiteral("',nve_total=") + total + QStringLiteral(",nve_dia='") +
-                       TextoSql(nota.dia) + QStringLiteral("' ") + QStringLiteral("WHERE nve_id=") +
-                       QString::number(numero);
-        ConexionLocal.ejecutar(SentenciaSQL);
+        SentenciaSQL = QStringLiteral("DELETE FROM nve_nota_venta_mov WHERE nve_id=?");
+        ConexionLocal.ejecutar(SentenciaSQL, {numero});
+        SentenciaSQL = QStringLiteral(
+            "UPDATE nve_nota_venta SET nve_observacion=?,nve_total=?,nve_dia=? WHERE nve_id=?");
+        ConexionLocal.ejecutar(SentenciaSQL, {nota.observacion, total, nota.dia, numero});
     }
+    // Every line in one statement; a note of as many lines as one saved before reuses
+    // its prepared statement.
     SentenciaSQL = QStringLiteral(
         "INSERT INTO nve_nota_venta_mov (nve_id,pro_codigo_plu,pro_descripcion,pro_stock,"
         "nvm_plista,nvm_cantidad,nvm_descuento,nvm_total,wst_id) VALUES ");
-    for (const LineaNota& l : nota.lineas)
-        SentenciaSQL += u'(' + QString::number(numero) + u',' + entero(l.codigo) +
-                        QStringLiteral(",'") + TextoSql(l.descripcion) + QStringLiteral("',") +
-                        decimal(l.stock) + u',' + decimal(l.precio) + u',' + decimal(l.cantidad) +
-                        u',' + decimal(l.descuento) + u',' + entero(l.total) + u',' +
-                        QString::number(NumeroWorkstation) + QStringLiteral("),");
+    Valores valores;
+    valores.reserve(nota.lineas.size() * 9);
+    for (const LineaNota& l : nota.lineas) {
+        SentenciaSQL += QStringLiteral("(?,?,?,?,?,?,?,?,?),");
+        valores.insert(valores.end(),
+                       {numero, entero(l.codigo), l.descripcion, decimal(l.stock), decimal(l.precio),
+                        decimal(l.cantidad), decimal(l.descuento), entero(l.total), NumeroWorkstation});
+    }
     SentenciaSQL.chop(1);
-    ConexionLocal.ejecutar(SentenciaSQL);
+    ConexionLocal.ejecutar(SentenciaSQL, valores);
     transaccion.confirmar();
     return numero;
 }
@@ -158,9 +154,8 @@ Anulacion AnularNotaVenta(const QString& numero) {
     } else {
         return hecho;
     }
-    SentenciaSQL = QStringLiteral("UPDATE nve_nota_venta SET nve_estado='") + nuevo +
-                   QStringLiteral("' WHERE nve_id=") + TextoDecimal(*nota);
-    ConexionLocal.ejecutar(SentenciaSQL);
+    SentenciaSQL = QStringLiteral("UPDATE nve_nota_venta SET nve_estado=? WHERE nve_id=?");
+    ConexionLocal.ejecutar(SentenciaSQL, {nuevo, static_cast<qint64>(*nota)});
     transaccion.confirmar();
     return hecho;
 }

@@ -355,10 +355,10 @@ void NVENotaVenta::soloLectura() {
 void NVENotaVenta::leerNota(const QString& numero) {
     SentenciaSQL =
         QStringLiteral("SELECT a.cli_id,cli_rut,cli_nombre,cli_direccion,cli_ciudad,nve_total,"
-                       "nve_observacion,nve_dia,nve_estado ") +
-        QStringLiteral("FROM nve_nota_venta a INNER JOIN mae_clientes b ON a.cli_id=b.cli_id ") +
-        QStringLiteral("WHERE nve_id=") + numero;
-    AbrirConsulta(RecordsetGeneral, SentenciaSQL);
+                       "nve_observacion,nve_dia,nve_estado "
+                       "FROM nve_nota_venta a INNER JOIN mae_clientes b ON a.cli_id=b.cli_id "
+                       "WHERE nve_id=?");
+    AbrirConsulta(RecordsetGeneral, SentenciaSQL, {numero});
     if (RecordsetGeneral.cantidad() > 0) {
         RecordsetGeneral.primero();
         const RecordSet& rs = RecordsetGeneral;
@@ -379,21 +379,20 @@ void NVENotaVenta::leerNota(const QString& numero) {
     }
     SentenciaSQL =
         QStringLiteral("SELECT a.pro_codigo_plu,pro_descripcion,pro_stock,nvm_plista,nvm_cantidad,"
-                       "nvm_descuento,nvm_total,pro_unidades_embalaje,pro_codigo_barra ") +
-        QStringLiteral("FROM nve_nota_venta_mov a INNER JOIN mae_productos b ON "
-                       "a.pro_codigo_plu=b.pro_codigo_plu ") +
-        QStringLiteral("WHERE nve_id=") + numero;
-    AbrirConsulta(RecordsetGeneral, SentenciaSQL);
+                       "nvm_descuento,nvm_total,pro_unidades_embalaje,pro_codigo_barra "
+                       "FROM nve_nota_venta_mov a INNER JOIN mae_productos b ON "
+                       "a.pro_codigo_plu=b.pro_codigo_plu WHERE nve_id=?");
+    AbrirConsulta(RecordsetGeneral, SentenciaSQL, {numero});
     LlenarLista(RecordsetGeneral, this, LvDetalle, false, true, true, true, true);
 }
 
 NVENotaVenta::Cliente NVENotaVenta::tomarCliente(double id) {
     SentenciaSQL =
         QStringLiteral("SELECT cli_rut,cli_nombre,cli_direccion,cli_ciudad,cli_rapel,cli_activo,"
-                       "cli_motivo_bloqueo,lpr_id ") +
-        QStringLiteral("FROM mae_clientes ") + QStringLiteral("WHERE cli_id=") +
-        TextoDecimal(std::trunc(id));
-    if (!Atender([] { AbrirConsulta(RecordsetGeneral, SentenciaSQL); }))
+                       "cli_motivo_bloqueo,lpr_id FROM mae_clientes WHERE cli_id=?");
+    if (!Atender([id] {
+            AbrirConsulta(RecordsetGeneral, SentenciaSQL, {TextoDecimal(std::trunc(id))});
+        }))
         return Cliente::Fallo;
     if (RecordsetGeneral.cantidad() == 0)
         return Cliente::NoExiste;
@@ -469,13 +468,10 @@ bool NVENotaVenta::comprobarProducto() {
         return false;
     limiteGeneral_ = limiteRapel_ = 0;
     const QString plu = TextoDecimal(std::trunc(codigo));
-    SentenciaSQL =
-        QStringLiteral(
-            "SELECT pro_nombre_producto,pro_precio_fiscal,pro_descto_general,pro_descto_rapel,"
-            "pro_unidades_embalaje ") +
-        QStringLiteral("FROM mae_productos ") + QStringLiteral("WHERE pro_codigo_plu=") + plu +
-        QStringLiteral(" AND pro_activo = 1 ");
-    AbrirConsulta(RecordsetGeneral, SentenciaSQL);
+    SentenciaSQL = QStringLiteral(
+        "SELECT pro_nombre_producto,pro_precio_fiscal,pro_descto_general,pro_descto_rapel,"
+        "pro_unidades_embalaje FROM mae_productos WHERE pro_codigo_plu=? AND pro_activo = 1");
+    AbrirConsulta(RecordsetGeneral, SentenciaSQL, {plu});
     if (RecordsetGeneral.cantidad() == 0) {
         txtDescripcion->clear();
         for (QLineEdit* c :
@@ -496,10 +492,9 @@ bool NVENotaVenta::comprobarProducto() {
         txtCantEmb->setText(Formato(embalaje, u"#,##0"));
     }
     txtStock->setText(Formato(SaldoProducto(static_cast<qint32>(codigo)), u"#0.#0"));
-    SentenciaSQL = QStringLiteral("SELECT lpm_precio ") +
-                   QStringLiteral("FROM mae_lista_precios_mov ") + QStringLiteral("WHERE lpr_id=") +
-                   QString::number(listaPrecios_) + QStringLiteral(" AND pro_codigo_plu=") + plu;
-    AbrirConsulta(RecordsetGeneral, SentenciaSQL);
+    SentenciaSQL = QStringLiteral(
+        "SELECT lpm_precio FROM mae_lista_precios_mov WHERE lpr_id=? AND pro_codigo_plu=?");
+    AbrirConsulta(RecordsetGeneral, SentenciaSQL, {listaPrecios_, plu});
     if (RecordsetGeneral.cantidad() > 0) {
         RecordsetGeneral.primero();
         txtPLista->setText(
