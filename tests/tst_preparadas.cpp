@@ -121,7 +121,11 @@ private Q_SLOTS:
             QFAIL("a text longer than its column was taken");
         } catch (const Fallo& fallo) {
             QCOMPARE(fallo.numero(), 1406); // data too long
-            QCOMPARE(fallo.sentencia(), insertar);
+            // Named with its values written in, for the messages and the error log.
+            QCOMPARE(fallo.sentencia(),
+                     QStringLiteral("INSERT INTO valores (id,texto,entero,decimal_,doble,fecha) "
+                                    "VALUES (1,'%1',0,0,0,NULL)")
+                         .arg(QString(101, QChar(u'A'))));
         }
         try {
             ConexionLocal.ejecutar(insertar, {1, QStringLiteral("A")});
@@ -170,7 +174,7 @@ private Q_SLOTS:
         } catch (const Fallo& fallo) {
             QVERIFY2(ClasificarFallo(fallo) == ClaseFallo::ConexionPerdida,
                      qPrintable(QStringLiteral("%1 %2").arg(fallo.numero()).arg(fallo.descripcion())));
-            QCOMPARE(fallo.sentencia(), sentencia);
+            QCOMPARE(fallo.sentencia(), QStringLiteral("SELECT 2 + 1"));
         }
         // Opened again, as the send's retries do.
         ConexionLocal.abrir(CadenaConexion(OrigenLocal));

@@ -1,5 +1,6 @@
 #include "data/odbc.h"
 
+#include "data/sql.h"
 #include "formatos/formatos.h"
 
 #include <algorithm>
@@ -148,6 +149,48 @@ TipoCampo tipoDe(SQLSMALLINT tipoSql) {
 
 } // namespace
 
+// The statement with its values written in for its parameters, as the server would
+// read it typed out: texts quoted, numbers and decimals plain, dates quoted, NULL.
+QString conValores(const QString& sentencia, const Valores& valores) {
+    QString texto;
+    size_t siguiente = 0;
+    QChar comilla; // inside a quoted literal of the statement's own
+    for (qsizetype i = 0; i < sentencia.size(); ++i) {
+        const QChar c = sentencia[i];
+        if (!comilla.isNull()) {
+            texto += c;
+            if (c == u'\\' && i + 1 < sentencia.size())
+                texto += sentencia[++i];
+            else if (c == comilla)
+                comilla = QChar();
+            continue;
+        }
+        if (c == u'\'' || c == u'"' || c == u'`') {
+            comilla = c;
+            texto += c;
+        } else if (c == u'?' && siguiente < valores.size()) {
+            const Valor& v = valores[siguiente++];
+            if (const auto* t = std::get_if<QString>(&v))
+                texto += u'\'' + TextoSql(*t) + u'\'';
+            else if (const auto* n = std::get_if<qint64>(&v))
+                texto += QString::number(*n);
+            else if (const auto* e = std::get_if<int>(&v))
+                texto += QString::number(*e);
+            else if (const auto* x = std::get_if<double>(&v))
+                texto += QString::number(*x, 'g', 17);
+            else if (const auto* d = std::get_if<Decimal>(&v))
+                texto += d->texto;
+            else if (const auto* f = std::get_if<QDate>(&v))
+                texto += f->isValid() ? f->toString(u"''yyyy-MM-dd''") : QStringLiteral("'0000-00-00'");
+            else
+                texto += QStringLiteral("NULL");
+        } else {
+            texto += c;
+        }
+    }
+    return texto;
+}
+
 // A statement prepared on the server once, executed with its parameters bound by type
 // as often as wanted; its handle is released with it.
 class Preparada {
@@ -207,6 +250,14 @@ private:
             tipoSql = SQL_DOUBLE;
             tamano = 15;
             dato = &d.decimal;
+        } else if (const auto* n = std::get_if<Decimal>(&valor)) {
+            textos_[i] = n->texto.toLatin1();
+            tipoC = SQL_C_CHAR;
+            tipoSql = SQL_DECIMAL;
+            tamano = static_cast<SQLULEN>(std::max<qsizetype>(textos_[i].size(), 1));
+            dato = textos_[i].data();
+            capacidad = static_cast<SQLLEN>(textos_[i].size());
+            indicador = static_cast<SQLLEN>(textos_[i].size());
         } else if (const auto* f = std::get_if<QDate>(&valor)) {
             if (f->isValid())
                 d.fecha = {static_cast<SQLSMALLINT>(f->year()), static_cast<SQLUSMALLINT>(f->month()),
@@ -835,7 +886,7 @@ qint64 Conexion::ejecutar(const QString& sentencia, const Valores& valores) {
         SQLFreeStmt(preparada.handle(), SQL_CLOSE);
         return filas;
     } catch (Fallo& fallo) {
-        fallo.anotarSentencia(sentencia);
+        fallo.anotarSentencia(conValores(sentencia, valores));
         throw;
     }
 }
@@ -856,7 +907,7 @@ RecordSet Conexion::consultar(const QString& sentencia, const Valores& valores) 
             throw;
         }
     } catch (Fallo& fallo) {
-        fallo.anotarSentencia(sentencia);
+        fallo.anotarSentencia(conValores(sentencia, valores));
         throw;
     }
 }

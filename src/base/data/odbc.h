@@ -121,9 +121,14 @@ private:
 // the UTF-8 of the connection's character set, so every character arrives exactly as
 // it is (the driver's own conversion of a wide-text parameter adds a zero byte to a
 // text with characters beyond the Basic Multilingual Plane); numbers and dates as
-// themselves; Nulo as null.  An invalid QDate is the zero date ("0000-00-00").
+// themselves; Nulo as null.  An invalid QDate is the zero date ("0000-00-00").  A
+// Decimal is a number given as its decimal text ("1390.50"), which a DECIMAL column
+// takes exactly (a binary double could round to the other side).
 struct Nulo {};
-using Valor = std::variant<Nulo, QString, qint64, int, double, QDate>;
+struct Decimal {
+    QString texto;
+};
+using Valor = std::variant<Nulo, QString, qint64, int, double, QDate, Decimal>;
 using Valores = std::vector<Valor>;
 
 class Preparada;
@@ -150,7 +155,9 @@ public:
     // The same for a statement of fixed text whose values are its parameters ("?"),
     // given in order.  The statement is prepared on the server the first time this
     // connection runs it and then only executed: one round trip each time, and no
-    // value ever enters the statement's text.  A failed execution forgets the
+    // value ever enters the statement's text.  A failure names the statement with
+    // its values written in, as the server would read it typed out (for the messages
+    // and the error log).  A failed execution forgets the
     // prepared statement (the next one prepares it again, on this connection or on
     // the one a reopening gives it).  For statements whose text varies, the forms
     // above.

@@ -163,13 +163,19 @@ void comprobarClientes(const std::map<qint64, qint64>& ids) {
 }
 
 // The values of a note's header and lines, read from the local database, as the
-// central statements write them.
+// central statements write them: keys as numbers, amounts and quantities as decimals,
+// texts as stored.
 struct NotaLocal {
-    QString id, estacion;
-    QString cabecera;                         // "(nve_id,...,nve_dia)"
-    QStringList lineas;                       // "(nve_id,...,wst_id)" each
-    std::map<qint64, QStringList> cantidades; // product -> the quantity of each of its lines
+    qint64 id = 0, estacion = 0;
+    Valores cabecera;            // nve_id, ..., nve_dia
+    std::vector<Valores> lineas; // nve_id, ..., wst_id each
 };
+
+// The local value of a field for a central statement: its text as the database gave
+// it ("" for null, as the statements always wrote it).
+QString bruto(const Campo& campo) {
+    return campo.bruto();
+}
 
 // The notes of `ids` still being edited, with their lines, by number.
 std::map<qint64, NotaLocal> leerNotas(const std::vector<qint64>& ids) {
@@ -186,16 +192,18 @@ std::map<qint64, NotaLocal> leerNotas(const std::vector<qint64>& ids) {
     for (qsizetype f = 0; f < cabeceras.cantidad(); ++f) {
         const auto c = [&](int i) { return cabeceras.campo(f, i); };
         NotaLocal& nota = notas[c(0).entero()];
-        nota.id = TextoDecimal(c(0).numero());
-        nota.estacion = TextoDecimal(c(1).numero());
+        nota.id = c(0).entero();
+        nota.estacion = c(1).entero();
         const QDate fecha = c(2).fecha();
-        nota.cabecera = u'(' + nota.id + u',' + nota.estacion + QStringLiteral(",'") +
-                        (fecha.isValid() ? Formato(fecha, u"YYYY-MM-DD") : texto(c(2))) +
-                        QStringLiteral("','") + texto(c(3)) + QStringLiteral("',") +
-                        TextoDecimal(c(4).numero()) + u',' + TextoDecimal(c(5).numero()) +
-                        QStringLiteral(",'PF',") + TextoDecimal(c(6).numero()) +
-                        QStringLiteral(",'SI','") + texto(c(7)) + QStringLiteral("','") +
-                        texto(c(8)) + QStringLiteral("')");
+        nota.cabecera = {nota.id,
+                         nota.estacion,
+                         fecha.isValid() ? Valor(fecha) : Valor(bruto(c(2))),
+                         bruto(c(3)),
+                         c(4).entero(),
+                         c(5).entero(),
+                         Decimal{TextoDecimal(c(6).numero())},
+                         bruto(c(7)),
+                         bruto(c(8))};
     }
     SentenciaSQL =
         QStringLiteral(
@@ -209,44 +217,39 @@ std::map<qint64, NotaLocal> leerNotas(const std::vector<qint64>& ids) {
         const auto nota = notas.find(c(0).entero());
         if (nota == notas.end())
             continue;
-        const QString cantidad = PuntoDecimal(c(5).numero());
-        nota->second.lineas << u'(' + TextoDecimal(c(0).numero()) + u',' +
-                                   TextoDecimal(c(1).numero()) + QStringLiteral(",'") +
-                                   texto(c(2)) + QStringLiteral("',") +
-                                   PuntoDecimal(c(3).numero()) + u',' +
-                                   PuntoDecimal(c(4).numero()) + u',' + cantidad + u',' +
-                                   PuntoDecimal(c(6).numero()) + u',' +
-                                   TextoDecimal(c(7).numero()) + u',' +
-                                   TextoDecimal(c(8).numero()) + u')';
-        nota->second.cantidades[c(1).entero()] << cantidad;
+        const auto decimal = [&](int i) { return Decimal{PuntoDecimal(c(i).numero())}; };
+        nota->second.lineas.push_back({c(0).entero(), c(1).entero(), bruto(c(2)), decimal(3),
+                                       decimal(4), decimal(5), decimal(6),
+                                       Decimal{TextoDecimal(c(7).numero())}, c(8).entero()});
     }
     return notas;
 }
 
-// The reservations of a note in one statement: taken (`signo` '+') or given back
-// ('-').  It takes the product rows in ascending order of code, as every send does,
-// so that two sends that reserve the same products wait for each other instead of
-// deadlocking.  A product on several lines gets the sum of their quantities, added
-// up by the server.  It changes nothing unless `nota` (the note's key, "nve_id=..
-// AND wst_id=..", and whatever else must hold) is true of a row of nve_nota_venta
-// that this transaction can see: written after the note's own row, it is part of the
-// same transaction or of none, even when that transaction was rolled back under it.
-QString sentenciaReservas(const std::map<qint64, QStringList>& cantidades, const QString& nota,
-                          QChar signo = u'+') {
-    QString casos;
-    QStringList codigos;
-    for (const auto& [producto, deLineas] : cantidades) {
-        const QString codigo = QString::number(producto);
-        casos += QStringLiteral(" WHEN ") + codigo + QStringLiteral(" THEN ") + deLineas.join(u'+');
-        codigos << codigo;
-    }
-    return QStringLiteral("UPDATE mae_productos ") +
-           QStringLiteral("SET pro_reservado_sv=pro_reservado_sv") + signo +
-           QStringLiteral("CASE pro_codigo_plu") + casos +
-           QStringLiteral(" END WHERE pro_codigo_plu IN (") + codigos.join(u',') +
-           QStringLiteral(") AND EXISTS (SELECT 1 FROM nve_nota_venta WHERE ") + nota +
-           QStringLiteral(") ORDER BY pro_codigo_plu");
+// The reservations of a note in one statement: the quantities of its lines at the
+// warehouse, summed by product, taken (`signo` '+') or given back ('-').  It takes the
+// product rows in ascending order of code, as every send does, so that two sends that
+// reserve the same products wait for each other instead of deadlocking.  It changes
+// nothing unless the note's lines, and a row of nve_nota_venta that is the note and
+// meets `condicion`, are there for this transaction to see: written after them, it is
+// part of the same transaction or of none, even when that transaction was rolled
+// back under it.  Its values: the note's number and workstation, four times.
+QString sentenciaReservas(QChar signo, const QString& condicion = {}) {
+    return QStringLiteral("UPDATE mae_productos SET pro_reservado_sv=pro_reservado_sv") + signo +
+           QStringLiteral("(SELECT SUM(m.nvm_cantidad) FROM nve_nota_venta_mov m WHERE m.nve_id=? "
+                          "AND m.wst_id=? AND m.pro_codigo_plu=mae_productos.pro_codigo_plu) "
+                          "WHERE pro_codigo_plu IN (SELECT pro_codigo_plu FROM nve_nota_venta_mov "
+                          "WHERE nve_id=? AND wst_id=?) AND EXISTS (SELECT 1 FROM nve_nota_venta "
+                          "WHERE nve_id=? AND wst_id=?") +
+           condicion + QStringLiteral(") ORDER BY pro_codigo_plu");
 }
+Valores valoresReservas(qint64 id, qint64 estacion) {
+    return {id, estacion, id, estacion, id, estacion};
+}
+
+// The count of a note's header and of its lines at the warehouse.
+const QString sentenciaLeerNota = QStringLiteral(
+    "SELECT (SELECT count(*) FROM nve_nota_venta WHERE nve_id=? AND wst_id=?),"
+    "(SELECT count(*) FROM nve_nota_venta_mov WHERE nve_id=? AND wst_id=?)");
 
 // One note: central in a transaction of its own, then marked locally.
 void enviarNota(const NotaLocal& nota) {
@@ -254,10 +257,11 @@ void enviarNota(const NotaLocal& nota) {
         Transaccion central(ConexionServidor);
         bool yaCentral = false;
         try {
-            ejecutarCentral(QStringLiteral("INSERT INTO nve_nota_venta (nve_id,wst_id,nve_fecha,"
-                                           "nve_hora,ven_id,cli_id,nve_estado,nve_total,"
-                                           "nve_enviado,nve_observacion,nve_dia) VALUES ") +
-                            nota.cabecera);
+            SentenciaSQL = QStringLiteral(
+                "INSERT INTO nve_nota_venta (nve_id,wst_id,nve_fecha,nve_hora,ven_id,cli_id,"
+                "nve_estado,nve_total,nve_enviado,nve_observacion,nve_dia) VALUES "
+                "(?,?,?,?,?,?,'PF',?,'SI',?,?)");
+            ConexionServidor.ejecutar(SentenciaSQL, nota.cabecera);
         } catch (const Fallo& fallo) {
             // Sent before by a send that did not finish on this side: only the local
             // mark is missing.
@@ -265,29 +269,32 @@ void enviarNota(const NotaLocal& nota) {
                 throw;
             yaCentral = true;
         }
-        if (!yaCentral && !nota.lineas.isEmpty()) {
-            ejecutarCentral(
-                QStringLiteral(
-                    "INSERT INTO nve_nota_venta_mov (nve_id,pro_codigo_plu,pro_descripcion,"
-                    "pro_stock,nvm_plista,nvm_cantidad,nvm_descuento,nvm_total,wst_id) VALUES ") +
-                nota.lineas.join(u','));
-            ejecutarCentral(sentenciaReservas(nota.cantidades, QStringLiteral("nve_id=") + nota.id +
-                                                                   QStringLiteral(" AND wst_id=") +
-                                                                   nota.estacion));
+        if (!yaCentral && !nota.lineas.empty()) {
+            // Every line in one statement; notes of as many lines share it prepared.
+            SentenciaSQL = QStringLiteral(
+                "INSERT INTO nve_nota_venta_mov (nve_id,pro_codigo_plu,pro_descripcion,"
+                "pro_stock,nvm_plista,nvm_cantidad,nvm_descuento,nvm_total,wst_id) VALUES ");
+            Valores valores;
+            for (const Valores& linea : nota.lineas) {
+                SentenciaSQL += QStringLiteral("(?,?,?,?,?,?,?,?,?),");
+                valores.insert(valores.end(), linea.begin(), linea.end());
+            }
+            SentenciaSQL.chop(1);
+            ConexionServidor.ejecutar(SentenciaSQL, valores);
+            SentenciaSQL = sentenciaReservas(u'+');
+            ConexionServidor.ejecutar(SentenciaSQL, valoresReservas(nota.id, nota.estacion));
         }
         if (!yaCentral)
             central.confirmar();
     }
     // Read back: the header and every line, or nothing at all (to be sent again).
-    const RecordSet hay = consultarCentral(
-        QStringLiteral("SELECT (SELECT count(*) FROM nve_nota_venta WHERE nve_id=") + nota.id +
-        QStringLiteral(" AND wst_id=") + nota.estacion +
-        QStringLiteral("),(SELECT count(*) FROM nve_nota_venta_mov WHERE nve_id=") + nota.id +
-        QStringLiteral(" AND wst_id=") + nota.estacion + u')');
+    SentenciaSQL = sentenciaLeerNota;
+    const RecordSet hay =
+        ConexionServidor.consultar(SentenciaSQL, {nota.id, nota.estacion, nota.id, nota.estacion});
     const qint64 cabeceras = hay.campo(0, 0).entero(), lineas = hay.campo(0, 1).entero();
     if (cabeceras == 0 && lineas == 0)
-        throw incompleto(QStringLiteral("EL ENVIO DE LA NOTA ") + nota.id);
-    if (cabeceras != 1 || lineas != nota.lineas.size())
+        throw incompleto(QStringLiteral("EL ENVIO DE LA NOTA %1").arg(nota.id));
+    if (cabeceras != 1 || lineas != static_cast<qint64>(nota.lineas.size()))
         throw Fallo(-1, QStringLiteral("LA NOTA %1 ESTA INCOMPLETA EN EL SERVIDOR CENTRAL "
                                        "(%2 LINEAS DE %3); AVISE AL ADMINISTRADOR")
                             .arg(nota.id)
@@ -295,9 +302,9 @@ void enviarNota(const NotaLocal& nota) {
                             .arg(nota.lineas.size()));
     // A note annulled on the workstation while it was on its way is annulled at the
     // warehouse by the next send, like one annulled after it.
-    ejecutarLocal(QStringLiteral("UPDATE nve_nota_venta ") +
-                  QStringLiteral("SET nve_estado=IF(nve_estado='NU','AP','PF'),nve_enviado='SI' ") +
-                  QStringLiteral("WHERE nve_id=") + nota.id);
+    SentenciaSQL = QStringLiteral("UPDATE nve_nota_venta SET nve_estado=IF(nve_estado='NU','AP','PF'),"
+                                  "nve_enviado='SI' WHERE nve_id=?");
+    ConexionLocal.ejecutar(SentenciaSQL, {nota.id});
 }
 
 // The notes annulled on the workstation after they were sent: number and workstation.
@@ -320,41 +327,36 @@ std::vector<std::pair<QString, QString>> anulacionesPendientes() {
 // already, or not there at all, has nothing left to give back.  Then the local mark.
 // False when the warehouse refused it.
 bool anularEnBodega(const QString& id, const QString& estacion) {
-    const QString clave = QStringLiteral("nve_id=") + id + QStringLiteral(" AND wst_id=") + estacion;
-    const QString nota = QStringLiteral(" WHERE ") + clave;
+    const qint64 nota = static_cast<qint64>(NumeroOCero(id));
+    const qint64 deEstacion = static_cast<qint64>(NumeroOCero(estacion));
+    const auto estadoCentral = [&](bool bloqueado) {
+        SentenciaSQL =
+            QStringLiteral("SELECT nve_estado FROM nve_nota_venta WHERE nve_id=? AND wst_id=?") +
+            (bloqueado ? QStringLiteral(" FOR UPDATE") : QString());
+        const RecordSet rs = ConexionServidor.consultar(SentenciaSQL, {nota, deEstacion});
+        return rs.cantidad() > 0 ? rs.campo(0, 0).texto() : QString();
+    };
     bool rechazada = false;
     {
         Transaccion central(ConexionServidor);
-        const RecordSet estado = consultarCentral(
-            QStringLiteral("SELECT nve_estado FROM nve_nota_venta") + nota +
-            QStringLiteral(" FOR UPDATE"));
-        const QString actual = estado.cantidad() > 0 ? estado.campo(0, 0).texto() : QString();
+        const QString actual = estadoCentral(true);
         if (actual == EstadoEnviada) {
-            const RecordSet lineas = consultarCentral(
-                QStringLiteral("SELECT pro_codigo_plu,nvm_cantidad FROM nve_nota_venta_mov") +
-                nota);
-            std::map<qint64, QStringList> cantidades;
-            for (qsizetype f = 0; f < lineas.cantidad(); ++f)
-                cantidades[lineas.campo(f, 0).entero()] << lineas.campo(f, 1).bruto();
-            ejecutarCentral(QStringLiteral("UPDATE nve_nota_venta SET nve_estado='") +
-                            EstadoNula + u'\'' + nota);
-            if (!cantidades.empty())
-                ejecutarCentral(sentenciaReservas(
-                    cantidades, clave + QStringLiteral(" AND nve_estado='") + EstadoNula + u'\'',
-                    u'-'));
+            SentenciaSQL = QStringLiteral(
+                "UPDATE nve_nota_venta SET nve_estado=? WHERE nve_id=? AND wst_id=?");
+            ConexionServidor.ejecutar(SentenciaSQL, {EstadoNula, nota, deEstacion});
+            SentenciaSQL = sentenciaReservas(u'-', QStringLiteral(" AND nve_estado='") + EstadoNula + u'\'');
+            ConexionServidor.ejecutar(SentenciaSQL, valoresReservas(nota, deEstacion));
             central.confirmar();
             // Read back: annulled there, or the whole annulment is repeated.
-            const RecordSet ahora =
-                consultarCentral(QStringLiteral("SELECT nve_estado FROM nve_nota_venta") + nota);
-            if (ahora.cantidad() == 0 || ahora.campo(0, 0).texto() != EstadoNula)
+            if (estadoCentral(false) != EstadoNula)
                 throw incompleto(QStringLiteral("LA ANULACION DE LA NOTA ") + id);
         } else {
             rechazada = !actual.isEmpty() && actual != EstadoNula;
         }
     }
-    ejecutarLocal(QStringLiteral("UPDATE nve_nota_venta SET nve_estado='") +
-                  (rechazada ? EstadoEnviada : EstadoNula) + QStringLiteral("' WHERE nve_id=") +
-                  id + QStringLiteral(" AND nve_estado='") + EstadoAnulacionPendiente + u'\'');
+    SentenciaSQL = QStringLiteral("UPDATE nve_nota_venta SET nve_estado=? WHERE nve_id=? AND nve_estado=?");
+    ConexionLocal.ejecutar(SentenciaSQL, {rechazada ? EstadoEnviada : EstadoNula, nota,
+                                          EstadoAnulacionPendiente});
     return !rechazada;
 }
 
@@ -467,7 +469,7 @@ ResultadoEnvio EnviarDatos(const std::vector<qint64>& notas, EnlaceCentral& enla
         const std::map<qint64, NotaLocal> leidas = leerNotas(bloque);
         for (const qint64 id : bloque) {
             if (const auto nota = leidas.find(id); nota != leidas.end())
-                envio.repetible(QStringLiteral("NOTA ") + nota->second.id,
+                envio.repetible(QStringLiteral("NOTA %1").arg(nota->second.id),
                                 [&] { enviarNota(nota->second); });
             if (avisos.progreso)
                 avisos.progreso(++enviadas, total);

@@ -83,10 +83,8 @@ QString estadoBloqueado(qint32 numero) {
 qint64 entero(const QString& texto) {
     return static_cast<qint64>(std::trunc(NumeroOCero(texto)));
 }
-// A decimal from a display text, as the decimal text the server reads into its
-// DECIMAL column exactly (a binary double could round to the other side).
-QString decimal(const QString& texto) {
-    return PuntoDecimal(NumeroOCero(texto));
+Decimal decimal(const QString& texto) {
+    return {PuntoDecimal(NumeroOCero(texto))};
 }
 } // namespace
 

@@ -162,7 +162,8 @@ void NVEEnvioDatos::enviar() {
         ocupado.terminar();
         lblAvance->clear();
         Mensaje(QStringLiteral("ERROR DE GRABACION !!!\r") + QString::number(fallo.numero()) +
-                    QStringLiteral(" - ") + fallo.descripcion() + u'\r' + SentenciaSQL,
+                    QStringLiteral(" - ") + fallo.descripcion() + u'\r' +
+                    (fallo.sentencia().isEmpty() ? SentenciaSQL : fallo.sentencia()),
                 Icono::Critico, TituloSistema);
         llenarAnulaciones(); // those that went before the failure travel no more
         return;
