@@ -860,7 +860,7 @@ RecordSet Conexion::consultarSinAnotar(const QString& sentencia) {
 Preparada& Conexion::ejecutarPreparada(const QString& sentencia, const Valores& valores) {
     exigirAbierta();
     if (interceptor())
-        interceptor()(*this, sentencia);
+        interceptor()(*this, conValores(sentencia, valores));
     // Texts that are not the program's own fixed statements do not come here; the
     // limit only keeps a mistake from holding server statements without end.
     constexpr size_t maximoPreparadas = 256;

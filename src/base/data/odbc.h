@@ -186,7 +186,8 @@ private:
 
 // Called before every statement, commit and switch of the commit mode on any
 // connection, with the text the server receives ("COMMIT" for a commit, "SET
-// autocommit=0" and "=1" for the switches); a Fallo it throws fails that step.  Tests use it
+// autocommit=0" and "=1" for the switches; a statement with values, with its values
+// written in); a Fallo it throws fails that step.  Tests use it
 // to make a chosen step fail; the program installs none.
 using Interceptor = std::function<void(const Conexion& conexion, const QString& sentencia)>;
 void EstablecerInterceptor(Interceptor interceptor);
