@@ -52,8 +52,9 @@ void AbrirConsulta(RecordSet& rs, const QString& texto, const Valores& valores) 
 }
 
 qint64 SiguienteId(const QString& campo, const QString& tabla) {
+    // The program's own fixed names: prepared once, like any statement run again.
     SentenciaSQL = sentenciaMaximo(campo, tabla);
-    AbrirConsulta(RecordsetGeneral, SentenciaSQL);
+    AbrirConsulta(RecordsetGeneral, SentenciaSQL, {});
     return siguienteDe(RecordsetGeneral);
 }
 

@@ -169,6 +169,7 @@ struct NotaLocal {
     qint64 id = 0, estacion = 0;
     Valores cabecera;            // nve_id, ..., nve_dia
     std::vector<Valores> lineas; // nve_id, ..., wst_id each
+    std::map<qint64, QStringList> cantidades; // product -> the quantity of each of its lines
 };
 
 // The local value of a field for a central statement: its text as the database gave
@@ -221,29 +222,46 @@ std::map<qint64, NotaLocal> leerNotas(const std::vector<qint64>& ids) {
         nota->second.lineas.push_back({c(0).entero(), c(1).entero(), bruto(c(2)), decimal(3),
                                        decimal(4), decimal(5), decimal(6),
                                        Decimal{TextoDecimal(c(7).numero())}, c(8).entero()});
+        nota->second.cantidades[c(1).entero()] << PuntoDecimal(c(5).numero());
     }
     return notas;
 }
 
-// The reservations of a note in one statement: the quantities of its lines at the
-// warehouse, summed by product, taken (`signo` '+') or given back ('-').  It takes the
-// product rows in ascending order of code, as every send does, so that two sends that
-// reserve the same products wait for each other instead of deadlocking.  It changes
-// nothing unless the note's lines, and a row of nve_nota_venta that is the note and
-// meets `condicion`, are there for this transaction to see: written after them, it is
-// part of the same transaction or of none, even when that transaction was rolled
-// back under it.  Its values: the note's number and workstation, four times.
-QString sentenciaReservas(QChar signo, const QString& condicion = {}) {
-    return QStringLiteral("UPDATE mae_productos SET pro_reservado_sv=pro_reservado_sv") + signo +
-           QStringLiteral("(SELECT SUM(m.nvm_cantidad) FROM nve_nota_venta_mov m WHERE m.nve_id=? "
-                          "AND m.wst_id=? AND m.pro_codigo_plu=mae_productos.pro_codigo_plu) "
-                          "WHERE pro_codigo_plu IN (SELECT pro_codigo_plu FROM nve_nota_venta_mov "
-                          "WHERE nve_id=? AND wst_id=?) AND EXISTS (SELECT 1 FROM nve_nota_venta "
-                          "WHERE nve_id=? AND wst_id=?") +
-           condicion + QStringLiteral(") ORDER BY pro_codigo_plu");
-}
-Valores valoresReservas(qint64 id, qint64 estacion) {
-    return {id, estacion, id, estacion, id, estacion};
+// The reservations of a note in one statement: taken (`signo` '+') or given back
+// ('-').  It takes the product rows in ascending order of code, as every send does,
+// so that two sends that reserve the same products wait for each other instead of
+// deadlocking.  A product on several lines gets the sum of their quantities, added up
+// by the server as decimals.  It changes nothing unless the note (`id`, `estacion`,
+// and `condicion` besides) is a row of nve_nota_venta that this transaction can see:
+// written after the note's own row, it is part of the same transaction or of none,
+// even when that transaction was rolled back under it.  Notes with as many products
+// and lines share its text, and so its prepared statement.
+std::pair<QString, Valores> sentenciaReservas(const std::map<qint64, QStringList>& cantidades,
+                                              qint64 id, qint64 estacion, QChar signo,
+                                              const QString& condicion = {}) {
+    QString casos, codigos;
+    Valores valores;
+    for (const auto& [producto, deLineas] : cantidades) {
+        casos += QStringLiteral(" WHEN ? THEN ");
+        valores.push_back(producto);
+        for (qsizetype i = 0; i < deLineas.size(); ++i) {
+            casos += (i > 0 ? QStringLiteral("+") : QString()) +
+                     QStringLiteral("CAST(? AS DECIMAL(24,6))");
+            valores.push_back(Decimal{deLineas[i]});
+        }
+    }
+    for (const auto& [producto, deLineas] : cantidades) {
+        codigos += codigos.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
+        valores.push_back(producto);
+    }
+    valores.insert(valores.end(), {id, estacion});
+    return {QStringLiteral("UPDATE mae_productos SET pro_reservado_sv=pro_reservado_sv") + signo +
+                QStringLiteral("CASE pro_codigo_plu") + casos +
+                QStringLiteral(" END WHERE pro_codigo_plu IN (") + codigos +
+                QStringLiteral(") AND EXISTS (SELECT 1 FROM nve_nota_venta WHERE nve_id=? AND "
+                               "wst_id=?") +
+                condicion + QStringLiteral(") ORDER BY pro_codigo_plu"),
+            std::move(valores)};
 }
 
 // The count of a note's header and of its lines at the warehouse.
@@ -281,8 +299,10 @@ void enviarNota(const NotaLocal& nota) {
             }
             SentenciaSQL.chop(1);
             ConexionServidor.ejecutar(SentenciaSQL, valores);
-            SentenciaSQL = sentenciaReservas(u'+');
-            ConexionServidor.ejecutar(SentenciaSQL, valoresReservas(nota.id, nota.estacion));
+            Valores reservas;
+            std::tie(SentenciaSQL, reservas) =
+                sentenciaReservas(nota.cantidades, nota.id, nota.estacion, u'+');
+            ConexionServidor.ejecutar(SentenciaSQL, reservas);
         }
         if (!yaCentral)
             central.confirmar();
@@ -341,11 +361,22 @@ bool anularEnBodega(const QString& id, const QString& estacion) {
         Transaccion central(ConexionServidor);
         const QString actual = estadoCentral(true);
         if (actual == EstadoEnviada) {
+            SentenciaSQL = QStringLiteral("SELECT pro_codigo_plu,nvm_cantidad FROM "
+                                          "nve_nota_venta_mov WHERE nve_id=? AND wst_id=?");
+            const RecordSet lineas = ConexionServidor.consultar(SentenciaSQL, {nota, deEstacion});
+            std::map<qint64, QStringList> cantidades;
+            for (qsizetype f = 0; f < lineas.cantidad(); ++f)
+                cantidades[lineas.campo(f, 0).entero()] << lineas.campo(f, 1).bruto();
             SentenciaSQL = QStringLiteral(
                 "UPDATE nve_nota_venta SET nve_estado=? WHERE nve_id=? AND wst_id=?");
             ConexionServidor.ejecutar(SentenciaSQL, {EstadoNula, nota, deEstacion});
-            SentenciaSQL = sentenciaReservas(u'-', QStringLiteral(" AND nve_estado='") + EstadoNula + u'\'');
-            ConexionServidor.ejecutar(SentenciaSQL, valoresReservas(nota, deEstacion));
+            if (!cantidades.empty()) {
+                Valores reservas;
+                std::tie(SentenciaSQL, reservas) = sentenciaReservas(
+                    cantidades, nota, deEstacion, u'-',
+                    QStringLiteral(" AND nve_estado='") + EstadoNula + u'\'');
+                ConexionServidor.ejecutar(SentenciaSQL, reservas);
+            }
             central.confirmar();
             // Read back: annulled there, or the whole annulment is repeated.
             if (estadoCentral(false) != EstadoNula)
