@@ -181,9 +181,12 @@ void PrepararFormulario(Pantalla* pantalla, bool banner) {
     pantalla->setAutoFillBackground(true);
     if (ayudanteDe<VistaPrevia>(pantalla) == nullptr)
         qApp->installEventFilter(new VistaPrevia(pantalla));
-    if (banner &&
-        pantalla->banner_.load(CarpetaPrograma() + QStringLiteral("/Extras/banner.jpg")) &&
-        pantalla->layout() != nullptr) {
+    // The banner is read and decoded once; each screen shares the picture, which lives
+    // to the end of the process (past the application object).
+    static const QPixmap* const imagen =
+        new QPixmap(CarpetaPrograma() + QStringLiteral("/Extras/banner.jpg"));
+    if (banner && !imagen->isNull() && pantalla->layout() != nullptr) {
+        pantalla->banner_ = *imagen;
         // The controls start below the banner.
         QMargins margenes = pantalla->layout()->contentsMargins();
         margenes.setTop(margenes.top() + pantalla->banner_.height());
