@@ -146,11 +146,11 @@ int main(int argc, char* argv[]) {
         QStringLiteral("Send of 1,000 notes × 10 lines (%1 statements)").arg(sentencias);
     Imprimir({Linea(que, replica.programa,
                     QStringLiteral("`mariadb` client executing the same statements"),
-                    replica.cliente, 1.5),
+                    replica.cliente, 1.2),
               Linea(que, porLinea.programa,
                     QStringLiteral("`mariadb` client executing a send line by line (%1 statements)")
                         .arg(cuantasPorLinea),
-                    porLinea.cliente, 0.5)});
+                    porLinea.cliente, 0.4)});
 
     // The same send over TLS with the server verified (parameter 201), beside it without,
     // turn about against the same server: each connecting first, as the send screen does.

@@ -90,8 +90,8 @@ int main(int argc, char* argv[]) {
     const QString cliente =
         QStringLiteral("`mariadb --quick` client, same statements, %1 times in one process").arg(veces);
     Imprimir({Linea(QStringLiteral("Save of a 50-line note"), grabada.programa, cliente,
-                    grabada.cliente, 2),
+                    grabada.cliente, 1.3),
               Linea(QStringLiteral("Load of that note into the editor"), cargada.programa, cliente,
-                    cargada.cliente, 2)});
+                    cargada.cliente, 1.3)});
     return 0;
 }

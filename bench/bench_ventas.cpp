@@ -78,6 +78,6 @@ int main(int argc, char* argv[]) {
                     QStringLiteral("`mariadb --quick` client, same statements %1 times in one "
                                    "process")
                         .arg(veces),
-                    codigo.cliente, 2)});
+                    codigo.cliente, 1.3)});
     return 0;
 }
