@@ -106,7 +106,7 @@ public:
         const QModelIndex i = index(fila, c);
         Q_EMIT dataChanged(i, i);
     }
-    void comenzarColumna(int c) { beginInsertColumns({}, c, c); }
+    void comenzarColumnas(int desde, int hasta) { beginInsertColumns({}, desde, hasta); }
     void terminarColumna() { endInsertColumns(); }
     void comenzarReinicio() { beginResetModel(); }
     void terminarReinicio() { endResetModel(); }
@@ -157,15 +157,22 @@ int Lista::pixelesATwips(int pixeles, const QWidget* w) {
     return static_cast<int>(static_cast<qint64>(pixeles) * 1440 / w->logicalDpiX());
 }
 
-void Lista::agregarColumna(const QString& titulo, int anchoTwips, Qt::Alignment alineacion,
-                           const QString& tag) {
-    const int c = columnas();
-    modelo_->comenzarColumna(c);
-    modelo_->columnas.push_back({titulo, anchoTwips, alineacion, tag});
+void Lista::agregarColumnas(const std::vector<ColumnaLista>& nuevas) {
+    if (nuevas.empty())
+        return;
+    const int desde = columnas();
+    modelo_->comenzarColumnas(desde, desde + static_cast<int>(nuevas.size()) - 1);
+    modelo_->columnas.insert(modelo_->columnas.end(), nuevas.begin(), nuevas.end());
     for (Fila& f : modelo_->filas)
         f.textos.resize(modelo_->columnas.size());
     modelo_->terminarColumna();
-    setColumnWidth(c, twipsAPixeles(anchoTwips, this));
+    for (size_t i = 0; i < nuevas.size(); ++i)
+        setColumnWidth(desde + static_cast<int>(i), twipsAPixeles(nuevas[i].anchoTwips, this));
+}
+
+void Lista::agregarColumna(const QString& titulo, int anchoTwips, Qt::Alignment alineacion,
+                           const QString& tag) {
+    agregarColumnas({{titulo, anchoTwips, alineacion, tag}});
 }
 
 void Lista::quitarColumnas() {

@@ -44,7 +44,9 @@ public:
     explicit Lista(QWidget* padre = nullptr);
     ~Lista() override;
 
-    // Columns.
+    // Columns.  Several at once are one change of the list (its header is laid out
+    // once, not once per column).
+    void agregarColumnas(const std::vector<ColumnaLista>& nuevas);
     void agregarColumna(const QString& titulo, int anchoTwips,
                         Qt::Alignment alineacion = Qt::AlignLeft, const QString& tag = {});
     void quitarColumnas(); // and every row

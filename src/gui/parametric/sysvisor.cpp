@@ -191,10 +191,12 @@ void SysVisor::construirGrilla() {
     LvGrilla->quitarColumnas();
     if (campos.empty())
         return;
+    std::vector<ColumnaLista> columnas;
     for (const ColumnaGrilla& c : grilla_.columnas)
-        LvGrilla->agregarColumna(
-            c.titulo, c.ancho,
-            c.derecha ? Qt::AlignRight : (c.centro ? Qt::AlignHCenter : Qt::AlignLeft), c.tag);
+        columnas.push_back(
+            {c.titulo, c.ancho,
+             c.derecha ? Qt::AlignRight : (c.centro ? Qt::AlignHCenter : Qt::AlignLeft), c.tag});
+    LvGrilla->agregarColumnas(columnas);
 }
 
 void SysVisor::llenarGrilla() {

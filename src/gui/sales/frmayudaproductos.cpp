@@ -57,10 +57,11 @@ FrmAyudaProductos::FrmAyudaProductos(NVENotaVenta* editor, bool rapel, qint16 li
         {"DG", 700},    {"DRAPEL", 800},           {"U.x.E.", 700},
         {"Saldo", 900}, {"Cantidad", 900},         {"Descto.", 800},
         {"CB", 1700},   {"S.Total", 1100}};
+    std::vector<ColumnaLista> nuevas;
     for (const auto& [titulo, ancho] : columnas)
-        LvDetalleAyuda->agregarColumna(QString::fromUtf8(titulo), ancho,
-                                       ancho <= 1100 && ancho != 900 ? Qt::AlignRight
-                                                                     : Qt::AlignLeft);
+        nuevas.push_back({QString::fromUtf8(titulo), ancho,
+                          ancho <= 1100 && ancho != 900 ? Qt::AlignRight : Qt::AlignLeft});
+    LvDetalleAyuda->agregarColumnas(nuevas);
 
     auto* entrada = new QGroupBox(this);
     txtPLU = NuevaCaja(entrada, "txtPLU", true);

@@ -140,9 +140,11 @@ NVENotaVenta::NVENotaVenta(QWidget* padre) : Pantalla(padre) {
         {"Cantidad", 1000, Qt::AlignRight, "N100"},   {"% Descto", 1000, Qt::AlignRight, "N102"},
         {"Total", 1300, Qt::AlignRight, "N100S"},     {"Can x Emb", 1000, Qt::AlignRight, "N100"},
         {"Codigo Barra", 1800, Qt::AlignLeft, "N109"}};
+    std::vector<ColumnaLista> columnasDetalle;
     for (const auto& [titulo, ancho, alineacion, tag] : detalle)
-        LvDetalle->agregarColumna(QString::fromUtf8(titulo), ancho, alineacion,
-                                  QString::fromLatin1(tag));
+        columnasDetalle.push_back(
+            {QString::fromUtf8(titulo), ancho, alineacion, QString::fromLatin1(tag)});
+    LvDetalle->agregarColumnas(columnasDetalle);
 
     txtTotal = NuevaCaja(this, "txtTotal", true);
     txtTotal->setAlignment(Qt::AlignRight);
