@@ -6,6 +6,7 @@
 #include "data/origenes.h"
 #include "exchange/reintentos.h"
 
+#include <QRegularExpression>
 #include <QTest>
 #include <limits>
 #include <map>
@@ -133,6 +134,15 @@ private Q_SLOTS:
         } catch (const Fallo& fallo) {
             QCOMPARE(fallo.descripcion(), QStringLiteral("LA SENTENCIA ESPERA 6 VALORES Y RECIBIO 2"));
         }
+        // A refused query is written to the error output with its values, not its "?".
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral(
+                                 "^Consulta rechazada: 1054 .*Unknown column.* \\| SELECT "
+                                 "no_existe FROM valores WHERE texto='O''HIGGINS'$")));
+        RecordSet rs;
+        QVERIFY_THROWS_EXCEPTION(Fallo, AbrirConsulta(rs, QStringLiteral("SELECT no_existe FROM "
+                                                                         "valores WHERE texto=?"),
+                                                      {QStringLiteral("O'HIGGINS")}));
         // Neither failure spoils the statement: it runs with right values.
         QCOMPARE(ConexionLocal.ejecutar(insertar, {1, QStringLiteral("A"), 0, 0.0, 0.0, Nulo{}}), 1);
     }
@@ -155,6 +165,18 @@ private Q_SLOTS:
         QCOMPARE(despues[QStringLiteral("close")] - antes.at(QStringLiteral("close")), 1);
         QCOMPARE(despues[QStringLiteral("reset")] - antes.at(QStringLiteral("reset")), 0);
         QCOMPARE(despues[QStringLiteral("fetch")] - antes.at(QStringLiteral("fetch")), 0);
+
+        // The same for a statement without a result (the save's and the send's).
+        const QString cambio = QStringLiteral("UPDATE valores SET entero=? WHERE id=?");
+        QCOMPARE(ConexionLocal.ejecutar(cambio, {100, 1}), 1);
+        const std::map<QString, qint64> antesCambio = ordenes();
+        for (int i = 1; i <= 20; ++i)
+            QCOMPARE(ConexionLocal.ejecutar(cambio, {i * 2, i}), 1);
+        despues = ordenes();
+        QCOMPARE(despues[QStringLiteral("prepare")] - antesCambio.at(QStringLiteral("prepare")), 1);
+        QCOMPARE(despues[QStringLiteral("execute")] - antesCambio.at(QStringLiteral("execute")), 20 + 1);
+        QCOMPARE(despues[QStringLiteral("close")] - antesCambio.at(QStringLiteral("close")), 1);
+        QCOMPARE(despues[QStringLiteral("reset")] - antesCambio.at(QStringLiteral("reset")), 0);
     }
 
     // A connection lost under a prepared statement: the execution fails as a lost

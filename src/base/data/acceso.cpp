@@ -21,8 +21,9 @@ void abrirEn(Conexion& conexion, RecordSet& rs, const QString& texto,
     try {
         rs = valores ? conexion.consultar(texto, *valores) : conexion.consultar(texto);
     } catch (const Fallo& fallo) {
+        // The statement as the failure names it: with its values written in.
         qWarning().noquote() << "Consulta rechazada:" << fallo.numero() << fallo.descripcion()
-                             << "|" << texto;
+                             << "|" << (fallo.sentencia().isEmpty() ? texto : fallo.sentencia());
         throw;
     }
 }
