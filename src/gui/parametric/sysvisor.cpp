@@ -100,8 +100,10 @@ SysVisor::SysVisor(QWidget* padre) : Pantalla(padre) {
     connect(cmdActualizar, &QPushButton::clicked, this, &SysVisor::llenarGrilla);
     connect(cmdEliminar, &QPushButton::clicked, this, &SysVisor::eliminar);
     connect(cmdExportar, &QPushButton::clicked, this, &SysVisor::exportar);
-    connect(cmdImprimir, &QPushButton::clicked, this, &SysVisor::imprimir);
-    connect(cmdOpcionesImpresion, &QPushButton::clicked, this, &SysVisor::opcionesImpresion);
+    connect(cmdImprimir, &QPushButton::clicked, this,
+            [this] { alMarcadas(&FormularioTabla::imprimir); });
+    connect(cmdOpcionesImpresion, &QPushButton::clicked, this,
+            [this] { alMarcadas(&FormularioTabla::opcionesImpresion); });
     connect(cmdRetornar, &QPushButton::clicked, this, &QDialog::accept);
     connect(txtBuscar, &QLineEdit::editingFinished, this,
             [this] { txtBuscar->setText(txtBuscar->text().toUpper()); });
@@ -320,21 +322,12 @@ void SysVisor::eliminar() {
     llenarGrilla();
 }
 
-void SysVisor::imprimir() {
-    if (formulario_ == nullptr || !formulario_->imprimir)
+void SysVisor::alMarcadas(
+    std::function<void(QWidget*, const std::vector<QString>&)> FormularioTabla::*accion) {
+    if (formulario_ == nullptr || !(formulario_->*accion))
         return;
     try {
-        formulario_->imprimir(this, clavesMarcadas());
-    } catch (const Fallo& fallo) {
-        ReportarFallo(pantalla, fallo);
-    }
-}
-
-void SysVisor::opcionesImpresion() {
-    if (formulario_ == nullptr || !formulario_->opcionesImpresion)
-        return;
-    try {
-        formulario_->opcionesImpresion(this, clavesMarcadas());
+        (formulario_->*accion)(this, clavesMarcadas());
     } catch (const Fallo& fallo) {
         ReportarFallo(pantalla, fallo);
     }

@@ -29,8 +29,9 @@ private:
     void verFicha();
     void nuevo();
     void eliminar();
-    void imprimir();
-    void opcionesImpresion();
+    // What the table's owner does with the ticked rows ("Imprimir", the print options);
+    // a refused query is said.
+    void alMarcadas(std::function<void(QWidget*, const std::vector<QString>&)> FormularioTabla::*accion);
     void exportar();
     void buscar();
     void columnaPulsada(int columna);
