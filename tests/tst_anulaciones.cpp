@@ -11,6 +11,7 @@
 #include "exchange/nveenviodatos.h"
 #include "formatos/formatos.h"
 #include "lists/lista.h"
+#include "notas.h"
 #include "pantallas.h"
 #include "parametric/metadatos.h"
 #include "parametric/sysvisor.h"
@@ -130,16 +131,6 @@ class TstAnulaciones : public QObject {
         for (const QString& nota : notas)
             (void)AnularNotaVenta(nota);
     }
-    NVENotaVenta* abrirEditor(int nota) {
-        ModoNuevo = false;
-        IdNotaVentaFicha = QString::number(nota);
-        auto* editor = new NVENotaVenta;
-        editor->setAttribute(Qt::WA_DeleteOnClose);
-        editor->show();
-        QApplication::setActiveWindow(editor);
-        [&] { QVERIFY(QTest::qWaitForWindowActive(editor)); }();
-        return editor;
-    }
     QString ultimoMensaje() const {
         return guion.mensajes.isEmpty() ? QString() : guion.mensajes.last().texto;
     }
@@ -220,7 +211,7 @@ private Q_SLOTS:
         if (anulada)
             anular({QStringLiteral("201")});
         const QStringList antes = foto();
-        NVENotaVenta* editor = abrirEditor(201);
+        NVENotaVenta* editor = prueba::AbrirNota(201);
         auto* estado = prueba::Control<QLabel>(editor, QStringLiteral("LblEstado"));
         QVERIFY(estado->isVisible());
         QCOMPARE(estado->text(), leyenda);
@@ -250,7 +241,7 @@ private Q_SLOTS:
     // Opened while it was being edited and sent meanwhile (from another session on
     // the workstation): the save is refused and the screen turns to reading it.
     void enviadaMientrasSeEditaba() {
-        NVENotaVenta* editor = abrirEditor(201);
+        NVENotaVenta* editor = prueba::AbrirNota(201);
         enviar({201});
         const QStringList antes = foto();
         QTest::keyClick(editor, Qt::Key_F4);
@@ -267,7 +258,7 @@ private Q_SLOTS:
     void repetirPedidoDeUnaNotaEnviada() {
         enviar({201});
         const QStringList centralAntes = foto().filter(QStringLiteral("|PF|"));
-        NVENotaVenta* editor = abrirEditor(201);
+        NVENotaVenta* editor = prueba::AbrirNota(201);
         prueba::Control<QPushButton>(editor, QStringLiteral("cmdRepitePedido"))->click();
         QVERIFY(guion.mensajes.isEmpty());
         QCOMPARE(estadoLocal(205), QStringLiteral("ED"));

@@ -8,6 +8,7 @@
 #include "formatos/formatos.h"
 #include "entornoguion.h"
 #include "lists/lista.h"
+#include "notas.h"
 #include "pantallas.h"
 #include "parametric/metadatos.h"
 #include "parametric/sysvisor.h"
@@ -157,16 +158,6 @@ class TstCups : public QObject {
         QCOMPARE(pendientes(), QString());
     }
 
-    NVENotaVenta* abrirEditor(int nota) {
-        ModoNuevo = false;
-        IdNotaVentaFicha = QString::number(nota);
-        auto* editor = new NVENotaVenta;
-        editor->setAttribute(Qt::WA_DeleteOnClose);
-        editor->show();
-        QApplication::setActiveWindow(editor);
-        [&] { QVERIFY(QTest::qWaitForWindowActive(editor)); }();
-        return editor;
-    }
     QString ultimoMensaje() const {
         return guion.mensajes.isEmpty() ? QString() : guion.mensajes.last().texto;
     }
@@ -208,7 +199,7 @@ private Q_SLOTS:
     // system's default printer while none was chosen; the editor stays open.
     void f7ImprimeLaNotaGrabada() {
         GuardarOpcionesImpresion({QString(), 3});
-        NVENotaVenta* editor = abrirEditor(201);
+        NVENotaVenta* editor = prueba::AbrirNota(201);
         QTest::keyClick(editor, Qt::Key_F7);
         QCOMPARE(guion.mensajes.size(), 0);
         const Recibido r = siguienteImpresion();
@@ -227,7 +218,7 @@ private Q_SLOTS:
     // closes as after "Grabar"; answered No, nothing is saved and nothing printed.
     void f7GrabaAntesDeImprimir() {
         GuardarOpcionesImpresion({QStringLiteral("Bodega"), 1});
-        NVENotaVenta* editor = abrirEditor(202);
+        NVENotaVenta* editor = prueba::AbrirNota(202);
         auto* observacion = prueba::Control<QLineEdit>(editor, QStringLiteral("txtObservacion"));
         observacion->setText(QStringLiteral("ENTREGAR ANTES DE LAS 9"));
         guion.respuestas = {Respuesta::No};
@@ -316,7 +307,7 @@ private Q_SLOTS:
         GuardarOpcionesImpresion({impresora, 2});
         for (const QString& orden : antes)
             QCOMPARE(ejecutar(QStringLiteral("sh"), {QStringLiteral("-c"), orden}), 0);
-        NVENotaVenta* editor = abrirEditor(201);
+        NVENotaVenta* editor = prueba::AbrirNota(201);
         QTest::keyClick(editor, Qt::Key_F7);
         for (const QString& orden : despues)
             ejecutar(QStringLiteral("sh"), {QStringLiteral("-c"), orden});
@@ -370,7 +361,7 @@ private Q_SLOTS:
         for (const char* cola : {"Mostrador", "Bodega", "Rechaza"})
             QCOMPARE(ejecutar(QStringLiteral("lpadmin"), {QStringLiteral("-x"), QString::fromLatin1(cola)}), 0);
         GuardarOpcionesImpresion({QString(), 2});
-        NVENotaVenta* editor = abrirEditor(201);
+        NVENotaVenta* editor = prueba::AbrirNota(201);
         QString aviso;
         alAbrirseLasOpciones([&](FrmOpcionesImpresion* o) {
             aviso = prueba::Control<QLabel>(o, QStringLiteral("lblAviso"))->text();
