@@ -585,8 +585,11 @@ private Q_SLOTS:
             QTest::newRow("reservas" + sufijo)
                 << QStringLiteral("UPDATE mae_productos") << 2 << direcciones;
             QTest::newRow("confirmacion" + sufijo) << QStringLiteral("COMMIT") << 3 << direcciones;
+            QTest::newRow("comienzo" + sufijo)
+                << QStringLiteral("START TRANSACTION") << 3 << direcciones;
             QTest::newRow("despues de confirmar" + sufijo)
-                << QStringLiteral("SET autocommit=1") << 3 << direcciones;
+                << QStringLiteral("SELECT (SELECT count(*) FROM nve_nota_venta ") << 2
+                << direcciones;
         }
     }
     void conexionCentralCortadaSeRetoma() {

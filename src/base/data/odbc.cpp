@@ -912,42 +912,23 @@ RecordSet Conexion::consultar(const QString& sentencia, const Valores& valores) 
     }
 }
 
+// A transaction is begun, committed and rolled back by statements of its own, prepared
+// like any other: one round trip each.  The driver's commit mode is never switched
+// (that would cost one round trip more on each side of every transaction), so between
+// transactions every statement commits by itself, as the server does on its own.
 void Conexion::comenzarTransaccion() {
-    exigirAbierta();
-    if (interceptor())
-        interceptor()(*this, QStringLiteral("SET autocommit=0"));
-    verificar(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT,
-                                reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0),
-              SQL_HANDLE_DBC, dbc_, "NO SE PUDO COMENZAR LA TRANSACCION");
+    ejecutar(QStringLiteral("START TRANSACTION"), Valores{});
     enTransaccion_ = true;
 }
 
-// Outside a transaction every statement commits by itself again; a connection that
-// cannot return to that would silently keep later work uncommitted.
-void Conexion::volverAAutocommit() {
-    if (interceptor())
-        interceptor()(*this, QStringLiteral("SET autocommit=1"));
-    verificar(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT,
-                                reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0),
-              SQL_HANDLE_DBC, dbc_, "NO SE PUDO VOLVER AL MODO DE CONFIRMACION AUTOMATICA");
-}
-
 void Conexion::confirmar() {
-    exigirAbierta();
-    if (interceptor())
-        interceptor()(*this, QStringLiteral("COMMIT"));
-    verificar(SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_COMMIT), SQL_HANDLE_DBC, dbc_,
-              "NO SE PUDO CONFIRMAR LA TRANSACCION");
+    ejecutar(QStringLiteral("COMMIT"), Valores{});
     enTransaccion_ = false;
-    volverAAutocommit();
 }
 
 void Conexion::deshacer() {
-    exigirAbierta();
-    const SQLRETURN r = SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
     enTransaccion_ = false;
-    volverAAutocommit();
-    verificar(r, SQL_HANDLE_DBC, dbc_, "NO SE PUDO DESHACER LA TRANSACCION");
+    ejecutar(QStringLiteral("ROLLBACK"), Valores{});
 }
 
 // ---------------------------------------------------------------- Transaccion

@@ -175,7 +175,6 @@ private:
     // The statement prepared on this connection, bound to the values, executed.
     Preparada& ejecutarPreparada(const QString& sentencia, const Valores& valores);
     void exigirAbierta() const;
-    void volverAAutocommit();
     void* dbc_ = nullptr;
     void* sentenciaDirecta_ = nullptr;  // reused by ejecutar()
     void* sentenciaConsulta_ = nullptr; // reused by consultar()
@@ -184,10 +183,9 @@ private:
     bool enTransaccion_ = false;
 };
 
-// Called before every statement, commit and switch of the commit mode on any
-// connection, with the text the server receives ("COMMIT" for a commit, "SET
-// autocommit=0" and "=1" for the switches; a statement with values, with its values
-// written in); a Fallo it throws fails that step.  Tests use it
+// Called before every statement on any connection, with the text the server receives
+// ("START TRANSACTION", "COMMIT" and "ROLLBACK" for a transaction's steps; a statement
+// with values, with its values written in); a Fallo it throws fails that step.  Tests use it
 // to make a chosen step fail; the program installs none.
 using Interceptor = std::function<void(const Conexion& conexion, const QString& sentencia)>;
 void EstablecerInterceptor(Interceptor interceptor);
