@@ -6,6 +6,7 @@
 #include "ui/pantalla.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -240,11 +241,15 @@ private Q_SLOTS:
     void prepararFormularioCentraYPintaDeBlanco() {
         PantallaDePrueba pantalla;
         PrepararFormulario(&pantalla, true);
+        // What the screen's loading puts in it after, widening it, counts.
+        auto* ancha = new QLabel(QString(70, u'X'), &pantalla);
+        pantalla.layout()->addWidget(ancha);
+        mostrar(pantalla);
         const QRect area = pantalla.screen()->geometry();
+        QVERIFY(ancha->width() >= ancha->sizeHint().width());
         QCOMPARE(pantalla.x(), area.x() + (area.width() - pantalla.width()) / 2);
         QCOMPARE(pantalla.y(), area.y() + (area.height() - pantalla.height()) / 2);
         QCOMPARE(pantalla.palette().color(QPalette::Window), QColor(255, 255, 255));
-        mostrar(pantalla);
         // With or without the banner picture, the screen opens without a word.
         QVERIFY(guion.mensajes.isEmpty());
 
@@ -253,6 +258,7 @@ private Q_SLOTS:
         alta.setMinimumHeight(0);
         alta.resize(400, 5000);
         PrepararFormulario(&alta, true);
+        mostrar(alta);
         const QRect libre = alta.screen()->availableGeometry();
         QVERIFY(alta.height() <= libre.height());
         QVERIFY(alta.y() >= libre.y());

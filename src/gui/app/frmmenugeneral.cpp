@@ -41,7 +41,7 @@ frmMenuGeneral::frmMenuGeneral(QWidget* padre) : Pantalla(padre) {
         lblTitulo[i]->setFont(verdana);
         lblTitulo[i]->setAlignment(Qt::AlignCenter);
         lblTitulo[i]->setCursor(Qt::PointingHandCursor);
-        lblTitulo[i]->setStyleSheet(QStringLiteral("color: #0b2a4a"));
+        ColorDeTexto(lblTitulo[i], ColorTitulo);
         opciones->addWidget(ImgBoton[i], 0, i);
         opciones->addWidget(lblTitulo[i], 1, i);
         ImgBoton[i]->installEventFilter(this);

@@ -27,7 +27,7 @@ FrmPassWORd::FrmPassWORd(QWidget* padre) : Pantalla(padre) {
     negrita.setBold(true);
     negrita.setPointSize(negrita.pointSize() + 2);
     lblIngrese->setFont(negrita);
-    lblIngrese->setStyleSheet(QStringLiteral("color: #0b2a4a"));
+    ColorDeTexto(lblIngrese, ColorTitulo);
     auto* Label1 = new QLabel(QStringLiteral("Usuario:"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     auto* Label2 = new QLabel(QStringLiteral("Password:"), this);

@@ -35,7 +35,7 @@ frmSplash::frmSplash(QWidget* padre) : Pantalla(padre) {
     grande.setPointSize(20);
     grande.setBold(true);
     Label1->setFont(grande);
-    Label1->setStyleSheet(QStringLiteral("color: #0b2a4a"));
+    ColorDeTexto(Label1, ColorTitulo);
     auto* lblPlataforma =
         new QLabel(QStringLiteral("Plataforma: Windows 2000 - XP - Vista - Windows 7"), this);
     lblPlataforma->setObjectName(QStringLiteral("lblPlataforma"));

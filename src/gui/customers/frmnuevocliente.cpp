@@ -82,7 +82,7 @@ frmNuevoCliente::frmNuevoCliente(QWidget* padre) : Pantalla(padre) {
             "El ID del cliente será creados temporalmente hasta ser enviados al servidor KELT"),
         this);
     Label16->setObjectName(QStringLiteral("Label16"));
-    Label16->setStyleSheet(QStringLiteral("color: #8a1c1c"));
+    ColorDeTexto(Label16, ColorAviso);
 
     TabClie = new QTabWidget(this);
     TabClie->setObjectName(QStringLiteral("TabClie"));

@@ -38,7 +38,10 @@ FrmOpcionesImpresion::FrmOpcionesImpresion(QWidget* padre, std::optional<qint64>
     auto* lblAviso = new QLabel(aviso, this);
     lblAviso->setObjectName(QStringLiteral("lblAviso"));
     lblAviso->setWordWrap(true);
-    lblAviso->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold"));
+    QFont negrita = lblAviso->font();
+    negrita.setBold(true);
+    lblAviso->setFont(negrita);
+    ColorDeTexto(lblAviso, ColorAviso);
     lblAviso->setVisible(!aviso.isEmpty());
 
     // The printers as the system lists them; the item's data is what is kept.

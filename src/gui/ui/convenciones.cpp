@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
@@ -192,21 +191,15 @@ void PrepararFormulario(Pantalla* pantalla, bool banner) {
         margenes.setTop(margenes.top() + pantalla->banner_.height());
         pantalla->layout()->setContentsMargins(margenes);
     }
-    // Centred at the size it will show with (the banner makes it taller), and never
-    // taller or wider than the space the desktop leaves.
-    if (!pantalla->testAttribute(Qt::WA_Resized))
-        pantalla->adjustSize();
-    else if (pantalla->layout() != nullptr)
-        pantalla->resize(pantalla->size().expandedTo(pantalla->layout()->minimumSize()));
-    const QScreen* pantallaFisica =
-        pantalla->screen() ? pantalla->screen() : QGuiApplication::primaryScreen();
-    if (pantallaFisica != nullptr) {
-        const QRect libre = pantallaFisica->availableGeometry();
-        pantalla->resize(pantalla->size().boundedTo(libre.size()));
-        const QRect area = pantallaFisica->geometry();
-        pantalla->move(std::max(libre.x(), area.x() + (area.width() - pantalla->width()) / 2),
-                       std::max(libre.y(), area.y() + (area.height() - pantalla->height()) / 2));
-    }
+    // Laid out and centred when first shown, with everything the screen's loading
+    // put in it: laying it out now would be done again then.
+    pantalla->centrar_ = true;
+}
+
+void ColorDeTexto(QWidget* control, QRgb color) {
+    QPalette paleta = control->palette();
+    paleta.setColor(QPalette::WindowText, QColor::fromRgb(color));
+    control->setPalette(paleta);
 }
 
 char16_t FiltrarTecla(QLineEdit* caja, char16_t codigo) {

@@ -1,5 +1,6 @@
 #pragma once
 // The look and the keyboard behaviour that all screens share.
+#include <QRgb>
 #include <QString>
 #include <functional>
 
@@ -8,10 +9,18 @@ class QLineEdit;
 class QWidget;
 class Pantalla;
 
-// Centres the screen on the display, paints it white, turns key preview on and,
+// Centres the screen on the display when it is first shown, at the size it shows
+// with; paints it white, turns key preview on and,
 // with `banner`, shows "Extras/banner.jpg" of the program's folder as its
 // background (silently none when the picture is missing).
 void PrepararFormulario(Pantalla* pantalla, bool banner);
+
+// The colours of a screen's texts: titles, and warnings the salesperson must see.
+constexpr QRgb ColorTitulo = 0xff0b2a4a;
+constexpr QRgb ColorAviso = 0xffb00020;
+// Paints the control's text in `color` (through its palette: a style sheet would
+// give the control a style of its own, slow to build and to lay out).
+void ColorDeTexto(QWidget* control, QRgb color);
 
 // The key filter of numeric text boxes: the character code to let through, 0 when
 // the key is swallowed.  Enter moves to the next control; a space is swallowed;

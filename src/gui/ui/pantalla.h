@@ -17,6 +17,9 @@ public:
     // function keys.
     virtual bool teclaPrevia(QKeyEvent* evento);
 
+    // Shown the first time centred on its display (see PrepararFormulario).
+    void setVisible(bool visible) override;
+
 protected:
     void paintEvent(QPaintEvent* evento) override;
     // Escape belongs to each screen's own key handling: it never closes a screen by itself.
@@ -24,5 +27,8 @@ protected:
 
 private:
     friend void PrepararFormulario(Pantalla* pantalla, bool banner);
+    // Sizes the screen to its contents and centres it on its display.
+    void centrar();
     QPixmap banner_;
+    bool centrar_ = false; // on the first show
 };
