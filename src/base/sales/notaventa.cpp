@@ -70,6 +70,32 @@ QString LeyendaEstadoNota(const QString& estado) {
     return QStringLiteral("ESTADO ") + estado + QStringLiteral(" - SOLO LECTURA");
 }
 
+NotaGuardada LeerNotaVenta(qint64 numero) {
+    NotaGuardada nota;
+    SentenciaSQL =
+        QStringLiteral("SELECT a.cli_id,cli_rut,cli_nombre,cli_direccion,cli_ciudad,nve_total,"
+                       "nve_observacion,nve_dia,nve_estado "
+                       "FROM nve_nota_venta a INNER JOIN mae_clientes b ON a.cli_id=b.cli_id "
+                       "WHERE nve_id=?");
+    AbrirConsulta(nota.cabecera, SentenciaSQL, {numero});
+    SentenciaSQL =
+        QStringLiteral("SELECT a.pro_codigo_plu,pro_descripcion,pro_stock,nvm_plista,nvm_cantidad,"
+                       "nvm_descuento,nvm_total,pro_unidades_embalaje,pro_codigo_barra "
+                       "FROM nve_nota_venta_mov a INNER JOIN mae_productos b ON "
+                       "a.pro_codigo_plu=b.pro_codigo_plu WHERE nve_id=?");
+    AbrirConsulta(nota.lineas, SentenciaSQL, {numero});
+    return nota;
+}
+
+RecordSet LeerClienteNota(qint64 id) {
+    SentenciaSQL =
+        QStringLiteral("SELECT cli_rut,cli_nombre,cli_direccion,cli_ciudad,cli_rapel,cli_activo,"
+                       "cli_motivo_bloqueo,lpr_id FROM mae_clientes WHERE cli_id=?");
+    RecordSet rs;
+    AbrirConsulta(rs, SentenciaSQL, {id});
+    return rs;
+}
+
 namespace {
 
 // The state of a note, its row locked until the transaction ends; "" for none.

@@ -1,5 +1,8 @@
 #pragma once
-// Sales notes: line arithmetic, the stock balance and the save of a note.
+// Sales notes: line arithmetic, the stock balance, and a note's read, save and
+// annulment.
+#include "data/odbc.h"
+
 #include <QString>
 #include <vector>
 
@@ -37,6 +40,19 @@ inline bool AyudaProductosAbierta = false;
 // The stock balance of a product: warehouse and sales receipts less issues,
 // losses, adjustments and consumption; 0 when the product does not exist.
 [[nodiscard]] double SaldoProducto(qint32 plu);
+
+// A saved note as the editor opens it: its header with the customer's RUT, name,
+// address and city (no row when the note is not there), and its lines with each
+// product's units per package and bar code, in the list's column order.
+struct NotaGuardada {
+    RecordSet cabecera;
+    RecordSet lineas;
+};
+[[nodiscard]] NotaGuardada LeerNotaVenta(qint64 numero);
+
+// The customer a note is written to, by id: RUT, name, address, city, rebate, active
+// flag, why blocked and price list; no row when there is none of that id.
+[[nodiscard]] RecordSet LeerClienteNota(qint64 id);
 
 // A line as the editor's list shows it: display texts in the regional format.
 struct LineaNota {

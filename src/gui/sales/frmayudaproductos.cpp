@@ -60,7 +60,7 @@ FrmAyudaProductos::FrmAyudaProductos(NVENotaVenta* editor, bool rapel, qint16 li
     std::vector<ColumnaLista> nuevas;
     for (const auto& [titulo, ancho] : columnas)
         nuevas.push_back({QString::fromUtf8(titulo), ancho,
-                          ancho <= 1100 && ancho != 900 ? Qt::AlignRight : Qt::AlignLeft});
+                          ancho <= 1100 && ancho != 900 ? Qt::AlignRight : Qt::AlignLeft, {}});
     LvDetalleAyuda->agregarColumnas(nuevas);
 
     auto* entrada = new QGroupBox(this);

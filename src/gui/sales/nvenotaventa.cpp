@@ -43,14 +43,14 @@ NVENotaVenta::NVENotaVenta(QWidget* padre) : Pantalla(padre) {
     grande.setPointSize(grande.pointSize() + 4);
     grande.setBold(true);
     LblNVenta->setFont(grande);
-    LblNVenta->setStyleSheet(QStringLiteral("color: #0b2a4a"));
+    ColorDeTexto(LblNVenta, ColorTitulo);
     // What a note that can only be read is: sent, annulled.
     LblEstado = new QLabel(this);
     LblEstado->setObjectName(QStringLiteral("LblEstado"));
     QFont aviso = LblEstado->font();
     aviso.setBold(true);
     LblEstado->setFont(aviso);
-    LblEstado->setStyleSheet(QStringLiteral("color: #b00020"));
+    ColorDeTexto(LblEstado, ColorAviso);
     LblEstado->hide();
 
     auto* Frame1 = new QGroupBox(QStringLiteral("Datos del cliente"), this);
@@ -309,9 +309,8 @@ void NVENotaVenta::cargarNota() {
         return;
     }
     cmdRepitePedido->show();
-    const QString numero = TextoDecimal(std::trunc(NumeroAlInicio(IdNotaVentaFicha)));
-    LblNVenta->setText(QStringLiteral("N° N.Venta : ") + numero);
-    Atender([&] { leerNota(numero); });
+    LblNVenta->setText(QStringLiteral("N° N.Venta : ") + TextoDecimal(numeroNota()));
+    Atender([&] { leerNota(numeroNota()); });
     guardado_ = contenido();
     if (!NotaModificable(estado_))
         soloLectura();
@@ -354,16 +353,11 @@ void NVENotaVenta::soloLectura() {
     cmdSalir->setFocus();
 }
 
-void NVENotaVenta::leerNota(const QString& numero) {
-    SentenciaSQL =
-        QStringLiteral("SELECT a.cli_id,cli_rut,cli_nombre,cli_direccion,cli_ciudad,nve_total,"
-                       "nve_observacion,nve_dia,nve_estado "
-                       "FROM nve_nota_venta a INNER JOIN mae_clientes b ON a.cli_id=b.cli_id "
-                       "WHERE nve_id=?");
-    AbrirConsulta(RecordsetGeneral, SentenciaSQL, {numero});
-    if (RecordsetGeneral.cantidad() > 0) {
-        RecordsetGeneral.primero();
-        const RecordSet& rs = RecordsetGeneral;
+void NVENotaVenta::leerNota(qint64 numero) {
+    NotaGuardada nota = LeerNotaVenta(numero);
+    if (nota.cabecera.cantidad() > 0) {
+        nota.cabecera.primero();
+        const RecordSet& rs = nota.cabecera;
         txtID->setText(rs[QStringLiteral("cli_id")].texto());
         txtRUT->setText(rs[QStringLiteral("cli_rut")].texto());
         txtNombre->setText(rs[QStringLiteral("cli_nombre")].texto());
@@ -379,22 +373,11 @@ void NVENotaVenta::leerNota(const QString& numero) {
         if (tomarCliente(NumeroOCero(txtID->text())) == Cliente::Fallo)
             return;
     }
-    SentenciaSQL =
-        QStringLiteral("SELECT a.pro_codigo_plu,pro_descripcion,pro_stock,nvm_plista,nvm_cantidad,"
-                       "nvm_descuento,nvm_total,pro_unidades_embalaje,pro_codigo_barra "
-                       "FROM nve_nota_venta_mov a INNER JOIN mae_productos b ON "
-                       "a.pro_codigo_plu=b.pro_codigo_plu WHERE nve_id=?");
-    AbrirConsulta(RecordsetGeneral, SentenciaSQL, {numero});
-    LlenarLista(RecordsetGeneral, this, LvDetalle, false, true, true, true, true);
+    LlenarLista(nota.lineas, this, LvDetalle, false, true, true, true, true);
 }
 
 NVENotaVenta::Cliente NVENotaVenta::tomarCliente(double id) {
-    SentenciaSQL =
-        QStringLiteral("SELECT cli_rut,cli_nombre,cli_direccion,cli_ciudad,cli_rapel,cli_activo,"
-                       "cli_motivo_bloqueo,lpr_id FROM mae_clientes WHERE cli_id=?");
-    if (!Atender([id] {
-            AbrirConsulta(RecordsetGeneral, SentenciaSQL, {TextoDecimal(std::trunc(id))});
-        }))
+    if (!Atender([id] { RecordsetGeneral = LeerClienteNota(static_cast<qint64>(std::trunc(id))); }))
         return Cliente::Fallo;
     if (RecordsetGeneral.cantidad() == 0)
         return Cliente::NoExiste;
@@ -733,7 +716,7 @@ bool NVENotaVenta::guardar() {
             Mensaje(fallo.descripcion(), Icono::Exclamacion, TituloSistema);
             estado_.clear();
             Atender([&] {
-                leerNota(TextoDecimal(std::trunc(NumeroAlInicio(IdNotaVentaFicha))));
+                leerNota(numeroNota());
             });
             if (!NotaModificable(estado_))
                 soloLectura();

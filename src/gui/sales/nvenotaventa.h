@@ -33,7 +33,7 @@ private:
     // What a save would write, to tell a note changed since it was read or saved.
     [[nodiscard]] QString contenido() const;
     [[nodiscard]] qint64 numeroNota() const;
-    void leerNota(const QString& numero);
+    void leerNota(qint64 numero);
     Cliente tomarCliente(double id);
     bool validarCliente();
     bool validarProducto();
