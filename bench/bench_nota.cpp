@@ -1,5 +1,5 @@
-// A 50-line sales note: its save, and its load into the editor, beside the mariadb
-// client running the statements each one sent (captured from the program).
+// A 50-line sales note: its save, its read, and its load into the editor, beside the
+// mariadb client running the statements each one sent (captured from the program).
 #include "basedatos.h"
 #include "data/acceso.h"
 #include "data/parametros.h"
@@ -13,21 +13,6 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
-
-namespace {
-
-// The statements the program sends while the work runs, as a script for the client.
-QString Capturar(const std::function<void()>& trabajo) {
-    QString guion;
-    EstablecerInterceptor([&](const Conexion&, const QString& sentencia) {
-        guion += sentencia + QStringLiteral(";\n");
-    });
-    trabajo();
-    EstablecerInterceptor({});
-    return guion;
-}
-
-} // namespace
 
 int main(int argc, char* argv[]) {
     QApplication aplicacion(argc, argv);
@@ -66,15 +51,33 @@ int main(int argc, char* argv[]) {
             GrabarNotaVenta(nota);
     };
     borrar();
+    EsperarPurga(ConexionLocal);
     const QString grabacion = carpeta.filePath(QStringLiteral("grabar.sql"));
     EscribirGuion(grabacion, Capturar(grabar));
     const Comparacion grabada =
         CompararConCliente(grabar, {GuionLocal(grabacion)}, veces, 15, borrar);
 
-    // The load of a saved note into the editor (screen built, note and lines read).
+    // The read of a saved note, as the editor reads it (the note with its customer, its
+    // lines, the customer's terms), and its load into the editor (the screen built, the
+    // note read and shown).
     borrar();
+    EsperarPurga(ConexionLocal);
     ModoNuevo = false;
-    IdNotaVentaFicha = QString::number(GrabarNotaVenta(nota));
+    const qint32 guardada = GrabarNotaVenta(nota);
+    IdNotaVentaFicha = QString::number(guardada);
+    const auto leerUna = [&] {
+        const NotaGuardada leida = LeerNotaVenta(guardada);
+        if (leida.lineas.cantidad() != 50 ||
+            LeerClienteNota(leida.cabecera.campo(0, 0).entero()).cantidad() != 1)
+            qFatal("the note was not read whole");
+    };
+    const auto leer = [&] {
+        for (int i = 0; i < veces; ++i)
+            leerUna();
+    };
+    const QString lectura = carpeta.filePath(QStringLiteral("leer.sql"));
+    EscribirGuion(lectura, Capturar(leerUna), veces);
+    const Comparacion leida = CompararConCliente(leer, {GuionLocal(lectura)}, veces, 15);
     const auto abrir = [] {
         for (int i = 0; i < veces; ++i) {
             NVENotaVenta editor;
@@ -83,6 +86,9 @@ int main(int argc, char* argv[]) {
         }
     };
     const QString carga = carpeta.filePath(QStringLiteral("cargar.sql"));
+    // The editor reads the tables' column sizes once per process: the statements of a
+    // load are those of every load after the first.
+    { NVENotaVenta primero; }
     EscribirGuion(carga, Capturar([] { NVENotaVenta editor; }), veces);
     const Comparacion cargada = CompararConCliente(abrir, {GuionLocal(carga)}, veces, 15);
     borrar();
@@ -91,7 +97,10 @@ int main(int argc, char* argv[]) {
         QStringLiteral("`mariadb --quick` client, same statements, %1 times in one process").arg(veces);
     Imprimir({Linea(QStringLiteral("Save of a 50-line note"), grabada.programa, cliente,
                     grabada.cliente, 1.3),
-              Linea(QStringLiteral("Load of that note into the editor"), cargada.programa, cliente,
-                    cargada.cliente, 1.3)});
+              Linea(QStringLiteral("Read of that note as the editor reads it (3 statements)"),
+                    leida.programa, cliente, leida.cliente, 1.3),
+              Linea(QStringLiteral("Load of that note into the editor (the screen built, the "
+                                   "note read and shown)"),
+                    cargada.programa, cliente, cargada.cliente, 1.3)});
     return 0;
 }

@@ -58,13 +58,11 @@ int main(int argc, char* argv[]) {
                 qFatal("the product code was refused");
         }
     };
-    QString sentencias;
-    EstablecerInterceptor(
-        [&](const Conexion&, const QString& sentencia) { sentencias += sentencia + QStringLiteral(";\n"); });
-    plu->setText(QStringLiteral("25000"));
-    if (!ValidarSalida())
-        qFatal("the product code was refused");
-    EstablecerInterceptor({});
+    const QString sentencias = Capturar([&] {
+        plu->setText(QStringLiteral("25000"));
+        if (!ValidarSalida())
+            qFatal("the product code was refused");
+    });
     const QString producto = carpeta.filePath(QStringLiteral("producto.sql"));
     EscribirGuion(producto, sentencias, veces);
     const Comparacion codigo = CompararConCliente(entrar, {GuionLocal(producto)}, veces, 15);

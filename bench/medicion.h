@@ -2,6 +2,7 @@
 // Timing helpers of the benchmarks: works timed turn about with their baselines (the
 // median of several rounds after a warm-up), the memory a run needs, the mariadb
 // client as a baseline, and the rows of the results table.
+#include "data/odbc.h"
 #include "data/origenes.h"
 
 #include <QElapsedTimer>
@@ -220,6 +221,31 @@ inline void EscribirGuion(const QString& archivo, const QString& sentencias, int
     QFile f(archivo);
     if (!f.open(QIODevice::WriteOnly) || f.write(texto.repeated(veces)) < 0)
         qFatal("cannot write %s", qPrintable(archivo));
+}
+
+// The statements the program sends while the work runs, as a script for the client.
+inline QString Capturar(const std::function<void()>& trabajo) {
+    QString guion;
+    EstablecerInterceptor([&](const Conexion&, const QString& sentencia) {
+        guion += sentencia + QStringLiteral(";\n");
+    });
+    trabajo();
+    EstablecerInterceptor({});
+    return guion;
+}
+
+// Waits until the server has purged the rows a benchmark deleted (at most a minute):
+// the purge runs in the background on one of the two cores, and a comparison taken
+// meanwhile would time it on whichever side met it.
+inline void EsperarPurga(Conexion& conexion) {
+    QElapsedTimer reloj;
+    reloj.start();
+    while (conexion
+                   .consultar(QStringLiteral("SHOW GLOBAL STATUS LIKE 'Innodb_history_list_length'"))
+                   .campo(0, 1)
+                   .entero() > 0 &&
+           reloj.elapsed() < 60000)
+        usleep(100000);
 }
 
 // The local database, where most scripts run.
