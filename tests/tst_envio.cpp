@@ -564,6 +564,37 @@ private Q_SLOTS:
                  0);
     }
 
+    // A note that conflicted again and again (as on a busy cluster) and then lost its
+    // node still gets every try a lost node gets: the tries are counted by how they
+    // failed.
+    void nodoPerdidoTrasConflictosSeRetoma() {
+        Conexion otra;
+        otra.abrir(CadenaConexionCentral());
+        const qint64 id = entero(ConexionServidor, QStringLiteral("SELECT CONNECTION_ID()"));
+        int vistas = 0;
+        EstablecerInterceptor([&](const Conexion& conexion, const QString& sentencia) {
+            if (&conexion != &ConexionServidor || !sentencia.startsWith(u"UPDATE mae_productos"))
+                return;
+            ++vistas;
+            if (vistas <= 3)
+                throw Fallo(1213, QStringLiteral("Deadlock found when trying to get lock"),
+                            QStringLiteral("40001"));
+            if (vistas == 4)
+                otra.ejecutar(QStringLiteral("KILL %1").arg(id));
+        });
+        PoliticaReintentos politica;
+        politica.intentos = 2;
+        politica.intentosConflicto = 5;
+        politica.pausaInicial = std::chrono::milliseconds(2);
+        EnviarDatos(pendientes(), enlace, avisos(), politica);
+        EstablecerInterceptor({});
+        QCOMPARE(reintentos, (QStringList{QStringLiteral("REINTENTANDO NOTA 101 (2 DE 5)..."),
+                                          QStringLiteral("REINTENTANDO NOTA 101 (3 DE 5)..."),
+                                          QStringLiteral("REINTENTANDO NOTA 101 (4 DE 5)..."),
+                                          QStringLiteral("REINTENTANDO NOTA 101 (2 DE 2)...")}));
+        comprobarEnviado();
+    }
+
     // The central connection really lost (killed from another session) just before a
     // chosen statement of the send, with the node list as parameter 200 gives it; the
     // send reconnects (past an address that does not answer) and finishes.

@@ -8,6 +8,7 @@
 
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <optional>
 #include <random>
 #include <thread>
@@ -404,8 +405,11 @@ public:
 
     // A part made repeatable.  With `duplicadoEsConflicto` a duplicate key counts as a
     // conflict: the part allocates ids that another workstation may have taken first.
+    // Each way of failing has its own tries: a node lost after a run of conflicts (as
+    // when a node of a busy cluster dies) still gets every try a lost node gets.
     template <typename Trabajo>
     auto repetible(const QString& que, Trabajo&& trabajo, bool duplicadoEsConflicto = false) {
+        std::map<ClaseFallo, int> intentos; // the tries that failed, by how
         for (int intento = 1;; ++intento) {
             if (conectarDesde_) {
                 // The first node that answers; none at all ends the send with its failure,
@@ -427,13 +431,14 @@ public:
                 ClaseFallo clase = ClasificarFallo(fallo);
                 if (duplicadoEsConflicto && fallo.numero() == errorClaveDuplicada)
                     clase = ClaseFallo::Conflicto;
-                if (clase == ClaseFallo::Definitivo || intento >= politica_.limite(clase))
+                const int fallidos = ++intentos[clase];
+                if (clase == ClaseFallo::Definitivo || fallidos >= politica_.limite(clase))
                     throw;
                 // A node that is gone is tried last.
                 if (clase == ClaseFallo::ConexionPerdida)
                     conectarDesde_ = enlace_.actual + 1;
                 if (avisos_.reintento)
-                    avisos_.reintento(TextoReintento(que, intento + 1, politica_.limite(clase)));
+                    avisos_.reintento(TextoReintento(que, fallidos + 1, politica_.limite(clase)));
                 std::this_thread::sleep_for(PausaReintento(intento + 1, politica_, azar_));
             }
         }
