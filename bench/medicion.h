@@ -240,11 +240,11 @@ inline QString Capturar(const std::function<void()>& trabajo) {
 inline void EsperarPurga(Conexion& conexion) {
     QElapsedTimer reloj;
     reloj.start();
-    while (conexion
-                   .consultar(QStringLiteral("SHOW GLOBAL STATUS LIKE 'Innodb_history_list_length'"))
-                   .campo(0, 1)
-                   .entero() > 0 &&
-           reloj.elapsed() < 60000)
+    while (
+        conexion.consultar(QStringLiteral("SHOW GLOBAL STATUS LIKE 'Innodb_history_list_length'"))
+                .campo(0, 1)
+                .entero() > 0 &&
+        reloj.elapsed() < 60000)
         usleep(100000);
 }
 

@@ -52,19 +52,10 @@ const QStringList local = {
         "(201,1001,'ACEITE',100,1000,2,0,2000,3),(201,1002,'ARROZ',100,1390,3,0,4170,3),"
         "(202,1002,'ARROZ',100,1390,2,0,2780,3),(203,1003,'HARINA',100,1090,1,0,1090,3),"
         "(204,1001,'ACEITE',100,1000,1,0,1000,3)"),
-    QStringLiteral(
-        "INSERT INTO sys_tabla_parametrica (tpa_id,tpa_titulo,tpa_tabla_origen,tpa_where_visor,"
-        "tpa_order_visor,tpa_automatico,tpa_formulario,tpa_id_autoincremento) VALUES "
-        "(10,'Notas de Venta','nve_nota_venta','WHERE nve_nota_venta.nve_estado<>''NU''',"
-        "'ORDER BY nve_nota_venta.nve_id','NO','NVENotaVenta',0)"),
-    QStringLiteral(
-        "INSERT INTO sys_tabla_parametrica_mov (tpa_id,tpm_orden,tpm_nombre_campo,"
-        "tpm_titulo_campo,tpm_tipo_dato,tpm_cantidad_decimal,tpm_tipo_control,"
-        "tpm_longitud_control,tpm_graba_del_control,tpm_primary_key,"
-        "tpm_muestra_grilla_visualizacion,tpa_editable_ficha) VALUES "
-        "(10,1,'nve_id','N° Nota','N',0,'text',1000,'texto','SI','SI','SI'),"
-        "(10,2,'nve_estado','Estado','T',0,'text',800,'texto','NO','SI','SI'),"
-        "(10,3,'nve_total','Total','N',0,'text',1400,'texto','NO','SI','SI')")};
+};
+// The viewer's list of notes shows their totals too.
+const QStringList visor = prueba::VisorDeNotas(
+    QStringLiteral("(10,3,'nve_total','Total','N',0,'text',1400,'texto','NO','SI','SI')"));
 const QStringList central = {
     QStringLiteral("INSERT INTO mae_clientes (cli_id,cli_nombre) VALUES (1,'COMERCIAL')"),
     QStringLiteral(
@@ -171,7 +162,7 @@ private Q_SLOTS:
         EstablecerInterceptor({});
         prueba::ConectarLocal();
         prueba::ConectarServidor();
-        prueba::Restablecer(ConexionLocal, local);
+        prueba::Restablecer(ConexionLocal, local + visor);
         prueba::Restablecer(ConexionServidor, central);
         iniciales = reservas();
         guion.reiniciar();

@@ -1,7 +1,8 @@
 // Printing to real print queues, from the screens: run by impresion_cups.sh, which
 // starts a print service of its own with PDF printers ("Mostrador", the default;
 // "Bodega"; "Rechaza", whose quota is spent, so that the service refuses every print)
-// and says where their files and their page log are.  What a queue received is read back from there.
+// and says where their files and their page log are.  What a queue received is read
+// back from there.
 #include "basedatos.h"
 #include "data/acceso.h"
 #include "data/parametros.h"
@@ -50,18 +51,7 @@ const QStringList local = {
         "nvm_plista,nvm_cantidad,nvm_descuento,nvm_total,wst_id) VALUES "
         "(201,1001,'ACEITE',100,1000,2,0,2000,3),(201,1002,'ARROZ',100,1390,3,0,4170,3),"
         "(202,1002,'ARROZ',100,1390,2,0,2780,3),(203,1002,'ARROZ',100,1390,1,0,1390,3)"),
-    QStringLiteral(
-        "INSERT INTO sys_tabla_parametrica (tpa_id,tpa_titulo,tpa_tabla_origen,tpa_where_visor,"
-        "tpa_order_visor,tpa_automatico,tpa_formulario,tpa_id_autoincremento) VALUES "
-        "(10,'Notas de Venta','nve_nota_venta','WHERE nve_nota_venta.nve_estado<>''NU''',"
-        "'ORDER BY nve_nota_venta.nve_id','NO','NVENotaVenta',0)"),
-    QStringLiteral(
-        "INSERT INTO sys_tabla_parametrica_mov (tpa_id,tpm_orden,tpm_nombre_campo,"
-        "tpm_titulo_campo,tpm_tipo_dato,tpm_cantidad_decimal,tpm_tipo_control,"
-        "tpm_longitud_control,tpm_graba_del_control,tpm_primary_key,"
-        "tpm_muestra_grilla_visualizacion,tpa_editable_ficha) VALUES "
-        "(10,1,'nve_id','N° Nota','N',0,'text',1000,'texto','SI','SI','SI'),"
-        "(10,2,'nve_estado','Estado','T',0,'text',800,'texto','NO','SI','SI')")};
+};
 
 QString salida() {
     return qEnvironmentVariable("CORVELLA_CUPS_SALIDA");
@@ -184,7 +174,7 @@ private Q_SLOTS:
         TituloSistema = QStringLiteral("CORVELLA");
         RegistrarNotasEnVisor();
         prueba::ConectarLocal();
-        prueba::Restablecer(ConexionLocal, local);
+        prueba::Restablecer(ConexionLocal, local + prueba::VisorDeNotas());
         registrados_ = lineasDelRegistro().size();
     }
     void init() {

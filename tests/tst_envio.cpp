@@ -564,6 +564,37 @@ private Q_SLOTS:
                  0);
     }
 
+    // A note found at the warehouse with fewer lines than were sent (one taken away
+    // meanwhile from another session) stops the send, and the failure names the
+    // statement that found it with the note's values, not with its "?".
+    void notaIncompletaSeNombraConSusValores() {
+        Conexion otra;
+        otra.abrir(CadenaConexionCentral());
+        bool hecho = false;
+        EstablecerInterceptor([&](const Conexion& conexion, const QString& sentencia) {
+            if (&conexion == &ConexionServidor && !hecho &&
+                sentencia.startsWith(u"SELECT (SELECT count(*) FROM nve_nota_venta ")) {
+                hecho = true;
+                otra.ejecutar(QStringLiteral(
+                    "DELETE FROM nve_nota_venta_mov WHERE nve_id=101 AND wst_id=3 LIMIT 1"));
+            }
+        });
+        try {
+            EnviarDatos(pendientes(), enlace, avisos());
+            QFAIL("the send did not report the incomplete note");
+        } catch (const Fallo& fallo) {
+            QCOMPARE(fallo.numero(), qint64(-1));
+            QVERIFY2(fallo.descripcion().startsWith(u"LA NOTA 101 ESTA INCOMPLETA"),
+                     qPrintable(fallo.descripcion()));
+            QCOMPARE(fallo.sentencia(),
+                     QStringLiteral("SELECT (SELECT count(*) FROM nve_nota_venta WHERE nve_id=101 "
+                                    "AND wst_id=3),(SELECT count(*) FROM nve_nota_venta_mov "
+                                    "WHERE nve_id=101 AND wst_id=3)"));
+        }
+        EstablecerInterceptor({});
+        QVERIFY(hecho);
+    }
+
     // A note that conflicted again and again (as on a busy cluster) and then lost its
     // node still gets every try a lost node gets: the tries are counted by how they
     // failed.

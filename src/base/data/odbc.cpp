@@ -60,8 +60,8 @@ const SQLWCHAR* ancho(const QString& texto) {
 // a little more (AddressSanitizer shows it), so it gets a copy with zeros to spare
 // rather than the string's own buffer (a statement prepared, too).
 std::vector<SQLWCHAR> textoConHolgura(const QString& texto) {
-    const auto pares = std::count_if(texto.cbegin(), texto.cend(),
-                                     [](QChar c) { return c.isHighSurrogate(); });
+    const auto pares =
+        std::count_if(texto.cbegin(), texto.cend(), [](QChar c) { return c.isHighSurrogate(); });
     std::vector<SQLWCHAR> copia(static_cast<size_t>(texto.size() + pares) + 8, 0);
     std::copy_n(texto.utf16(), texto.size(), copia.begin());
     return copia;
@@ -149,9 +149,7 @@ TipoCampo tipoDe(SQLSMALLINT tipoSql) {
 
 } // namespace
 
-// The statement with its values written in for its parameters, as the server would
-// read it typed out: texts quoted, numbers and decimals plain, dates quoted, NULL.
-QString conValores(const QString& sentencia, const Valores& valores) {
+QString SentenciaConValores(const QString& sentencia, const Valores& valores) {
     QString texto;
     size_t siguiente = 0;
     QChar comilla; // inside a quoted literal of the statement's own
@@ -181,7 +179,8 @@ QString conValores(const QString& sentencia, const Valores& valores) {
             else if (const auto* d = std::get_if<Decimal>(&v))
                 texto += d->texto;
             else if (const auto* f = std::get_if<QDate>(&v))
-                texto += f->isValid() ? f->toString(u"''yyyy-MM-dd''") : QStringLiteral("'0000-00-00'");
+                texto +=
+                    f->isValid() ? f->toString(u"''yyyy-MM-dd''") : QStringLiteral("'0000-00-00'");
             else
                 texto += QStringLiteral("NULL");
         } else {
@@ -219,7 +218,8 @@ public:
             vincular(i, valores[i]);
         const SQLRETURN r = SQLExecute(h_);
         if (!SQL_SUCCEEDED(r) && r != SQL_NO_DATA)
-            throw diagnostico(SQL_HANDLE_STMT, h_, QStringLiteral("NO SE PUDO EJECUTAR LA SENTENCIA"));
+            throw diagnostico(SQL_HANDLE_STMT, h_,
+                              QStringLiteral("NO SE PUDO EJECUTAR LA SENTENCIA"));
     }
 
 private:
@@ -230,16 +230,19 @@ private:
         SQLLEN capacidad = 0;
         SQLLEN& indicador = indicadores_[i];
         Dato& d = datos_[i];
-        if (const auto* t = std::get_if<QString>(&valor)) {
-            textos_[i] = t->toUtf8();
-            tipoC = SQL_C_CHAR;
-            tipoSql = SQL_VARCHAR;
+        // A text, or a decimal as its text: bytes the server reads as that SQL type.
+        const auto comoTexto = [&](QByteArray bytes, SQLSMALLINT tipo) {
+            textos_[i] = std::move(bytes);
+            tipoSql = tipo;
             tamano = static_cast<SQLULEN>(std::max<qsizetype>(textos_[i].size(), 1));
             dato = textos_[i].data();
-            capacidad = static_cast<SQLLEN>(textos_[i].size());
-            indicador = static_cast<SQLLEN>(textos_[i].size());
+            capacidad = indicador = static_cast<SQLLEN>(textos_[i].size());
+        };
+        if (const auto* t = std::get_if<QString>(&valor)) {
+            comoTexto(t->toUtf8(), SQL_VARCHAR);
         } else if (std::holds_alternative<qint64>(valor) || std::holds_alternative<int>(valor)) {
-            d.entero = std::holds_alternative<int>(valor) ? std::get<int>(valor) : std::get<qint64>(valor);
+            d.entero =
+                std::holds_alternative<int>(valor) ? std::get<int>(valor) : std::get<qint64>(valor);
             tipoC = SQL_C_SBIGINT;
             tipoSql = SQL_BIGINT;
             tamano = 20;
@@ -251,16 +254,11 @@ private:
             tamano = 15;
             dato = &d.decimal;
         } else if (const auto* n = std::get_if<Decimal>(&valor)) {
-            textos_[i] = n->texto.toLatin1();
-            tipoC = SQL_C_CHAR;
-            tipoSql = SQL_DECIMAL;
-            tamano = static_cast<SQLULEN>(std::max<qsizetype>(textos_[i].size(), 1));
-            dato = textos_[i].data();
-            capacidad = static_cast<SQLLEN>(textos_[i].size());
-            indicador = static_cast<SQLLEN>(textos_[i].size());
+            comoTexto(n->texto.toLatin1(), SQL_DECIMAL);
         } else if (const auto* f = std::get_if<QDate>(&valor)) {
             if (f->isValid())
-                d.fecha = {static_cast<SQLSMALLINT>(f->year()), static_cast<SQLUSMALLINT>(f->month()),
+                d.fecha = {static_cast<SQLSMALLINT>(f->year()),
+                           static_cast<SQLUSMALLINT>(f->month()),
                            static_cast<SQLUSMALLINT>(f->day())};
             tipoC = SQL_C_TYPE_DATE;
             tipoSql = SQL_TYPE_DATE;
@@ -286,6 +284,21 @@ private:
     std::vector<Dato> datos_;
     std::vector<SQLLEN> indicadores_;
 };
+
+// The rows an executed statement without a result changed (or found, for an UPDATE
+// with the found-rows option); the statement is closed for the next execution.
+static qint64 filasAfectadas(SQLHSTMT st) {
+    SQLLEN filas = 0;
+    const SQLRETURN r = SQLRowCount(st, &filas);
+    if (!SQL_SUCCEEDED(r)) {
+        Fallo fallo = diagnostico(SQL_HANDLE_STMT, st,
+                                  QStringLiteral("NO SE PUDO CONTAR LAS FILAS CAMBIADAS"));
+        SQLFreeStmt(st, SQL_CLOSE);
+        throw fallo;
+    }
+    SQLFreeStmt(st, SQL_CLOSE);
+    return filas;
+}
 
 static Interceptor& interceptor() {
     static Interceptor actual;
@@ -588,10 +601,7 @@ qint64 Conexion::ejecutarSinAnotar(const QString& sentencia) {
         SQLFreeStmt(sentenciaDirecta_, SQL_CLOSE);
         throw fallo;
     }
-    SQLLEN filas = 0;
-    SQLRowCount(sentenciaDirecta_, &filas);
-    SQLFreeStmt(sentenciaDirecta_, SQL_CLOSE);
-    return filas;
+    return filasAfectadas(sentenciaDirecta_);
 }
 
 // Reads the rows of an executed query into a result set.
@@ -860,7 +870,7 @@ RecordSet Conexion::consultarSinAnotar(const QString& sentencia) {
 Preparada& Conexion::ejecutarPreparada(const QString& sentencia, const Valores& valores) {
     exigirAbierta();
     if (interceptor())
-        interceptor()(*this, conValores(sentencia, valores));
+        interceptor()(*this, SentenciaConValores(sentencia, valores));
     // Texts that are not the program's own fixed statements do not come here; the
     // limit only keeps a mistake from holding server statements without end.
     constexpr size_t maximoPreparadas = 256;
@@ -880,13 +890,9 @@ Preparada& Conexion::ejecutarPreparada(const QString& sentencia, const Valores& 
 
 qint64 Conexion::ejecutar(const QString& sentencia, const Valores& valores) {
     try {
-        Preparada& preparada = ejecutarPreparada(sentencia, valores);
-        SQLLEN filas = 0;
-        SQLRowCount(preparada.handle(), &filas);
-        SQLFreeStmt(preparada.handle(), SQL_CLOSE);
-        return filas;
+        return filasAfectadas(ejecutarPreparada(sentencia, valores).handle());
     } catch (Fallo& fallo) {
-        fallo.anotarSentencia(conValores(sentencia, valores));
+        fallo.anotarSentencia(SentenciaConValores(sentencia, valores));
         throw;
     }
 }
@@ -907,7 +913,7 @@ RecordSet Conexion::consultar(const QString& sentencia, const Valores& valores) 
             throw;
         }
     } catch (Fallo& fallo) {
-        fallo.anotarSentencia(conValores(sentencia, valores));
+        fallo.anotarSentencia(SentenciaConValores(sentencia, valores));
         throw;
     }
 }

@@ -131,6 +131,11 @@ struct Decimal {
 using Valor = std::variant<Nulo, QString, qint64, int, double, QDate, Decimal>;
 using Valores = std::vector<Valor>;
 
+// The statement with its values written in for its parameters, as the server would
+// read it typed out (texts quoted, numbers and decimals plain, dates quoted, NULL):
+// how a failure, the error log and the messages name a statement with values.
+[[nodiscard]] QString SentenciaConValores(const QString& sentencia, const Valores& valores);
+
 class Preparada;
 
 // A connection to a database through an ODBC data source.

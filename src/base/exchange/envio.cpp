@@ -165,19 +165,13 @@ void comprobarClientes(const std::map<qint64, qint64>& ids) {
 
 // The values of a note's header and lines, read from the local database, as the
 // central statements write them: keys as numbers, amounts and quantities as decimals,
-// texts as stored.
+// texts as stored ("" for null, as the statements always wrote it).
 struct NotaLocal {
     qint64 id = 0, estacion = 0;
-    Valores cabecera;            // nve_id, ..., nve_dia
-    std::vector<Valores> lineas; // nve_id, ..., wst_id each
+    Valores cabecera;                         // nve_id, ..., nve_dia
+    std::vector<Valores> lineas;              // nve_id, ..., wst_id each
     std::map<qint64, QStringList> cantidades; // product -> the quantity of each of its lines
 };
-
-// The local value of a field for a central statement: its text as the database gave
-// it ("" for null, as the statements always wrote it).
-QString bruto(const Campo& campo) {
-    return campo.bruto();
-}
 
 // The notes of `ids` still being edited, with their lines, by number.
 std::map<qint64, NotaLocal> leerNotas(const std::vector<qint64>& ids) {
@@ -199,13 +193,13 @@ std::map<qint64, NotaLocal> leerNotas(const std::vector<qint64>& ids) {
         const QDate fecha = c(2).fecha();
         nota.cabecera = {nota.id,
                          nota.estacion,
-                         fecha.isValid() ? Valor(fecha) : Valor(bruto(c(2))),
-                         bruto(c(3)),
+                         fecha.isValid() ? Valor(fecha) : Valor(c(2).bruto()),
+                         c(3).bruto(),
                          c(4).entero(),
                          c(5).entero(),
                          Decimal{TextoDecimal(c(6).numero())},
-                         bruto(c(7)),
-                         bruto(c(8))};
+                         c(7).bruto(),
+                         c(8).bruto()};
     }
     SentenciaSQL =
         QStringLiteral(
@@ -220,7 +214,7 @@ std::map<qint64, NotaLocal> leerNotas(const std::vector<qint64>& ids) {
         if (nota == notas.end())
             continue;
         const auto decimal = [&](int i) { return Decimal{PuntoDecimal(c(i).numero())}; };
-        nota->second.lineas.push_back({c(0).entero(), c(1).entero(), bruto(c(2)), decimal(3),
+        nota->second.lineas.push_back({c(0).entero(), c(1).entero(), c(2).bruto(), decimal(3),
                                        decimal(4), decimal(5), decimal(6),
                                        Decimal{TextoDecimal(c(7).numero())}, c(8).entero()});
         nota->second.cantidades[c(1).entero()] << PuntoDecimal(c(5).numero());
@@ -233,13 +227,14 @@ std::map<qint64, NotaLocal> leerNotas(const std::vector<qint64>& ids) {
 // so that two sends that reserve the same products wait for each other instead of
 // deadlocking.  A product on several lines gets the sum of their quantities, added up
 // by the server as decimals.  It changes nothing unless the note (`id`, `estacion`,
-// and `condicion` besides) is a row of nve_nota_venta that this transaction can see:
+// and in state `estado` when one is given) is a row of nve_nota_venta that this
+// transaction can see:
 // written after the note's own row, it is part of the same transaction or of none,
 // even when that transaction was rolled back under it.  Notes with as many products
 // and lines share its text, and so its prepared statement.
 std::pair<QString, Valores> sentenciaReservas(const std::map<qint64, QStringList>& cantidades,
                                               qint64 id, qint64 estacion, QChar signo,
-                                              const QString& condicion = {}) {
+                                              const QString& estado = {}) {
     QString casos, codigos;
     Valores valores;
     for (const auto& [producto, deLineas] : cantidades) {
@@ -256,19 +251,22 @@ std::pair<QString, Valores> sentenciaReservas(const std::map<qint64, QStringList
         valores.push_back(producto);
     }
     valores.insert(valores.end(), {id, estacion});
+    if (!estado.isEmpty())
+        valores.push_back(estado);
     return {QStringLiteral("UPDATE mae_productos SET pro_reservado_sv=pro_reservado_sv") + signo +
                 QStringLiteral("CASE pro_codigo_plu") + casos +
                 QStringLiteral(" END WHERE pro_codigo_plu IN (") + codigos +
                 QStringLiteral(") AND EXISTS (SELECT 1 FROM nve_nota_venta WHERE nve_id=? AND "
                                "wst_id=?") +
-                condicion + QStringLiteral(") ORDER BY pro_codigo_plu"),
+                (estado.isEmpty() ? QString() : QStringLiteral(" AND nve_estado=?")) +
+                QStringLiteral(") ORDER BY pro_codigo_plu"),
             std::move(valores)};
 }
 
 // The count of a note's header and of its lines at the warehouse.
-const QString sentenciaLeerNota = QStringLiteral(
-    "SELECT (SELECT count(*) FROM nve_nota_venta WHERE nve_id=? AND wst_id=?),"
-    "(SELECT count(*) FROM nve_nota_venta_mov WHERE nve_id=? AND wst_id=?)");
+const QString sentenciaLeerNota =
+    QStringLiteral("SELECT (SELECT count(*) FROM nve_nota_venta WHERE nve_id=? AND wst_id=?),"
+                   "(SELECT count(*) FROM nve_nota_venta_mov WHERE nve_id=? AND wst_id=?)");
 
 // One note: central in a transaction of its own, then marked locally.
 void enviarNota(const NotaLocal& nota) {
@@ -310,21 +308,27 @@ void enviarNota(const NotaLocal& nota) {
     }
     // Read back: the header and every line, or nothing at all (to be sent again).
     SentenciaSQL = sentenciaLeerNota;
-    const RecordSet hay =
-        ConexionServidor.consultar(SentenciaSQL, {nota.id, nota.estacion, nota.id, nota.estacion});
+    const Valores clave{nota.id, nota.estacion, nota.id, nota.estacion};
+    const RecordSet hay = ConexionServidor.consultar(SentenciaSQL, clave);
     const qint64 cabeceras = hay.campo(0, 0).entero(), lineas = hay.campo(0, 1).entero();
-    if (cabeceras == 0 && lineas == 0)
-        throw incompleto(QStringLiteral("EL ENVIO DE LA NOTA %1").arg(nota.id));
-    if (cabeceras != 1 || lineas != static_cast<qint64>(nota.lineas.size()))
-        throw Fallo(-1, QStringLiteral("LA NOTA %1 ESTA INCOMPLETA EN EL SERVIDOR CENTRAL "
-                                       "(%2 LINEAS DE %3); AVISE AL ADMINISTRADOR")
-                            .arg(nota.id)
-                            .arg(lineas)
-                            .arg(nota.lineas.size()));
+    if (cabeceras != 1 || lineas != static_cast<qint64>(nota.lineas.size())) {
+        // Named as the statement that found it, with the note's values.
+        Fallo fallo = cabeceras == 0 && lineas == 0
+                          ? incompleto(QStringLiteral("EL ENVIO DE LA NOTA %1").arg(nota.id))
+                          : Fallo(-1, QStringLiteral("LA NOTA %1 ESTA INCOMPLETA EN EL SERVIDOR "
+                                                     "CENTRAL (%2 LINEAS DE %3); AVISE AL "
+                                                     "ADMINISTRADOR")
+                                          .arg(nota.id)
+                                          .arg(lineas)
+                                          .arg(nota.lineas.size()));
+        fallo.anotarSentencia(SentenciaConValores(SentenciaSQL, clave));
+        throw fallo;
+    }
     // A note annulled on the workstation while it was on its way is annulled at the
     // warehouse by the next send, like one annulled after it.
-    SentenciaSQL = QStringLiteral("UPDATE nve_nota_venta SET nve_estado=IF(nve_estado='NU','AP','PF'),"
-                                  "nve_enviado='SI' WHERE nve_id=?");
+    SentenciaSQL =
+        QStringLiteral("UPDATE nve_nota_venta SET nve_estado=IF(nve_estado='NU','AP','PF'),"
+                       "nve_enviado='SI' WHERE nve_id=?");
     ConexionLocal.ejecutar(SentenciaSQL, {nota.id});
 }
 
@@ -350,11 +354,12 @@ std::vector<std::pair<QString, QString>> anulacionesPendientes() {
 bool anularEnBodega(const QString& id, const QString& estacion) {
     const qint64 nota = static_cast<qint64>(NumeroOCero(id));
     const qint64 deEstacion = static_cast<qint64>(NumeroOCero(estacion));
+    const Valores clave{nota, deEstacion};
     const auto estadoCentral = [&](bool bloqueado) {
         SentenciaSQL =
             QStringLiteral("SELECT nve_estado FROM nve_nota_venta WHERE nve_id=? AND wst_id=?") +
             (bloqueado ? QStringLiteral(" FOR UPDATE") : QString());
-        const RecordSet rs = ConexionServidor.consultar(SentenciaSQL, {nota, deEstacion});
+        const RecordSet rs = ConexionServidor.consultar(SentenciaSQL, clave);
         return rs.cantidad() > 0 ? rs.campo(0, 0).texto() : QString();
     };
     bool rechazada = false;
@@ -364,7 +369,7 @@ bool anularEnBodega(const QString& id, const QString& estacion) {
         if (actual == EstadoEnviada) {
             SentenciaSQL = QStringLiteral("SELECT pro_codigo_plu,nvm_cantidad FROM "
                                           "nve_nota_venta_mov WHERE nve_id=? AND wst_id=?");
-            const RecordSet lineas = ConexionServidor.consultar(SentenciaSQL, {nota, deEstacion});
+            const RecordSet lineas = ConexionServidor.consultar(SentenciaSQL, clave);
             std::map<qint64, QStringList> cantidades;
             for (qsizetype f = 0; f < lineas.cantidad(); ++f)
                 cantidades[lineas.campo(f, 0).entero()] << lineas.campo(f, 1).bruto();
@@ -373,22 +378,25 @@ bool anularEnBodega(const QString& id, const QString& estacion) {
             ConexionServidor.ejecutar(SentenciaSQL, {EstadoNula, nota, deEstacion});
             if (!cantidades.empty()) {
                 Valores reservas;
-                std::tie(SentenciaSQL, reservas) = sentenciaReservas(
-                    cantidades, nota, deEstacion, u'-',
-                    QStringLiteral(" AND nve_estado='") + EstadoNula + u'\'');
+                std::tie(SentenciaSQL, reservas) =
+                    sentenciaReservas(cantidades, nota, deEstacion, u'-', EstadoNula);
                 ConexionServidor.ejecutar(SentenciaSQL, reservas);
             }
             central.confirmar();
             // Read back: annulled there, or the whole annulment is repeated.
-            if (estadoCentral(false) != EstadoNula)
-                throw incompleto(QStringLiteral("LA ANULACION DE LA NOTA ") + id);
+            if (estadoCentral(false) != EstadoNula) {
+                Fallo fallo = incompleto(QStringLiteral("LA ANULACION DE LA NOTA ") + id);
+                fallo.anotarSentencia(SentenciaConValores(SentenciaSQL, clave));
+                throw fallo;
+            }
         } else {
             rechazada = !actual.isEmpty() && actual != EstadoNula;
         }
     }
-    SentenciaSQL = QStringLiteral("UPDATE nve_nota_venta SET nve_estado=? WHERE nve_id=? AND nve_estado=?");
-    ConexionLocal.ejecutar(SentenciaSQL, {rechazada ? EstadoEnviada : EstadoNula, nota,
-                                          EstadoAnulacionPendiente});
+    SentenciaSQL =
+        QStringLiteral("UPDATE nve_nota_venta SET nve_estado=? WHERE nve_id=? AND nve_estado=?");
+    ConexionLocal.ejecutar(
+        SentenciaSQL, {rechazada ? EstadoEnviada : EstadoNula, nota, EstadoAnulacionPendiente});
     return !rechazada;
 }
 

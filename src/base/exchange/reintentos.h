@@ -26,9 +26,9 @@ enum class ClaseFallo {
 [[nodiscard]] ClaseFallo ClasificarFallo(const Fallo& fallo);
 
 // How often a part is tried, the first try included: after lost connections, and after
-// conflicts, each counted on its own.  Conflicts are many when many workstations send at once to a cluster (50
-// workstations over three nodes repeat one part in four, a few parts up to 9 times):
-// they get more tries, each after a random pause.
+// conflicts, each counted on its own.  Conflicts are many when many workstations send
+// at once to a cluster (50 workstations over three nodes repeat one part in four, a few
+// parts up to 9 times): they get more tries, each after a random pause.
 struct PoliticaReintentos {
     int intentos = 8;
     int intentosConflicto = 30;

@@ -25,13 +25,13 @@ double SumarRedondeado(double total, double valor) {
 
 double SaldoProducto(qint32 plu) {
     RecordSet rs;
-    AbrirConsulta(rs,
-                  QStringLiteral(
-                      "SELECT pro_entradas_bodega,pro_salidas_bodega,pro_mermas_bodega,"
-                      "pro_ajustes_bodega,pro_consumo_bodega,"
-                      "pro_entradas_sv,pro_salidas_sv,pro_mermas_sv,pro_ajustes_sv,pro_consumo_sv,"
-                      "pro_reservado_sv FROM mae_productos WHERE pro_codigo_plu=?"),
-                  {plu});
+    AbrirConsulta(
+        rs,
+        QStringLiteral("SELECT pro_entradas_bodega,pro_salidas_bodega,pro_mermas_bodega,"
+                       "pro_ajustes_bodega,pro_consumo_bodega,"
+                       "pro_entradas_sv,pro_salidas_sv,pro_mermas_sv,pro_ajustes_sv,pro_consumo_sv,"
+                       "pro_reservado_sv FROM mae_productos WHERE pro_codigo_plu=?"),
+        {plu});
     if (rs.cantidad() == 0)
         return 0;
     rs.primero();
@@ -100,7 +100,8 @@ namespace {
 
 // The state of a note, its row locked until the transaction ends; "" for none.
 QString estadoBloqueado(qint32 numero) {
-    SentenciaSQL = QStringLiteral("SELECT nve_estado FROM nve_nota_venta WHERE nve_id=? FOR UPDATE");
+    SentenciaSQL =
+        QStringLiteral("SELECT nve_estado FROM nve_nota_venta WHERE nve_id=? FOR UPDATE");
     const RecordSet rs = ConexionLocal.consultar(SentenciaSQL, {numero});
     return rs.cantidad() > 0 ? rs.campo(0, 0).texto() : QString();
 }
@@ -125,10 +126,10 @@ qint32 GrabarNotaVenta(const NotaVenta& nota) {
         SentenciaSQL = QStringLiteral(
             "INSERT INTO nve_nota_venta (nve_id,wst_id,nve_fecha,nve_hora,ven_id,cli_id,nve_estado,"
             "nve_total,nve_enviado,nve_observacion,nve_dia) VALUES (?,?,?,?,?,?,'ED',?,'NO',?,?)");
-        ConexionLocal.ejecutar(SentenciaSQL, {numero, NumeroWorkstation, ahora.date(),
-                                              ahora.time().toString(QStringLiteral("HH:mm:ss")),
-                                              IdVendedor, entero(nota.cliente), total,
-                                              nota.observacion, nota.dia});
+        ConexionLocal.ejecutar(SentenciaSQL,
+                               {numero, NumeroWorkstation, ahora.date(),
+                                ahora.time().toString(QStringLiteral("HH:mm:ss")), IdVendedor,
+                                entero(nota.cliente), total, nota.observacion, nota.dia});
     } else {
         // Sent or annulled since the editor read it: the warehouse's copy is the
         // note now, and it is not changed here alone.
@@ -149,9 +150,9 @@ qint32 GrabarNotaVenta(const NotaVenta& nota) {
     valores.reserve(nota.lineas.size() * 9);
     for (const LineaNota& l : nota.lineas) {
         SentenciaSQL += QStringLiteral("(?,?,?,?,?,?,?,?,?),");
-        valores.insert(valores.end(),
-                       {numero, entero(l.codigo), l.descripcion, decimal(l.stock), decimal(l.precio),
-                        decimal(l.cantidad), decimal(l.descuento), entero(l.total), NumeroWorkstation});
+        valores.insert(valores.end(), {numero, entero(l.codigo), l.descripcion, decimal(l.stock),
+                                       decimal(l.precio), decimal(l.cantidad), decimal(l.descuento),
+                                       entero(l.total), NumeroWorkstation});
     }
     SentenciaSQL.chop(1);
     ConexionLocal.ejecutar(SentenciaSQL, valores);

@@ -77,9 +77,8 @@ SysVisor::SysVisor(QWidget* padre) : Pantalla(padre) {
     arriba->addWidget(Chk);
     arriba->addWidget(Frame1, 1);
     auto* botones = new QHBoxLayout;
-    for (QPushButton* b :
-         {cmdFicha, cmdNuevo, cmdBuscar, cmdActualizar, cmdEliminar, cmdExportar, cmdImprimir,
-          cmdOpcionesImpresion, cmdRetornar})
+    for (QPushButton* b : {cmdFicha, cmdNuevo, cmdBuscar, cmdActualizar, cmdEliminar, cmdExportar,
+                           cmdImprimir, cmdOpcionesImpresion, cmdRetornar})
         botones->addWidget(b);
     botones->addStretch();
     botones->addWidget(Label1);

@@ -31,7 +31,8 @@ private:
     void eliminar();
     // What the table's owner does with the ticked rows ("Imprimir", the print options);
     // a refused query is said.
-    void alMarcadas(std::function<void(QWidget*, const std::vector<QString>&)> FormularioTabla::*accion);
+    void
+    alMarcadas(std::function<void(QWidget*, const std::vector<QString>&)> FormularioTabla::*accion);
     void exportar();
     void buscar();
     void columnaPulsada(int columna);

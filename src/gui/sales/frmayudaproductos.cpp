@@ -59,8 +59,10 @@ FrmAyudaProductos::FrmAyudaProductos(NVENotaVenta* editor, bool rapel, qint16 li
         {"CB", 1700},   {"S.Total", 1100}};
     std::vector<ColumnaLista> nuevas;
     for (const auto& [titulo, ancho] : columnas)
-        nuevas.push_back({QString::fromUtf8(titulo), ancho,
-                          ancho <= 1100 && ancho != 900 ? Qt::AlignRight : Qt::AlignLeft, {}});
+        nuevas.push_back({QString::fromUtf8(titulo),
+                          ancho,
+                          ancho <= 1100 && ancho != 900 ? Qt::AlignRight : Qt::AlignLeft,
+                          {}});
     LvDetalleAyuda->agregarColumnas(nuevas);
 
     auto* entrada = new QGroupBox(this);

@@ -47,14 +47,15 @@ FrmOpcionesImpresion::FrmOpcionesImpresion(QWidget* padre, std::optional<qint64>
     // The printers as the system lists them; the item's data is what is kept.
     CbImpresora = new QComboBox(this);
     CbImpresora->setObjectName(QStringLiteral("CbImpresora"));
-    if (const QString predeterminada = QPrinterInfo::defaultPrinterName(); !predeterminada.isEmpty())
+    if (const QString predeterminada = QPrinterInfo::defaultPrinterName();
+        !predeterminada.isEmpty())
         CbImpresora->addItem(QStringLiteral("Predeterminada del sistema (%1)").arg(predeterminada),
                              QString());
     for (const QString& nombre : QPrinterInfo::availablePrinterNames())
         CbImpresora->addItem(nombre, nombre);
-    CbImpresora->addItem(QStringLiteral("PDF (un archivo por nota en %1)")
-                             .arg(entorno().carpetaDocumentos()),
-                         ImpresoraPdf);
+    CbImpresora->addItem(
+        QStringLiteral("PDF (un archivo por nota en %1)").arg(entorno().carpetaDocumentos()),
+        ImpresoraPdf);
     int elegida = CbImpresora->findData(opciones.impresora);
     if (elegida < 0 && !opciones.impresora.isEmpty()) {
         CbImpresora->addItem(QStringLiteral("%1 (NO ESTA EN ESTE EQUIPO)").arg(opciones.impresora),
@@ -99,7 +100,8 @@ FrmOpcionesImpresion::FrmOpcionesImpresion(QWidget* padre, std::optional<qint64>
                 nota_ = std::make_unique<NotaImpresa>(std::move(*leida));
     });
     if (nota_) {
-        lblVista->setText(QStringLiteral("Vista previa de la nota de venta N° %1").arg(nota_->numero));
+        lblVista->setText(
+            QStringLiteral("Vista previa de la nota de venta N° %1").arg(nota_->numero));
         hoja_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
         hoja_->setOutputFormat(QPrinter::PdfFormat);
         PrepararPagina(*hoja_);
@@ -171,9 +173,9 @@ void ImprimirNotasDesde(QWidget* dueno, const std::vector<qint64>& numeros) {
         ResultadoImpresion r = ImprimirNotas(numeros);
         if (r.faltaImpresora) {
             ocupado.terminar();
-            if (!AbrirOpcionesImpresion(dueno, numeros.empty() ? std::nullopt
-                                                               : std::optional(numeros.front()),
-                                        r.mensaje))
+            if (!AbrirOpcionesImpresion(
+                    dueno, numeros.empty() ? std::nullopt : std::optional(numeros.front()),
+                    r.mensaje))
                 return;
             r = ImprimirNotas(numeros);
         }

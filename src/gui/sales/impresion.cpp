@@ -315,23 +315,27 @@ ResultadoImpresion enPdf(const std::vector<NotaImpresa>& notas) {
                       archivos.join(u'\r')};
 }
 
-ResultadoImpresion enImpresora(const std::vector<NotaImpresa>& notas, const OpcionesImpresion& opciones) {
+ResultadoImpresion enImpresora(const std::vector<NotaImpresa>& notas,
+                               const OpcionesImpresion& opciones) {
     const QString nombre =
         opciones.impresora.isEmpty() ? QPrinterInfo::defaultPrinterName() : opciones.impresora;
     if (nombre.isEmpty()) {
-        ResultadoImpresion r{false, QStringLiteral("NO HAY NINGUNA IMPRESORA EN ESTE EQUIPO: "
-                                                   "ELIJA PDF PARA GUARDAR LAS NOTAS COMO ARCHIVOS")};
+        ResultadoImpresion r{false,
+                             QStringLiteral("NO HAY NINGUNA IMPRESORA EN ESTE EQUIPO: "
+                                            "ELIJA PDF PARA GUARDAR LAS NOTAS COMO ARCHIVOS")};
         r.faltaImpresora = true;
         return r;
     }
     const EstadoCola cola = LeerEstadoCola(nombre);
     if (!cola.existe || QPrinterInfo::printerInfo(nombre).isNull())
         return {false, QStringLiteral("LA IMPRESORA %1 NO EXISTE EN ESTE EQUIPO").arg(nombre)};
-    const QString noSeImprimio = QStringLiteral(": NO SE IMPRIMIO. REVISE LA IMPRESORA O ELIJA OTRA "
-                                                "EN OPCIONES DE IMPRESION");
+    const QString noSeImprimio =
+        QStringLiteral(": NO SE IMPRIMIO. REVISE LA IMPRESORA O ELIJA OTRA "
+                       "EN OPCIONES DE IMPRESION");
     if (cola.detenida)
         return {false, QStringLiteral("LA IMPRESORA %1 ESTA DETENIDA").arg(nombre) +
-                           (cola.motivo.isEmpty() ? QString() : QStringLiteral(" (") + cola.motivo + u')') +
+                           (cola.motivo.isEmpty() ? QString()
+                                                  : QStringLiteral(" (") + cola.motivo + u')') +
                            noSeImprimio};
     if (!cola.aceptaTrabajos)
         return {false, QStringLiteral("LA IMPRESORA %1 NO ESTA RECIBIENDO TRABAJOS").arg(nombre) +
@@ -346,8 +350,10 @@ ResultadoImpresion enImpresora(const std::vector<NotaImpresa>& notas, const Opci
         return {false, QStringLiteral("NO SE PUDO IMPRIMIR EN %1").arg(nombre)};
     // Qt hands the print to CUPS when the painting ends, and keeps CUPS's answer.
     if (const QString rechazo = RechazoDeCups(); !rechazo.isEmpty())
-        return {false, QStringLiteral("LA IMPRESORA %1 NO RECIBIO LA IMPRESION (%2)").arg(nombre, rechazo) +
-                           noSeImprimio};
+        return {
+            false,
+            QStringLiteral("LA IMPRESORA %1 NO RECIBIO LA IMPRESION (%2)").arg(nombre, rechazo) +
+                noSeImprimio};
     return {true, {}};
 }
 

@@ -1,9 +1,9 @@
 #include "sales/notasenvisor.h"
 
 #include "data/parametros.h"
+#include "formatos/formatos.h"
 #include "parametric/formularios.h"
 #include "parametric/metadatos.h"
-#include "formatos/formatos.h"
 #include "sales/frmopcionesimpresion.h"
 #include "sales/notaventa.h"
 #include "sales/nvenotaventa.h"

@@ -162,9 +162,8 @@ NVENotaVenta::NVENotaVenta(QWidget* padre) : Pantalla(padre) {
     cmdSalir = NuevoBoton(this, "cmdSalir", QStringLiteral("Salir [F10]"));
     // Saving, exporting, printing and leaving read the lines, not the entry fields:
     // they never wait for them.
-    for (QWidget* w : std::initializer_list<QWidget*>{cmdSalir, cmdGrabar, cmdRepitePedido,
-                                                     cmdExportar, cmdImprimir,
-                                                     cmdOpcionesImpresion})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             cmdSalir, cmdGrabar, cmdRepitePedido, cmdExportar, cmdImprimir, cmdOpcionesImpresion})
         SinValidar(w);
     auto* pie = new QHBoxLayout;
     for (QPushButton* b : {cmdGrabar, cmdRepitePedido, cmdNCliente, cmdExportar, cmdImprimir,
@@ -715,9 +714,7 @@ bool NVENotaVenta::guardar() {
             // Sent or annulled since it was opened: from now on it is only read.
             Mensaje(fallo.descripcion(), Icono::Exclamacion, TituloSistema);
             estado_.clear();
-            Atender([&] {
-                leerNota(numeroNota());
-            });
+            Atender([&] { leerNota(numeroNota()); });
             if (!NotaModificable(estado_))
                 soloLectura();
             return false;
