@@ -573,7 +573,7 @@ private Q_SLOTS:
         bool hecho = false;
         EstablecerInterceptor([&](const Conexion& conexion, const QString& sentencia) {
             if (&conexion == &ConexionServidor && !hecho &&
-                sentencia.startsWith(u"SELECT (SELECT count(*) FROM nve_nota_venta ")) {
+                sentencia.startsWith(u"SELECT 0 AS fila")) {
                 hecho = true;
                 otra.ejecutar(QStringLiteral(
                     "DELETE FROM nve_nota_venta_mov WHERE nve_id=101 AND wst_id=3 LIMIT 1"));
@@ -586,10 +586,11 @@ private Q_SLOTS:
             QCOMPARE(fallo.numero(), qint64(-1));
             QVERIFY2(fallo.descripcion().startsWith(u"LA NOTA 101 ESTA INCOMPLETA"),
                      qPrintable(fallo.descripcion()));
-            QCOMPARE(fallo.sentencia(),
-                     QStringLiteral("SELECT (SELECT count(*) FROM nve_nota_venta WHERE nve_id=101 "
-                                    "AND wst_id=3),(SELECT count(*) FROM nve_nota_venta_mov "
-                                    "WHERE nve_id=101 AND wst_id=3)"));
+            QVERIFY2(fallo.sentencia().contains(u"FROM nve_nota_venta WHERE nve_id=101 AND wst_id=3 "
+                                                "UNION ALL"),
+                     qPrintable(fallo.sentencia()));
+            QVERIFY(fallo.sentencia().endsWith(
+                u"FROM nve_nota_venta_mov WHERE nve_id=101 AND wst_id=3"));
         }
         EstablecerInterceptor({});
         QVERIFY(hecho);
@@ -650,7 +651,7 @@ private Q_SLOTS:
             QTest::newRow("comienzo" + sufijo)
                 << QStringLiteral("START TRANSACTION") << 3 << direcciones;
             QTest::newRow("despues de confirmar" + sufijo)
-                << QStringLiteral("SELECT (SELECT count(*) FROM nve_nota_venta ") << 2
+                << QStringLiteral("SELECT 0 AS fila") << 2
                 << direcciones;
         }
     }
@@ -863,6 +864,161 @@ private Q_SLOTS:
                    QStringLiteral(
                        "SELECT pro_reservado_sv FROM mae_productos WHERE pro_codigo_plu=1002")),
             83.0);
+    }
+
+    // A second workstation numbered 3 (a cloned database, a mistyped parameter 300)
+    // sent its own note 103 first, another customer and total.  The send from the
+    // screen refuses this workstation's 103 by name and cause and leaves it pending;
+    // the warehouse keeps the other note as it was, its reservations untouched; the
+    // notes before it went.
+    void notaDeOtraEstacionConElMismoNumeroSeRechaza() {
+        ConexionLocal.ejecutar(QStringLiteral("DROP DATABASE IF EXISTS db_gemela"));
+        ConexionLocal.ejecutar(QStringLiteral("CREATE DATABASE db_gemela"));
+        const auto borrar = qScopeGuard([] {
+            ConexionLocal.cerrar();
+            prueba::ConectarLocal();
+            ConexionLocal.ejecutar(QStringLiteral("DROP DATABASE IF EXISTS db_gemela"));
+        });
+        for (const char* tabla : {"mae_clientes", "nve_nota_venta", "nve_nota_venta_mov"})
+            ConexionLocal.ejecutar(QStringLiteral("CREATE TABLE db_gemela.%1 LIKE %1")
+                                       .arg(QString::fromLatin1(tabla)));
+        ConexionLocal.ejecutar(QStringLiteral(
+            "INSERT INTO db_gemela.nve_nota_venta (nve_id,wst_id,nve_fecha,nve_hora,ven_id,cli_id,"
+            "nve_estado,nve_total,nve_enviado,nve_observacion,nve_dia) VALUES "
+            "(103,3,'2026-12-05','09:00:00',4,5,'ED',2000,'NO','DE LA GEMELA','LUNES')"));
+        ConexionLocal.ejecutar(QStringLiteral(
+            "INSERT INTO db_gemela.nve_nota_venta_mov (nve_id,pro_codigo_plu,pro_descripcion,"
+            "pro_stock,nvm_plista,nvm_cantidad,nvm_descuento,nvm_total,wst_id) VALUES "
+            "(103,1001,'ACEITE',10,1000,2,0,2000,3)"));
+        // The twin sends with the program's own send, on its own database (a connection
+        // of its own: what is prepared on a connection names the tables of its database).
+        ConexionLocal.cerrar();
+        prueba::ConectarLocal();
+        ConexionLocal.ejecutar(QStringLiteral("USE db_gemela"));
+        EnviarDatos({103}, enlace);
+        ConexionLocal.cerrar();
+        prueba::ConectarLocal();
+
+        IpServidorCentral = QStringLiteral("127.0.0.2");
+        NVEEnvioDatos envio;
+        QVERIFY(envio.conectado());
+        auto* lista = prueba::Control<Lista>(&envio, QStringLiteral("LvNotasVentas"));
+        for (int f = 0; f < lista->filas(); ++f)
+            lista->setMarcada(f, lista->texto(f, 0).toInt() != 104);
+        envio.enviar();
+        const QString mensaje = guion.mensajes.last().texto;
+        QVERIFY2(mensaje.contains(u"LA NOTA 103 DE LA ESTACION 3 YA ESTA EN BODEGA CON OTRO "
+                                  u"CONTENIDO (CLIENTE 5, TOTAL 2000, 1 LINEAS; AQUI: CLIENTE 1, "
+                                  u"TOTAL 7000, 1 LINEAS)"),
+                 qPrintable(mensaje));
+        QVERIFY2(mensaje.contains(u"OTRA ESTACION TIENE EL MISMO NUMERO 3 (PARAMETRO 300)"),
+                 qPrintable(mensaje));
+        QCOMPARE(ConexionLocal
+                     .consultar(QStringLiteral(
+                         "SELECT nve_estado,nve_enviado FROM nve_nota_venta WHERE nve_id=103"))[0]
+                     .texto(),
+                 QStringLiteral("ED"));
+        const RecordSet gemela = ConexionServidor.consultar(QStringLiteral(
+            "SELECT cli_id,nve_total,(SELECT count(*) FROM nve_nota_venta_mov m WHERE m.nve_id=103 "
+            "AND m.wst_id=3) FROM nve_nota_venta WHERE nve_id=103 AND wst_id=3"));
+        QCOMPARE(gemela.cantidad(), 1);
+        QCOMPARE(gemela[0].entero(), 5);
+        QCOMPARE(gemela[1].entero(), 2000);
+        QCOMPARE(gemela[2].entero(), 1);
+        // 1001: the twin's 2, and 101's 2.5 and 102's 1 + 4; 1003 (only this 103): none.
+        QCOMPARE(numero(ConexionServidor, QStringLiteral("SELECT pro_reservado_sv FROM "
+                                                         "mae_productos WHERE pro_codigo_plu=1001")),
+                 9.5);
+        QCOMPARE(numero(ConexionServidor, QStringLiteral("SELECT pro_reservado_sv FROM "
+                                                         "mae_productos WHERE pro_codigo_plu=1003")),
+                 0.0);
+        QCOMPARE(entero(ConexionLocal, QStringLiteral("SELECT count(*) FROM nve_nota_venta WHERE "
+                                                      "nve_id IN (101,102) AND nve_estado='PF'")),
+                 2);
+        QCOMPARE(lista->filas(), 4); // a failed send leaves the list as it was
+    }
+
+    // The workstation's own database fails during the send (its connection lost at a
+    // note's local mark): the send ends with that failure said as the workstation's, and
+    // never takes it for a lost warehouse node (no retry, the central connection kept);
+    // the note is central and pending here, and the next send finds it and marks it.
+    void fallaLocalNoSeTomaPorNodoPerdido() {
+        enlace = {{QStringLiteral("127.0.0.2"), QStringLiteral("127.0.0.9")}, 0};
+        const qint64 central = entero(ConexionServidor, QStringLiteral("SELECT CONNECTION_ID()"));
+        bool hecho = false;
+        EstablecerInterceptor([&](const Conexion& conexion, const QString& sentencia) {
+            if (&conexion == &ConexionLocal && !hecho &&
+                sentencia.startsWith(u"UPDATE nve_nota_venta SET nve_estado=IF")) {
+                hecho = true;
+                throw Fallo(2013, QStringLiteral("Lost connection to server during query"),
+                            QStringLiteral("08S01"));
+            }
+        });
+        try {
+            EnviarDatos(pendientes(), enlace, avisos());
+            QFAIL("the send did not report the workstation's failure");
+        } catch (const Fallo& fallo) {
+            QVERIFY2(fallo.descripcion().startsWith(u"FALLO LA BASE DE DATOS DE ESTE EQUIPO"),
+                     fallo.what());
+            QCOMPARE(fallo.conexion(), &ConexionLocal);
+        }
+        EstablecerInterceptor({});
+        QVERIFY(reintentos.isEmpty());
+        QCOMPARE(enlace.actual, 0);
+        QCOMPARE(entero(ConexionServidor, QStringLiteral("SELECT CONNECTION_ID()")), central);
+        QCOMPARE(entero(ConexionServidor,
+                        QStringLiteral("SELECT count(*) FROM nve_nota_venta WHERE nve_id=101")),
+                 1);
+        QCOMPARE(ConexionLocal
+                     .consultar(QStringLiteral(
+                         "SELECT nve_estado FROM nve_nota_venta WHERE nve_id=101"))[0]
+                     .texto(),
+                 QStringLiteral("ED"));
+        comprobarCoherencia();
+        EnviarDatos(pendientes(), enlace, avisos());
+        comprobarEnviado();
+    }
+
+    // Notes of 1 to 80 lines each against a warehouse whose server keeps at most 64
+    // prepared statements for all its connections: every note arrives.
+    void muchasFormasConPocasPreparadasEnElServidor() {
+        const qint64 antes = entero(ConexionServidor,
+                                    QStringLiteral("SELECT @@GLOBAL.max_prepared_stmt_count"));
+        ConexionServidor.ejecutar(QStringLiteral("SET GLOBAL max_prepared_stmt_count=64"));
+        const auto reponer = qScopeGuard([&] {
+            ConexionServidor.ejecutar(
+                QStringLiteral("SET GLOBAL max_prepared_stmt_count=%1").arg(antes));
+        });
+        ConexionServidor.ejecutar(QStringLiteral(
+            "INSERT INTO mae_productos (pro_codigo_plu,pro_nombre_producto,pro_reservado_sv) "
+            "SELECT 2000 + seq, CONCAT('PRODUCTO ',seq), 0 FROM seq_1_to_80"));
+        ConexionLocal.ejecutar(QStringLiteral(
+            "INSERT INTO nve_nota_venta (nve_id,wst_id,nve_fecha,nve_hora,ven_id,cli_id,nve_estado,"
+            "nve_total,nve_enviado,nve_observacion,nve_dia) SELECT 200 + seq, 3, '2026-12-10', "
+            "'10:00:00', 1, 1, 'ED', seq * (seq + 1) / 2, 'NO', '', 'LUNES' FROM seq_1_to_80"));
+        ConexionLocal.ejecutar(QStringLiteral(
+            "INSERT INTO nve_nota_venta_mov (nve_id,pro_codigo_plu,pro_descripcion,pro_stock,"
+            "nvm_plista,nvm_cantidad,nvm_descuento,nvm_total,wst_id) SELECT 200 + n.seq, "
+            "2000 + l.seq, 'PRODUCTO', 0, l.seq, 1, 0, l.seq, 3 FROM seq_1_to_80 n "
+            "JOIN seq_1_to_80 l ON l.seq <= n.seq"));
+        std::vector<qint64> notas;
+        for (int n = 1; n <= 80; ++n)
+            notas.push_back(200 + n);
+        EnviarDatos(notas, enlace);
+        QCOMPARE(entero(ConexionServidor, QStringLiteral("SELECT count(*) FROM nve_nota_venta "
+                                                         "WHERE nve_id > 200")),
+                 80);
+        QCOMPARE(entero(ConexionServidor, QStringLiteral("SELECT count(*) FROM nve_nota_venta_mov "
+                                                         "WHERE nve_id > 200")),
+                 80 * 81 / 2);
+        // Product 2000 + k is on the notes of k lines and more: 81 - k of them.
+        QCOMPARE(entero(ConexionServidor,
+                        QStringLiteral("SELECT count(*) FROM mae_productos WHERE pro_codigo_plu > "
+                                       "2000 AND pro_reservado_sv <> 81 - (pro_codigo_plu - 2000)")),
+                 0);
+        QCOMPARE(entero(ConexionLocal, QStringLiteral("SELECT count(*) FROM nve_nota_venta WHERE "
+                                                      "nve_id > 200 AND nve_estado='PF'")),
+                 80);
     }
 
     // Three workstations press "Envio" at the same moment, their notes over the same

@@ -20,6 +20,14 @@ const QString tabla = QStringLiteral(
 const QString insertar = QStringLiteral(
     "INSERT INTO valores (id,texto,entero,decimal_,doble,fecha) VALUES (?,?,?,?,?,?)");
 
+// Kills the connection from another session, as a server restart closes it.
+void matar(Conexion& conexion) {
+    const qint64 id = conexion.consultar(QStringLiteral("SELECT CONNECTION_ID()"))[0].entero();
+    Conexion otra;
+    otra.abrir(CadenaConexion(OrigenLocal));
+    otra.ejecutar(QStringLiteral("KILL CONNECTION %1").arg(id));
+}
+
 // What this session's statements have asked of the server so far, by command
 // (prepare, execute, reset, close); reading it is one statement more, run directly.
 std::map<QString, qint64> ordenes() {
@@ -179,29 +187,144 @@ private Q_SLOTS:
         QCOMPARE(despues[QStringLiteral("reset")] - antesCambio.at(QStringLiteral("reset")), 0);
     }
 
-    // A connection lost under a prepared statement: the execution fails as a lost
-    // connection (so the retries know it), and once the connection is opened again
-    // the same statement is prepared again and runs.
+    // A connection lost under a prepared statement: on a connection that does not open
+    // itself again the execution fails as a lost connection (so the send's retries know
+    // it), and once the connection is opened again the same statement is prepared again
+    // and runs.
     void seVuelveAPrepararTrasPerderLaConexion() {
+        Conexion central; // as the send's: Reapertura::Nunca
+        central.abrir(CadenaConexion(OrigenLocal));
         const QString sentencia = QStringLiteral("SELECT ? + 1");
-        QCOMPARE(ConexionLocal.consultar(sentencia, {1})[0].entero(), 2);
-        const qint64 id =
-            ConexionLocal.consultar(QStringLiteral("SELECT CONNECTION_ID()"))[0].entero();
-        Conexion otra;
-        otra.abrir(CadenaConexion(OrigenLocal));
-        otra.ejecutar(QStringLiteral("KILL CONNECTION %1").arg(id));
+        QCOMPARE(central.consultar(sentencia, {1})[0].entero(), 2);
+        matar(central);
         try {
-            (void)ConexionLocal.consultar(sentencia, {2});
+            (void)central.consultar(sentencia, {2});
             QFAIL("ran on a connection the server closed");
         } catch (const Fallo& fallo) {
             QVERIFY2(ClasificarFallo(fallo) == ClaseFallo::ConexionPerdida,
                      qPrintable(QStringLiteral("%1 %2").arg(fallo.numero()).arg(fallo.descripcion())));
             QCOMPARE(fallo.sentencia(), QStringLiteral("SELECT 2 + 1"));
+            QCOMPARE(fallo.conexion(), &central);
+            QVERIFY(!fallo.reabierta());
         }
         // Opened again, as the send's retries do.
-        ConexionLocal.abrir(CadenaConexion(OrigenLocal));
-        QCOMPARE(ConexionLocal.consultar(sentencia, {2})[0].entero(), 3);
-        QCOMPARE(ConexionLocal.consultar(sentencia, {41})[0].entero(), 42);
+        central.abrir(CadenaConexion(OrigenLocal));
+        QCOMPARE(central.consultar(sentencia, {2})[0].entero(), 3);
+        QCOMPARE(central.consultar(sentencia, {41})[0].entero(), 42);
+    }
+
+    // The workstation's connection opens itself again when its server closed it (a
+    // restart, a killed connection): what is safe to repeat runs on the new connection,
+    // every kind of statement; what may have run already fails once as a lost
+    // connection that says so, and the connection serves the next statement.
+    void laConexionLocalSeReabre_data() {
+        QTest::addColumn<int>("paso");
+        QTest::addColumn<bool>("repite");
+        QTest::newRow("consulta") << 0 << true;
+        QTest::newRow("consulta preparada") << 1 << true;
+        QTest::newRow("comienzo de transaccion") << 2 << true;
+        QTest::newRow("sentencia preparada fuera de transaccion") << 3 << false;
+        QTest::newRow("sentencia dentro de transaccion") << 4 << false;
+        QTest::newRow("confirmacion") << 5 << false;
+    }
+    void laConexionLocalSeReabre() {
+        QFETCH(int, paso);
+        QFETCH(bool, repite);
+        ConexionLocal.ejecutar(QStringLiteral("DROP TABLE IF EXISTS valores_fijos"));
+        ConexionLocal.ejecutar(
+            QStringLiteral("CREATE TABLE valores_fijos (id INT PRIMARY KEY, entero INT)"));
+        ConexionLocal.ejecutar(QStringLiteral("INSERT INTO valores_fijos VALUES (1,0)"));
+        const QString suma = QStringLiteral("UPDATE valores_fijos SET entero=entero+1 WHERE id=?");
+        if (paso >= 4)
+            ConexionLocal.comenzarTransaccion();
+        if (paso == 5)
+            ConexionLocal.ejecutar(suma, {1});
+        matar(ConexionLocal);
+        try {
+            switch (paso) {
+            case 0:
+                QCOMPARE(ConexionLocal.consultar(QStringLiteral("SELECT 7"))[0].entero(), 7);
+                break;
+            case 1:
+                QCOMPARE(ConexionLocal.consultar(QStringLiteral("SELECT ? * 2"), {21})[0].entero(),
+                         42);
+                break;
+            case 2:
+                ConexionLocal.comenzarTransaccion();
+                ConexionLocal.ejecutar(suma, {1});
+                ConexionLocal.confirmar();
+                break;
+            case 3:
+            case 4:
+                ConexionLocal.ejecutar(suma, {1});
+                break;
+            case 5:
+                ConexionLocal.confirmar();
+                break;
+            }
+            QVERIFY(repite);
+        } catch (const Fallo& fallo) {
+            QVERIFY2(!repite, fallo.what());
+            QVERIFY(ConexionPerdida(fallo));
+            QVERIFY(fallo.reabierta());
+            QVERIFY2(fallo.descripcion().startsWith(u"SE PERDIO LA CONEXION CON LA BASE DE DATOS"),
+                     fallo.what());
+            QVERIFY(!ConexionLocal.enTransaccion());
+        }
+        // Whatever happened, the connection serves the next statement, and a transaction
+        // that was lost left nothing.
+        const qint64 valor = ConexionLocal.consultar(
+            QStringLiteral("SELECT entero FROM valores_fijos WHERE id=1"))[0].entero();
+        QCOMPARE(valor, paso == 2 ? 1 : 0);
+        ConexionLocal.ejecutar(QStringLiteral("DROP TABLE valores_fijos"));
+    }
+
+    // A second begin on a connection whose transaction is open fails, and leaves the
+    // first transaction as it was (the server would have committed it).
+    void unaTransaccionNoSeAnida() {
+        ConexionLocal.comenzarTransaccion();
+        ConexionLocal.ejecutar(QStringLiteral("INSERT INTO valores (id) VALUES (9)"));
+        try {
+            ConexionLocal.comenzarTransaccion();
+            QFAIL("a transaction was begun inside another");
+        } catch (const Fallo& fallo) {
+            QCOMPARE(fallo.sentencia(), QStringLiteral("START TRANSACTION"));
+        }
+        QVERIFY(ConexionLocal.enTransaccion());
+        ConexionLocal.deshacer();
+        QCOMPARE(ConexionLocal.consultar(QStringLiteral("SELECT count(*) FROM valores"))[0].entero(),
+                 0);
+    }
+
+    // However many statement shapes a connection runs, it keeps at most a bounded number
+    // prepared on the server, closing the least recently used: one statement used all
+    // along is prepared once.
+    void lasPreparadasTienenTope() {
+        const auto abiertas = [] {
+            return ConexionLocal
+                .consultar(QStringLiteral("SHOW GLOBAL STATUS LIKE 'Prepared_stmt_count'"))[1]
+                .entero();
+        };
+        const std::map<QString, qint64> antes = ordenes();
+        const QString frecuente = QStringLiteral("SELECT ? + 0");
+        const int formas = 3 * static_cast<int>(maximoPreparadas);
+        for (int n = 1; n <= formas; ++n) {
+            QString sentencia = QStringLiteral("SELECT ?");
+            sentencia += QStringLiteral("+?").repeated(n);
+            const Valores valores(static_cast<size_t>(n) + 1, Valor(1));
+            QCOMPARE(ConexionLocal.consultar(sentencia, valores)[0].entero(), n + 1);
+            QCOMPARE(ConexionLocal.consultar(frecuente, {n})[0].entero(), n);
+        }
+        // Each shape prepared once, the frequent one once; the driver runs a direct
+        // statement through a prepared one of its own (this reading of the counts too).
+        const std::map<QString, qint64> despues = ordenes();
+        QCOMPARE(despues.at(QStringLiteral("prepare")) - antes.at(QStringLiteral("prepare")),
+                 formas + 1 + 1);
+        // At most the bound, and the driver's own two: one for the direct statements
+        // without a result, one for the direct queries.
+        const qint64 enServidor = abiertas();
+        QVERIFY2(enServidor <= static_cast<qint64>(maximoPreparadas) + 2,
+                 qPrintable(QString::number(enServidor)));
     }
 };
 

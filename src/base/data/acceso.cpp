@@ -8,7 +8,7 @@
 #include <odbcinst.h>
 #include <optional>
 
-Conexion ConexionLocal;
+Conexion ConexionLocal(Reapertura::UnaVez);
 Conexion ConexionServidor;
 QString SentenciaSQL;
 RecordSet RecordsetGeneral;

@@ -5,7 +5,8 @@
 
 #include <QString>
 
-// The workstation database, open from start-up to the end of the process.
+// The workstation database, open from start-up to the end of the process; lost (its
+// server restarted), it opens itself again (Reapertura::UnaVez).
 extern Conexion ConexionLocal;
 // The central warehouse database, open while the send screen is shown.
 extern Conexion ConexionServidor;

@@ -316,6 +316,39 @@ void Fallo::anotarSentencia(const QString& sentencia) {
         sentencia_ = sentencia;
 }
 
+void Fallo::anotarConexion(const Conexion* conexion) {
+    if (conexion_ == nullptr)
+        conexion_ = conexion;
+}
+
+void Fallo::anotarReapertura() {
+    reabierta_ = true;
+    descripcion_ = QStringLiteral("SE PERDIO LA CONEXION CON LA BASE DE DATOS (YA SE VOLVIO A "
+                                  "CONECTAR; LO QUE SE ESTABA HACIENDO NO SE REPITIO): ") +
+                   descripcion_;
+    utf8_ = descripcion_.toUtf8();
+}
+
+bool ConexionPerdida(const Fallo& fallo) {
+    switch (fallo.numero()) {
+    case 1047: // a cluster node not ready for queries
+    case 1053: // server shutdown in progress
+    case 1927: // connection killed
+    case 2002: // cannot connect
+    case 2003: // cannot connect to the host
+    case 2006: // server gone away
+    case 2013: // connection lost during a query
+    case 2026: // TLS failed: on an open connection, the server went away under it
+    case 2055: // connection lost, with the system's error
+    case 5013: // read error on the connection
+    case 5014: // write error on the connection
+        return true;
+    default:
+        // The driver reports some failures of a dropped connection without a number.
+        return fallo.estado().startsWith(u"08");
+    }
+}
+
 // ---------------------------------------------------------------- Campo
 
 QByteArrayView Campo::bytes() const {
@@ -524,7 +557,7 @@ Campo RecordSet::campo(qsizetype fila, int columna) const {
 
 // ---------------------------------------------------------------- Conexion
 
-Conexion::Conexion() = default;
+Conexion::Conexion(Reapertura reapertura) : reapertura_(reapertura) {}
 
 Conexion::~Conexion() {
     cerrar();
@@ -547,10 +580,22 @@ void Conexion::abrir(const QString& cadena) {
         throw fallo;
     }
     dbc_ = dbc;
+    cadena_ = cadena;
     enTransaccion_ = false;
 }
 
+void Conexion::reconectar() {
+    const QString cadena = cadena_;
+    try {
+        abrir(cadena);
+    } catch (...) {
+        cadena_ = cadena;
+        throw;
+    }
+}
+
 void Conexion::cerrar() {
+    cadena_.clear();
     if (dbc_ == nullptr)
         return;
     preparadas_.clear();
@@ -560,8 +605,7 @@ void Conexion::cerrar() {
             *h = nullptr;
         }
     }
-    if (enTransaccion_)
-        SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
+    // A transaction still open ends with the connection: the server rolls it back.
     SQLDisconnect(dbc_);
     SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
     dbc_ = nullptr;
@@ -577,13 +621,57 @@ void EstablecerInterceptor(Interceptor nuevo) {
     interceptor() = std::move(nuevo);
 }
 
-qint64 Conexion::ejecutar(const QString& sentencia) {
+namespace {
+// A write to a connection the server had closed: the statement never reached it.
+bool noLlego(const Fallo& fallo) {
+    return fallo.numero() == 2006 || fallo.numero() == 5014;
+}
+const QString comenzar = QStringLiteral("START TRANSACTION");
+} // namespace
+
+template <typename Paso, typename Repetible>
+auto Conexion::conReapertura(Paso&& paso, Repetible&& repetible) -> decltype(paso()) {
+    const bool reabre = reapertura_ == Reapertura::UnaVez;
     try {
-        return ejecutarSinAnotar(sentencia);
+        // Left closed by a server that did not answer the last time.
+        if (reabre && dbc_ == nullptr && !cadena_.isEmpty())
+            reconectar();
+        return paso();
     } catch (Fallo& fallo) {
-        fallo.anotarSentencia(sentencia);
+        fallo.anotarConexion(this);
+        if (!reabre || cadena_.isEmpty() || !ConexionPerdida(fallo))
+            throw;
+        const bool repetir = repetible(fallo);
+        try {
+            reconectar();
+        } catch (const Fallo&) {
+            throw fallo; // the server is still away: its first failure says it
+        }
+        if (!repetir) {
+            fallo.anotarReapertura();
+            throw;
+        }
+    }
+    try {
+        return paso();
+    } catch (Fallo& fallo) {
+        fallo.anotarConexion(this);
         throw;
     }
+}
+
+qint64 Conexion::ejecutar(const QString& sentencia) {
+    const bool enTransaccion = enTransaccion_;
+    return conReapertura(
+        [&] {
+            try {
+                return ejecutarSinAnotar(sentencia);
+            } catch (Fallo& fallo) {
+                fallo.anotarSentencia(sentencia);
+                throw;
+            }
+        },
+        [&](const Fallo& fallo) { return !enTransaccion && noLlego(fallo); });
 }
 
 qint64 Conexion::ejecutarSinAnotar(const QString& sentencia) {
@@ -804,12 +892,17 @@ private:
 };
 
 RecordSet Conexion::consultar(const QString& sentencia) {
-    try {
-        return consultarSinAnotar(sentencia);
-    } catch (Fallo& fallo) {
-        fallo.anotarSentencia(sentencia);
-        throw;
-    }
+    const bool enTransaccion = enTransaccion_;
+    return conReapertura(
+        [&] {
+            try {
+                return consultarSinAnotar(sentencia);
+            } catch (Fallo& fallo) {
+                fallo.anotarSentencia(sentencia);
+                throw;
+            }
+        },
+        [&](const Fallo&) { return !enTransaccion; });
 }
 
 namespace {
@@ -871,51 +964,80 @@ Preparada& Conexion::ejecutarPreparada(const QString& sentencia, const Valores& 
     exigirAbierta();
     if (interceptor())
         interceptor()(*this, SentenciaConValores(sentencia, valores));
-    // Texts that are not the program's own fixed statements do not come here; the
-    // limit only keeps a mistake from holding server statements without end.
-    constexpr size_t maximoPreparadas = 256;
-    if (preparadas_.size() >= maximoPreparadas && !preparadas_.contains(sentencia))
-        preparadas_.clear();
-    std::unique_ptr<Preparada>& preparada = preparadas_[sentencia];
+    auto [lugar, nueva] = preparadas_.try_emplace(sentencia);
+    Preparacion& preparacion = lugar->second;
+    preparacion.uso = ++usos_;
     try {
-        if (!preparada)
-            preparada = std::make_unique<Preparada>(dbc_, sentencia);
-        preparada->ejecutar(valores);
-        return *preparada;
+        if (nueva) {
+            // The least recently used makes room, closed on the server.
+            if (preparadas_.size() > maximoPreparadas)
+                preparadas_.erase(std::min_element(
+                    preparadas_.begin(), preparadas_.end(),
+                    [](const auto& a, const auto& b) { return a.second.uso < b.second.uso; }));
+            preparacion.sentencia = prepararEnServidor(sentencia);
+        }
+        preparacion.sentencia->ejecutar(valores);
+        return *preparacion.sentencia;
     } catch (...) {
         preparadas_.erase(sentencia);
         throw;
     }
 }
 
-qint64 Conexion::ejecutar(const QString& sentencia, const Valores& valores) {
+std::unique_ptr<Preparada> Conexion::prepararEnServidor(const QString& sentencia) {
     try {
-        return filasAfectadas(ejecutarPreparada(sentencia, valores).handle());
-    } catch (Fallo& fallo) {
-        fallo.anotarSentencia(SentenciaConValores(sentencia, valores));
-        throw;
+        return std::make_unique<Preparada>(dbc_, sentencia);
+    } catch (const Fallo& fallo) {
+        // The server's limit for all its connections reached: this connection gives back
+        // all it holds and tries once more.
+        constexpr qint64 demasiadasPreparadas = 1461;
+        if (fallo.numero() != demasiadasPreparadas)
+            throw;
+        std::erase_if(preparadas_, [&](const auto& p) { return p.first != sentencia; });
+        return std::make_unique<Preparada>(dbc_, sentencia);
     }
 }
 
+qint64 Conexion::ejecutar(const QString& sentencia, const Valores& valores) {
+    const bool enTransaccion = enTransaccion_;
+    return conReapertura(
+        [&] {
+            try {
+                return filasAfectadas(ejecutarPreparada(sentencia, valores).handle());
+            } catch (Fallo& fallo) {
+                fallo.anotarSentencia(SentenciaConValores(sentencia, valores));
+                throw;
+            }
+        },
+        [&](const Fallo& fallo) {
+            return !enTransaccion && (sentencia == comenzar || noLlego(fallo));
+        });
+}
+
 RecordSet Conexion::consultar(const QString& sentencia, const Valores& valores) {
-    try {
-        // Executed once here, and again only when the result is read a second way.
-        Preparada* preparada = &ejecutarPreparada(sentencia, valores);
-        bool ejecutada = true;
-        try {
-            return leerResultado(preparada->handle(), [&] {
-                if (!ejecutada)
-                    preparada->ejecutar(valores);
-                ejecutada = false;
-            });
-        } catch (...) {
-            preparadas_.erase(sentencia);
-            throw;
-        }
-    } catch (Fallo& fallo) {
-        fallo.anotarSentencia(SentenciaConValores(sentencia, valores));
-        throw;
-    }
+    const bool enTransaccion = enTransaccion_;
+    return conReapertura(
+        [&] {
+            try {
+                // Executed once here, and again only when the result is read a second way.
+                Preparada* preparada = &ejecutarPreparada(sentencia, valores);
+                bool ejecutada = true;
+                try {
+                    return leerResultado(preparada->handle(), [&] {
+                        if (!ejecutada)
+                            preparada->ejecutar(valores);
+                        ejecutada = false;
+                    });
+                } catch (...) {
+                    preparadas_.erase(sentencia);
+                    throw;
+                }
+            } catch (Fallo& fallo) {
+                fallo.anotarSentencia(SentenciaConValores(sentencia, valores));
+                throw;
+            }
+        },
+        [&](const Fallo&) { return !enTransaccion; });
 }
 
 // A transaction is begun, committed and rolled back by statements of its own, prepared
@@ -923,7 +1045,13 @@ RecordSet Conexion::consultar(const QString& sentencia, const Valores& valores) 
 // (that would cost one round trip more on each side of every transaction), so between
 // transactions every statement commits by itself, as the server does on its own.
 void Conexion::comenzarTransaccion() {
-    ejecutar(QStringLiteral("START TRANSACTION"), Valores{});
+    if (enTransaccion_) {
+        Fallo fallo(-1, QStringLiteral("YA HAY UNA TRANSACCION EN CURSO EN ESTA CONEXION"));
+        fallo.anotarSentencia(comenzar);
+        fallo.anotarConexion(this);
+        throw fallo;
+    }
+    ejecutar(comenzar, Valores{});
     enTransaccion_ = true;
 }
 

@@ -13,6 +13,8 @@
 #include <variant>
 #include <vector>
 
+class Conexion;
+
 // A failure of the database or of the data access itself, with the number and the
 // description that the screens show and log.  A failure the driver reports carries
 // the server's (or the client library's) native error number and the five-letter
@@ -29,6 +31,14 @@ public:
     [[nodiscard]] const QString& sentencia() const { return sentencia_; }
     // Names the statement that failed, unless a statement is named already.
     void anotarSentencia(const QString& sentencia);
+    // The connection that raised it; null for a failure of no connection.  Tells the
+    // workstation's side of a piece of work from the warehouse's.
+    [[nodiscard]] const Conexion* conexion() const { return conexion_; }
+    void anotarConexion(const Conexion* conexion);
+    // True when the connection was lost under the step that failed and has been opened
+    // again by itself, without repeating that step (Reapertura::UnaVez).
+    [[nodiscard]] bool reabierta() const { return reabierta_; }
+    void anotarReapertura();
     [[nodiscard]] const char* what() const noexcept override { return utf8_.constData(); }
 
 private:
@@ -36,8 +46,16 @@ private:
     QString descripcion_;
     QString estado_;
     QString sentencia_;
+    const Conexion* conexion_ = nullptr;
+    bool reabierta_ = false;
     QByteArray utf8_;
 };
+
+// True for a failure of a connection that is gone: dropped (2006, 2013, 2055, 5013,
+// 5014), killed (1927), a server shutting down (1053), a cluster node not ready
+// (1047), no server at the address (2002, 2003), TLS failing on an open connection
+// (2026), or any SQLSTATE of class 08 (the driver leaves some of them without a number).
+[[nodiscard]] bool ConexionPerdida(const Fallo& fallo);
 
 enum class TipoCampo { Texto, Entero, Decimal, Fecha, FechaHora, Hora, Binario };
 
@@ -138,16 +156,28 @@ using Valores = std::vector<Valor>;
 
 class Preparada;
 
+// What a connection does when it finds itself lost (the server restarted, the
+// connection killed).  UnaVez: it opens itself again, with the string it was opened
+// with, and repeats once what is safe to repeat: a query outside a transaction, the
+// begin of a transaction, a statement that never reached the server (a write error).
+// Anything else (a statement that may have run, a transaction's work, a commit whose
+// answer was lost) fails as a lost connection with Fallo::reabierta(), the connection
+// open again for the next try; a transaction was rolled back by the server, except that
+// a lost commit may have taken.  Nunca: the failure passes on as it is (the send
+// chooses its warehouse nodes itself).
+enum class Reapertura { Nunca, UnaVez };
+
 // A connection to a database through an ODBC data source.
 class Conexion {
 public:
-    Conexion();
+    explicit Conexion(Reapertura reapertura = Reapertura::Nunca);
     ~Conexion();
     Conexion(const Conexion&) = delete;
     Conexion& operator=(const Conexion&) = delete;
 
     // Opens the connection with a connection string ("DSN=...;UID=...;PWD=...").
     void abrir(const QString& cadena);
+    // Closes it for good: it is not opened again by itself.
     void cerrar();
     [[nodiscard]] bool abierta() const { return dbc_ != nullptr; }
 
@@ -169,24 +199,49 @@ public:
     qint64 ejecutar(const QString& sentencia, const Valores& valores);
     [[nodiscard]] RecordSet consultar(const QString& sentencia, const Valores& valores);
 
+    // A transaction is begun once: a second begin before the first ends fails (the
+    // server would commit the first one silently).
     void comenzarTransaccion();
     void confirmar();
     void deshacer();
     [[nodiscard]] bool enTransaccion() const { return enTransaccion_; }
 
 private:
+    // Runs a step of a statement; a lost connection is opened again (Reapertura::UnaVez)
+    // and the step repeated once when `repetible(fallo)` says it is safe.
+    template <typename Paso, typename Repetible>
+    auto conReapertura(Paso&& paso, Repetible&& repetible) -> decltype(paso());
     qint64 ejecutarSinAnotar(const QString& sentencia);
     RecordSet consultarSinAnotar(const QString& sentencia);
     // The statement prepared on this connection, bound to the values, executed.
     Preparada& ejecutarPreparada(const QString& sentencia, const Valores& valores);
+    std::unique_ptr<Preparada> prepararEnServidor(const QString& sentencia);
+    // Opens the connection again with the string it was last opened with; on failure it
+    // stays closed, and the next step tries again.
+    void reconectar();
     void exigirAbierta() const;
     void* dbc_ = nullptr;
     void* sentenciaDirecta_ = nullptr;  // reused by ejecutar()
     void* sentenciaConsulta_ = nullptr; // reused by consultar()
     // The statements prepared on this connection, by their text; released with it.
-    std::unordered_map<QString, std::unique_ptr<Preparada>> preparadas_;
+    // At most maximoPreparadas stay prepared on the server (the server's limit is one for
+    // all its connections): the least recently used is closed for a new one.
+    struct Preparacion {
+        std::unique_ptr<Preparada> sentencia;
+        quint64 uso = 0; // when it was last executed, by the count below
+    };
+    std::unordered_map<QString, Preparacion> preparadas_;
+    quint64 usos_ = 0;
+    QString cadena_; // the connection string it was opened with
+    Reapertura reapertura_;
     bool enTransaccion_ = false;
 };
+
+// The statements a connection keeps prepared on its server at most.  The server's
+// max_prepared_stmt_count (16,382 by default) is shared by every connection: at this
+// bound some 500 busy workstations fit under it.
+inline constexpr size_t maximoPreparadas = 32;
+
 
 // Called before every statement on any connection, with the text the server receives
 // ("START TRANSACTION", "COMMIT" and "ROLLBACK" for a transaction's steps; a statement

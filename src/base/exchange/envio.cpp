@@ -7,6 +7,8 @@
 #include "sales/notaventa.h"
 
 #include <QStringList>
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <map>
 #include <optional>
@@ -44,6 +46,19 @@ Fallo incompleto(const QString& que) {
     return Fallo(1213,
                  que + QStringLiteral(" NO QUEDO COMPLETO EN EL SERVIDOR CENTRAL; SE REPITE"),
                  QStringLiteral("40001"));
+}
+
+// A failure of the workstation's own database during the send: what reached the
+// warehouse stays there, and the next send finds it.
+Fallo falloLocal(const Fallo& fallo) {
+    Fallo local(fallo.numero(),
+                QStringLiteral("FALLO LA BASE DE DATOS DE ESTE EQUIPO; LO YA ENVIADO QUEDA EN "
+                               "BODEGA Y EL PROXIMO ENVIO LO RECONOCE: ") +
+                    fallo.descripcion(),
+                fallo.estado());
+    local.anotarSentencia(fallo.sentencia());
+    local.anotarConexion(fallo.conexion());
+    return local;
 }
 
 // The text of a value for a quoted SQL literal: "" for null.
@@ -166,25 +181,39 @@ void comprobarClientes(const std::map<qint64, qint64>& ids) {
 // The values of a note's header and lines, read from the local database, as the
 // central statements write them: keys as numbers, amounts and quantities as decimals,
 // texts as stored ("" for null, as the statements always wrote it).
+// What tells one note from another with the same number: its customer, date, time and
+// total, and each line's product, quantity, list price, discount and total (in order).
+struct Contenido {
+    qint64 cliente = 0;
+    QDate fecha;
+    QString hora;
+    double total = 0;
+    std::vector<std::array<double, 5>> lineas;
+    bool operator==(const Contenido&) const = default;
+};
+
 struct NotaLocal {
     qint64 id = 0, estacion = 0;
     Valores cabecera;                         // nve_id, ..., nve_dia
     std::vector<Valores> lineas;              // nve_id, ..., wst_id each
     std::map<qint64, QStringList> cantidades; // product -> the quantity of each of its lines
+    Contenido contenido;
 };
 
 // The notes of `ids` still being edited, with their lines, by number.
 std::map<qint64, NotaLocal> leerNotas(const std::vector<qint64>& ids) {
-    QStringList lista;
-    for (const qint64 id : ids)
-        lista << QString::number(id);
-    const QString en = lista.join(u',');
+    // The numbers as parameters: every full block shares its statements.
+    QString en = QStringLiteral("?");
+    en += QStringLiteral(",?").repeated(static_cast<qsizetype>(ids.size()) - 1);
+    Valores numeros(ids.begin(), ids.end());
     std::map<qint64, NotaLocal> notas;
     SentenciaSQL = QStringLiteral("SELECT nve_id,wst_id,nve_fecha,nve_hora,ven_id,cli_id,nve_total,"
                                   "nve_observacion,nve_dia ") +
                    QStringLiteral("FROM nve_nota_venta ") +
-                   QStringLiteral("WHERE nve_estado='ED' AND nve_id IN (") + en + u')';
-    const RecordSet cabeceras = ConexionLocal.consultar(SentenciaSQL);
+                   QStringLiteral("WHERE nve_estado=? AND nve_id IN (") + en + u')';
+    Valores conEstado{EstadoEditada};
+    conEstado.insert(conEstado.end(), numeros.begin(), numeros.end());
+    const RecordSet cabeceras = ConexionLocal.consultar(SentenciaSQL, conEstado);
     for (qsizetype f = 0; f < cabeceras.cantidad(); ++f) {
         const auto c = [&](int i) { return cabeceras.campo(f, i); };
         NotaLocal& nota = notas[c(0).entero()];
@@ -200,6 +229,7 @@ std::map<qint64, NotaLocal> leerNotas(const std::vector<qint64>& ids) {
                          Decimal{TextoDecimal(c(6).numero())},
                          c(7).bruto(),
                          c(8).bruto()};
+        nota.contenido = {c(5).entero(), fecha, c(3).bruto(), c(6).numero(), {}};
     }
     SentenciaSQL =
         QStringLiteral(
@@ -207,7 +237,7 @@ std::map<qint64, NotaLocal> leerNotas(const std::vector<qint64>& ids) {
             "nvm_descuento,nvm_total,wst_id ") +
         QStringLiteral("FROM nve_nota_venta_mov ") + QStringLiteral("WHERE nve_id IN (") + en +
         u')';
-    const RecordSet lineas = ConexionLocal.consultar(SentenciaSQL);
+    const RecordSet lineas = ConexionLocal.consultar(SentenciaSQL, numeros);
     for (qsizetype f = 0; f < lineas.cantidad(); ++f) {
         const auto c = [&](int i) { return lineas.campo(f, i); };
         const auto nota = notas.find(c(0).entero());
@@ -218,7 +248,12 @@ std::map<qint64, NotaLocal> leerNotas(const std::vector<qint64>& ids) {
                                        decimal(4), decimal(5), decimal(6),
                                        Decimal{TextoDecimal(c(7).numero())}, c(8).entero()});
         nota->second.cantidades[c(1).entero()] << PuntoDecimal(c(5).numero());
+        nota->second.contenido.lineas.push_back(
+            {static_cast<double>(c(1).entero()), c(5).numero(), c(4).numero(), c(6).numero(),
+             c(7).numero()});
     }
+    for (auto& [id, nota] : notas)
+        std::sort(nota.contenido.lineas.begin(), nota.contenido.lineas.end());
     return notas;
 }
 
@@ -263,22 +298,52 @@ std::pair<QString, Valores> sentenciaReservas(const std::map<qint64, QStringList
             std::move(valores)};
 }
 
-// The count of a note's header and of its lines at the warehouse.
-const QString sentenciaLeerNota =
-    QStringLiteral("SELECT (SELECT count(*) FROM nve_nota_venta WHERE nve_id=? AND wst_id=?),"
-                   "(SELECT count(*) FROM nve_nota_venta_mov WHERE nve_id=? AND wst_id=?)");
+// A note at the warehouse, header and lines in one reading: a row 0 with the customer,
+// total, date and time, then a row 1 for each line with its product, quantity, list
+// price, discount and total.
+const QString sentenciaLeerNota = QStringLiteral(
+    "SELECT 0 AS fila,cli_id AS a,nve_total AS b,0 AS c,0 AS d,0 AS e,nve_fecha AS fecha,"
+    "nve_hora AS hora FROM nve_nota_venta WHERE nve_id=? AND wst_id=? UNION ALL "
+    "SELECT 1,pro_codigo_plu,nvm_cantidad,nvm_plista,nvm_descuento,nvm_total,NULL,NULL "
+    "FROM nve_nota_venta_mov WHERE nve_id=? AND wst_id=?");
+
+// What the warehouse holds of a note: its headers (0 or 1) and its content.
+std::pair<qint64, Contenido> leerNotaCentral(const Valores& clave) {
+    SentenciaSQL = sentenciaLeerNota;
+    const RecordSet rs = ConexionServidor.consultar(SentenciaSQL, clave);
+    qint64 cabeceras = 0;
+    Contenido contenido;
+    for (qsizetype f = 0; f < rs.cantidad(); ++f) {
+        const auto c = [&](int i) { return rs.campo(f, i); };
+        if (c(0).entero() == 0) {
+            ++cabeceras;
+            contenido.cliente = c(1).entero();
+            contenido.total = c(2).numero();
+            contenido.fecha = c(6).fecha();
+            contenido.hora = c(7).bruto();
+        } else {
+            contenido.lineas.push_back(
+                {static_cast<double>(c(1).entero()), c(2).numero(), c(3).numero(), c(4).numero(),
+                 c(5).numero()});
+        }
+    }
+    std::sort(contenido.lineas.begin(), contenido.lineas.end());
+    return {cabeceras, contenido};
+}
 
 // One note: central in a transaction of its own, then marked locally.
 void enviarNota(const NotaLocal& nota) {
+    bool yaCentral = false;
     {
         Transaccion central(ConexionServidor);
-        bool yaCentral = false;
         try {
             SentenciaSQL = QStringLiteral(
                 "INSERT INTO nve_nota_venta (nve_id,wst_id,nve_fecha,nve_hora,ven_id,cli_id,"
                 "nve_estado,nve_total,nve_enviado,nve_observacion,nve_dia) VALUES "
-                "(?,?,?,?,?,?,'PF',?,'SI',?,?)");
-            ConexionServidor.ejecutar(SentenciaSQL, nota.cabecera);
+                "(?,?,?,?,?,?,?,?,'SI',?,?)");
+            Valores cabecera = nota.cabecera;
+            cabecera.insert(cabecera.begin() + 6, EstadoEnviada);
+            ConexionServidor.ejecutar(SentenciaSQL, cabecera);
         } catch (const Fallo& fallo) {
             // Sent before by a send that did not finish on this side: only the local
             // mark is missing.
@@ -306,37 +371,52 @@ void enviarNota(const NotaLocal& nota) {
         if (!yaCentral)
             central.confirmar();
     }
-    // Read back: the header and every line, or nothing at all (to be sent again).
-    SentenciaSQL = sentenciaLeerNota;
+    // Read back: the note as it is here, or nothing at all (to be sent again).  A note of
+    // this number and workstation that is another note is not this one sent before.
     const Valores clave{nota.id, nota.estacion, nota.id, nota.estacion};
-    const RecordSet hay = ConexionServidor.consultar(SentenciaSQL, clave);
-    const qint64 cabeceras = hay.campo(0, 0).entero(), lineas = hay.campo(0, 1).entero();
-    if (cabeceras != 1 || lineas != static_cast<qint64>(nota.lineas.size())) {
+    const auto [cabeceras, central] = leerNotaCentral(clave);
+    if (cabeceras != 1 || central != nota.contenido) {
         // Named as the statement that found it, with the note's values.
-        Fallo fallo = cabeceras == 0 && lineas == 0
-                          ? incompleto(QStringLiteral("EL ENVIO DE LA NOTA %1").arg(nota.id))
-                          : Fallo(-1, QStringLiteral("LA NOTA %1 ESTA INCOMPLETA EN EL SERVIDOR "
-                                                     "CENTRAL (%2 LINEAS DE %3); AVISE AL "
-                                                     "ADMINISTRADOR")
-                                          .arg(nota.id)
-                                          .arg(lineas)
-                                          .arg(nota.lineas.size()));
+        Fallo fallo =
+            cabeceras == 0 && central.lineas.empty()
+                ? incompleto(QStringLiteral("EL ENVIO DE LA NOTA %1").arg(nota.id))
+            : yaCentral
+                ? Fallo(-1, QStringLiteral(
+                                "LA NOTA %1 DE LA ESTACION %2 YA ESTA EN BODEGA CON OTRO "
+                                "CONTENIDO (CLIENTE %3, TOTAL %4, %5 LINEAS; AQUI: CLIENTE %6, "
+                                "TOTAL %7, %8 LINEAS). NO SE ENVIO Y QUEDA PENDIENTE. "
+                                "PROBABLEMENTE OTRA ESTACION TIENE EL MISMO NUMERO %2 "
+                                "(PARAMETRO 300): AVISE AL ADMINISTRADOR")
+                                .arg(nota.id)
+                                .arg(nota.estacion)
+                                .arg(central.cliente)
+                                .arg(TextoDecimal(central.total))
+                                .arg(central.lineas.size())
+                                .arg(nota.contenido.cliente)
+                                .arg(TextoDecimal(nota.contenido.total))
+                                .arg(nota.contenido.lineas.size()))
+                : Fallo(-1, QStringLiteral("LA NOTA %1 ESTA INCOMPLETA EN EL SERVIDOR "
+                                           "CENTRAL (%2 LINEAS DE %3); AVISE AL "
+                                           "ADMINISTRADOR")
+                                .arg(nota.id)
+                                .arg(central.lineas.size())
+                                .arg(nota.lineas.size()));
         fallo.anotarSentencia(SentenciaConValores(SentenciaSQL, clave));
         throw fallo;
     }
     // A note annulled on the workstation while it was on its way is annulled at the
     // warehouse by the next send, like one annulled after it.
-    SentenciaSQL =
-        QStringLiteral("UPDATE nve_nota_venta SET nve_estado=IF(nve_estado='NU','AP','PF'),"
-                       "nve_enviado='SI' WHERE nve_id=?");
-    ConexionLocal.ejecutar(SentenciaSQL, {nota.id});
+    SentenciaSQL = QStringLiteral(
+        "UPDATE nve_nota_venta SET nve_estado=IF(nve_estado=?,?,?),nve_enviado='SI' WHERE nve_id=?");
+    ConexionLocal.ejecutar(SentenciaSQL,
+                           {EstadoNula, EstadoAnulacionPendiente, EstadoEnviada, nota.id});
 }
 
 // The notes annulled on the workstation after they were sent: number and workstation.
 std::vector<std::pair<QString, QString>> anulacionesPendientes() {
-    SentenciaSQL = QStringLiteral("SELECT nve_id,wst_id FROM nve_nota_venta WHERE nve_estado='") +
-                   EstadoAnulacionPendiente + QStringLiteral("' ORDER BY nve_id");
-    const RecordSet rs = ConexionLocal.consultar(SentenciaSQL);
+    SentenciaSQL =
+        QStringLiteral("SELECT nve_id,wst_id FROM nve_nota_venta WHERE nve_estado=? ORDER BY nve_id");
+    const RecordSet rs = ConexionLocal.consultar(SentenciaSQL, {EstadoAnulacionPendiente});
     std::vector<std::pair<QString, QString>> notas;
     for (qsizetype f = 0; f < rs.cantidad(); ++f)
         notas.emplace_back(TextoDecimal(rs.campo(f, 0).numero()),
@@ -436,6 +516,9 @@ public:
                 }
                 return trabajo();
             } catch (const Fallo& fallo) {
+                // The workstation's own database failed: no warehouse node mends that.
+                if (fallo.conexion() == &ConexionLocal)
+                    throw falloLocal(fallo);
                 ClaseFallo clase = ClasificarFallo(fallo);
                 if (duplicadoEsConflicto && fallo.numero() == errorClaveDuplicada)
                     clase = ClaseFallo::Conflicto;

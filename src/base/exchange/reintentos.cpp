@@ -9,25 +9,12 @@ ClaseFallo ClasificarFallo(const Fallo& fallo) {
     case 1205: // lock wait timeout
     case 1213: // deadlock, or a certification conflict on a cluster
         return ClaseFallo::Conflicto;
-    case 1047: // a cluster node not ready for queries
-    case 1053: // server shutdown in progress
-    case 1927: // connection killed
-    case 2002: // cannot connect
-    case 2003: // cannot connect to the host
-    case 2006: // server gone away
-    case 2013: // connection lost during a query
-    case 2026: // TLS failed: on an open connection, the node went away under it
-    case 2055: // connection lost, with the system's error
-    case 5013: // read error on the connection
-    case 5014: // write error on the connection
-        return ClaseFallo::ConexionPerdida;
     default:
         break;
     }
     if (fallo.estado() == u"40001")
         return ClaseFallo::Conflicto;
-    // The driver reports some failures of a dropped connection without a number.
-    if (fallo.estado().startsWith(u"08"))
+    if (ConexionPerdida(fallo))
         return ClaseFallo::ConexionPerdida;
     return ClaseFallo::Definitivo;
 }
