@@ -2,20 +2,25 @@
 #include "actualizacion.h"
 #include "basedatos.h"
 #include "customers/clientes.h"
+#include "customers/frmnuevocliente.h"
 #include "data/acceso.h"
 #include "data/parametros.h"
+#include "data/sesion.h"
 #include "entornoguion.h"
 #include "exchange/frmrecepciondatos.h"
 #include "exchange/nodos.h"
 #include "exchange/nveenviodatos.h"
 #include "lists/lista.h"
 #include "pantallas.h"
+#include "parametric/metadatos.h"
 #include "sales/notaventa.h"
+#include "sales/nvenotaventa.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
@@ -83,6 +88,39 @@ class TstRecepcion : public QObject {
 
     static prueba::Corrida actualizar() { return prueba::Actualizar(); }
 
+    // Types a value into a field of a screen and presses Enter, as a salesperson does.
+    static void escribir(QWidget* pantalla, const char* nombre, const QString& texto) {
+        auto* c = prueba::Control<QLineEdit>(pantalla, QString::fromLatin1(nombre));
+        c->setFocus();
+        c->selectAll();
+        QTest::keyClicks(c, texto);
+        QTest::keyClick(c, Qt::Key_Return);
+    }
+    template <typename T> static T* abrir() {
+        auto* pantalla = new T;
+        pantalla->setAttribute(Qt::WA_DeleteOnClose);
+        pantalla->show();
+        QApplication::setActiveWindow(pantalla);
+        if (!QTest::qWaitForWindowActive(pantalla))
+            qWarning("the screen did not become active");
+        return pantalla;
+    }
+    // A new customer through the customer editor ("Nuevo", the fields, "Grabar"): its id.
+    static QString clienteNuevo(const QString& nombre) {
+        auto* editor = abrir<frmNuevoCliente>();
+        QTest::mouseClick(prueba::Control<QPushButton>(editor, QStringLiteral("cmdNuevo")),
+                          Qt::LeftButton);
+        const QString id = prueba::Control<QLineEdit>(editor, QStringLiteral("txtId"))->text();
+        escribir(editor, "txtRut", QStringLiteral("30686957-4"));
+        escribir(editor, "txtNombre", nombre);
+        escribir(editor, "txtDireccion", QStringLiteral("pasaje 3"));
+        escribir(editor, "txtCiudad", QStringLiteral("talca"));
+        QTest::mouseClick(prueba::Control<QPushButton>(editor, QStringLiteral("cmdGrabar")),
+                          Qt::LeftButton);
+        editor->close();
+        return id;
+    }
+
 private Q_SLOTS:
     void initTestCase() { EstablecerEntorno(&guion); }
     void init() {
@@ -114,6 +152,52 @@ private Q_SLOTS:
         QCOMPARE(corrida.anotado, QStringList{QStringLiteral(
                                       "ERROR: HAY CLIENTES NUEVOS SIN ENVIAR; NO SE ACTUALIZA")});
         QCOMPARE(entero(ConexionLocal, "SELECT count(*) FROM mae_clientes"), 2);
+    }
+
+    // The salesperson goes on working while the refresh runs: a customer created and a
+    // note written for it while the refresh reads the central data are there after it,
+    // as they were saved, and the refresh refuses, saying why.
+    void clienteCreadoDuranteLaActualizacionNoSePierde() {
+        ConexionLocal.ejecutar(QStringLiteral(
+            "UPDATE mae_productos SET pro_precio_fiscal=100,pro_entradas_bodega=50 "
+            "WHERE pro_codigo_plu=1001"));
+        IdVendedor = 1;
+        prueba::VolcadoLento volcado;
+        prueba::CorridaEnCurso corrida;
+        QTRY_VERIFY_WITH_TIMEOUT(volcado.esperando(), 20000);
+
+        const QString id = clienteNuevo(QStringLiteral("nacido durante la recepcion"));
+        QCOMPARE(id, QStringLiteral("3"));
+        ModoNuevo = true;
+        IdNotaVentaFicha = QStringLiteral("0");
+        auto* nota = abrir<NVENotaVenta>();
+        escribir(nota, "txtID", id);
+        escribir(nota, "txtPLU", QStringLiteral("1001"));
+        escribir(nota, "txtCantidad", QStringLiteral("2"));
+        escribir(nota, "txtDescuento", QStringLiteral("0"));
+        prueba::Control<QPushButton>(nota, QStringLiteral("cmdOK"))->click();
+        prueba::Control<QPushButton>(nota, QStringLiteral("cmdGrabar"))->click();
+        QVERIFY(!nota->isVisible());
+        const QString numero = IdNotaVentaFicha;
+        QVERIFY(guion.mensajes.isEmpty());
+
+        volcado.seguir();
+        const prueba::Corrida fin = corrida.terminar();
+        QCOMPARE(fin.estado, 1);
+        QCOMPARE(fin.anotado, QStringList{QStringLiteral(
+                                  "ERROR: HAY CLIENTES NUEVOS SIN ENVIAR; NO SE ACTUALIZA")});
+        const RecordSet cliente = ConexionLocal.consultar(
+            QStringLiteral("SELECT cli_nombre,clv_codigo_barra FROM mae_clientes WHERE cli_id=3"));
+        QCOMPARE(cliente.cantidad(), 1);
+        QCOMPARE(cliente[0].texto(), QStringLiteral("NACIDO DURANTE LA RECEPCION"));
+        QCOMPARE(cliente[1].texto(), QStringLiteral("NUEVO"));
+        const RecordSet escrita = ConexionLocal.consultar(
+            QStringLiteral("SELECT cli_id,nve_total FROM nve_nota_venta WHERE nve_id=%1")
+                .arg(numero));
+        QCOMPARE(escrita.cantidad(), 1);
+        QCOMPARE(escrita[0].entero(), 3);
+        QCOMPARE(escrita[1].entero(), 200);
+        QCOMPARE(nombreCliente1(), QStringLiteral("LOCAL UNO")); // nothing else changed
     }
 
     void recepcionIniciaElArchivoCadaVez() {
