@@ -7,6 +7,7 @@
 #include "data/parametros.h"
 #include "data/sesion.h"
 #include "entornoguion.h"
+#include "exchange/frmactualizacion.h"
 #include "exchange/frmrecepciondatos.h"
 #include "exchange/nodos.h"
 #include "exchange/nveenviodatos.h"
@@ -20,7 +21,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
@@ -200,20 +204,136 @@ private Q_SLOTS:
         QCOMPARE(nombreCliente1(), QStringLiteral("LOCAL UNO")); // nothing else changed
     }
 
-    void recepcionIniciaElArchivoCadaVez() {
-        FrmRecepcionDatos recepcion;
+    // "Recepciona Datos" runs the refresh in a window of its own, beside the receive
+    // screen, which stays usable: the window shows the step the script is in and its
+    // lines as they come, and at the end says how it went.
+    void ventanaDeLaActualizacion_data() {
+        QTest::addColumn<QString>("central");      // parameter 200
+        QTest::addColumn<QStringList>("lineas");   // shown, each up to its reason
+        QTest::addColumn<QString>("resultado");    // the outcome, up to its reason
+        QTest::addColumn<QString>("nombre");       // customer 1 after it
+        const QString uno = QStringLiteral("PASO 1 DE 3: REVISANDO LA BASE LOCAL");
+        const QString dos = QStringLiteral("PASO 2 DE 3: LEYENDO LOS DATOS DEL SERVIDOR CENTRAL ");
+        QTest::newRow("actualizada")
+            << QStringLiteral("127.0.0.2")
+            << QStringList{uno, dos + QStringLiteral("127.0.0.2"),
+                           QStringLiteral("PASO 3 DE 3: CARGANDO LOS DATOS EN LA BASE LOCAL"),
+                           QStringLiteral(
+                               "DATOS ACTUALIZADOS DESDE 127.0.0.2: 3 CLIENTES, 2 PRODUCTOS")}
+            << QStringLiteral("DATOS ACTUALIZADOS: SE RECIBIERON 3 CLIENTES Y 2 PRODUCTOS "
+                              "DESDE EL SERVIDOR 127.0.0.2")
+            << QStringLiteral("CENTRAL UNO");
+        QTest::newRow("servidor central inalcanzable")
+            << QStringLiteral("127.0.0.9")
+            << QStringList{uno, dos + QStringLiteral("127.0.0.9"),
+                           QStringLiteral(
+                               "ERROR: NO SE PUDO LEER EL SERVIDOR CENTRAL 127.0.0.9: ERROR 2002")}
+            << QStringLiteral("NO SE ACTUALIZARON LOS DATOS: NO SE PUDO LEER EL SERVIDOR CENTRAL "
+                              "127.0.0.9: ERROR 2002 (HY000): Can't connect to server on "
+                              "'127.0.0.9'")
+            << QStringLiteral("LOCAL UNO");
+    }
+    void ventanaDeLaActualizacion() {
+        QFETCH(QString, central);
+        QFETCH(QStringList, lineas);
+        QFETCH(QString, resultado);
+        QFETCH(QString, nombre);
+        ConexionLocal.ejecutar(
+            QStringLiteral("UPDATE sys_parametros SET par_valor='%1' WHERE par_id=200")
+                .arg(central));
+        // Modal, as the main menu opens it.
+        auto* recepcion = new FrmRecepcionDatos;
+        recepcion->setAttribute(Qt::WA_DeleteOnClose);
+        recepcion->setWindowModality(Qt::ApplicationModal);
+        recepcion->show();
+        QVERIFY(QTest::qWaitForWindowExposed(recepcion));
+        auto* boton = prueba::Control<QPushButton>(recepcion, QStringLiteral("cmdRecepciona"));
+        QTest::mouseClick(boton, Qt::LeftButton);
+        auto* ventana = prueba::Pantalla<FrmActualizacion>(QStringLiteral("frmActualizacion"));
+        QVERIFY(ventana != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(!ventana->enCurso(), 30000);
+        QVERIFY(recepcion->isVisible() && boton->isEnabled());
         QVERIFY(guion.mensajes.isEmpty());
-        auto* boton = prueba::Control<QPushButton>(&recepcion, QStringLiteral("cmdRecepciona"));
-        QVERIFY(boton->isEnabled());
-        boton->click();
-        boton->click();
-        QCOMPARE(guion.programasIniciados.size(), 2);
-        QVERIFY(
-            guion.programasIniciados[0].endsWith(QStringLiteral("/Extras/BackUP/Actualiza.bat")));
-        guion.iniciarFunciona = false;
-        boton->click();
-        QVERIFY(guion.mensajes.last().texto.startsWith(
-            QStringLiteral("NO SE PUDO INICIAR LA RECEPCION DE DATOS !!!\r")));
+        // Both usable: the window closes while the receive screen is open, and stays
+        // when the receive screen goes ("Salir").
+        QTest::mouseClick(prueba::Control<QPushButton>(ventana, QStringLiteral("cmdCerrar")),
+                          Qt::LeftButton);
+        QVERIFY(!ventana->isVisible());
+        QTest::mouseClick(boton, Qt::LeftButton);
+        QVERIFY(ventana->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!ventana->enCurso(), 30000);
+        QTest::mouseClick(prueba::Control<QPushButton>(recepcion, QStringLiteral("cmdSalir")),
+                          Qt::LeftButton);
+        QTRY_VERIFY(prueba::Pantalla(QStringLiteral("FrmRecepcionDatos")) == nullptr);
+        QCOMPARE(prueba::Pantalla<FrmActualizacion>(QStringLiteral("frmActualizacion")), ventana);
+        const QStringList vistas =
+            prueba::Control<QPlainTextEdit>(ventana, QStringLiteral("txtLineas"))
+                ->toPlainText()
+                .split(u'\n');
+        QCOMPARE(vistas.size(), lineas.size());
+        for (qsizetype i = 0; i < lineas.size(); ++i)
+            QVERIFY2(vistas[i].startsWith(lineas[i]), qPrintable(vistas[i]));
+        const QString dicho =
+            prueba::Control<QLabel>(ventana, QStringLiteral("lblResultado"))->text();
+        QVERIFY2(dicho.startsWith(resultado), qPrintable(dicho));
+        auto* avance = prueba::Control<QProgressBar>(ventana, QStringLiteral("pbAvance"));
+        QCOMPARE(avance->value() == avance->maximum(), nombre == u"CENTRAL UNO");
+        QCOMPARE(nombreCliente1(), nombre);
+    }
+
+    // While a refresh runs, "Recepciona Datos" shows its window again and starts
+    // nothing; a refresh started by hand (or by the program of another user) meanwhile
+    // refuses, saying why.  The window shows the step under way as it goes.
+    void unaSolaActualizacionALaVez() {
+        const qint64 desde = prueba::FinDelRegistro();
+        prueba::VolcadoLento volcado;
+        auto* recepcion = abrir<FrmRecepcionDatos>();
+        auto* boton = prueba::Control<QPushButton>(recepcion, QStringLiteral("cmdRecepciona"));
+        QTest::mouseClick(boton, Qt::LeftButton);
+        auto* ventana = prueba::Pantalla<FrmActualizacion>(QStringLiteral("frmActualizacion"));
+        QVERIFY(ventana != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(volcado.esperando(), 20000);
+        auto* paso = prueba::Control<QLabel>(ventana, QStringLiteral("lblPaso"));
+        QTRY_COMPARE(paso->text(),
+                     QStringLiteral("Paso 2 de 3: LEYENDO LOS DATOS DEL SERVIDOR CENTRAL 127.0.0.2"));
+        auto* avance = prueba::Control<QProgressBar>(ventana, QStringLiteral("pbAvance"));
+        QCOMPARE(avance->value(), 1);
+        QCOMPARE(avance->maximum(), 3);
+        auto* lineas = prueba::Control<QPlainTextEdit>(ventana, QStringLiteral("txtLineas"));
+        const QString vistas = lineas->toPlainText();
+
+        ventana->close();
+        QTest::mouseClick(boton, Qt::LeftButton);
+        QVERIFY(ventana->isVisible());
+        QTest::qWait(500);
+        QCOMPARE(lineas->toPlainText(), vistas);
+        const prueba::Corrida aMano = actualizar();
+        QCOMPARE(aMano.estado, 1);
+        QCOMPARE(aMano.anotado,
+                 QStringList{QStringLiteral("ERROR: YA HAY UNA ACTUALIZACION EN CURSO")});
+
+        volcado.seguir();
+        QTRY_VERIFY_WITH_TIMEOUT(!ventana->enCurso(), 30000);
+        QCOMPARE(prueba::AnotadoDesde(desde),
+                 (QStringList{QStringLiteral("ERROR: YA HAY UNA ACTUALIZACION EN CURSO"),
+                              QStringLiteral(
+                                  "DATOS ACTUALIZADOS DESDE 127.0.0.2: 3 CLIENTES, 2 PRODUCTOS")}));
+        QCOMPARE(paso->text(), QStringLiteral("Actualizacion terminada"));
+    }
+
+    // Without its batch file the receive screen says so.
+    void recepcionSinElArchivo() {
+        QTemporaryDir otra;
+        EstablecerCarpetaPrograma(otra.path());
+        FrmRecepcionDatos recepcion;
+        prueba::Control<QPushButton>(&recepcion, QStringLiteral("cmdRecepciona"))->click();
+        EstablecerCarpetaPrograma(QString());
+        QCOMPARE(guion.mensajes.size(), 1);
+        QCOMPARE(guion.mensajes[0].texto, QStringLiteral("NO SE PUDO INICIAR LA RECEPCION DE "
+                                                         "DATOS !!!\r") +
+                                              otra.path() +
+                                              QStringLiteral("/Extras/BackUP/Actualiza.bat"));
+        QVERIFY(prueba::Pantalla(QStringLiteral("frmActualizacion")) == nullptr);
     }
 
     void archivoDeActualizacionReemplazaLosMaestros() {

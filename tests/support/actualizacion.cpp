@@ -18,6 +18,21 @@ QString RegistroDelPrograma() {
     return CarpetaPrograma() + QStringLiteral("/Extras/BackUP/actualiza.log");
 }
 
+QStringList Anotado(const QString& registro, qint64 desde) {
+    QStringList anotado;
+    QFile archivo(registro);
+    if (archivo.open(QIODevice::ReadOnly) && archivo.seek(desde)) {
+        static const QRegularExpression fechaHora(
+            QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d "));
+        for (const QString& linea :
+             QString::fromUtf8(archivo.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
+            const auto dato = fechaHora.match(linea);
+            anotado.append(dato.hasMatch() ? linea.mid(dato.capturedLength()) : linea);
+        }
+    }
+    return anotado;
+}
+
 // The end of a run, and what it added to the log after `anterior` bytes.
 Corrida Leer(QProcess& proceso, const QString& registro, qint64 anterior) {
     Corrida corrida;
@@ -25,16 +40,7 @@ Corrida Leer(QProcess& proceso, const QString& registro, qint64 anterior) {
         return corrida;
     corrida.estado = proceso.exitCode();
     corrida.error = QString::fromLocal8Bit(proceso.readAllStandardError());
-    QFile archivo(registro);
-    if (archivo.open(QIODevice::ReadOnly) && archivo.seek(anterior)) {
-        static const QRegularExpression fechaHora(
-            QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d "));
-        for (const QString& linea :
-             QString::fromUtf8(archivo.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
-            const auto dato = fechaHora.match(linea);
-            corrida.anotado.append(dato.hasMatch() ? linea.mid(dato.capturedLength()) : linea);
-        }
-    }
+    corrida.anotado = Anotado(registro, anterior);
     return corrida;
 }
 
@@ -52,6 +58,14 @@ Corrida Correr(const QString& script, const QString& registro, const QStringList
 
 Corrida Actualizar() {
     return Correr(ScriptDelPrograma(), RegistroDelPrograma());
+}
+
+qint64 FinDelRegistro() {
+    return QFileInfo(RegistroDelPrograma()).size();
+}
+
+QStringList AnotadoDesde(qint64 desde) {
+    return Anotado(RegistroDelPrograma(), desde);
 }
 
 CorridaEnCurso::CorridaEnCurso()

@@ -23,6 +23,11 @@ Corrida Correr(const QString& script, const QString& registro, const QStringList
 // The script beside the program, logging beside itself.
 Corrida Actualizar();
 
+// The size of that log now, and the lines added to it after `desde` bytes (without
+// date and time).
+[[nodiscard]] qint64 FinDelRegistro();
+[[nodiscard]] QStringList AnotadoDesde(qint64 desde);
+
 // A run of the script beside the program, started and left running while the test
 // goes on.
 class CorridaEnCurso {
