@@ -136,7 +136,8 @@ case "$ESTACION" in
   *) INICIO=$(expr \( "$ESTACION" % "$CANTIDAD" + "$CANTIDAD" \) % "$CANTIDAD") ;;
 esac
 # The addresses from there, round the list.
-ORDEN=$(printf '%s\n' "$DIRECCIONES" | tail -n +"$((INICIO + 1))"; printf '%s\n' "$DIRECCIONES" | head -n "$INICIO")
+# (head may end before reading what it is given: the write to it fails, said nowhere.)
+ORDEN=$(printf '%s\n' "$DIRECCIONES" | tail -n +"$((INICIO + 1))"; printf '%s\n' "$DIRECCIONES" 2>/dev/null | head -n "$INICIO")
 
 central() { # address [arguments...]: the mariadb client on that central node
   NODO=$1

@@ -19,6 +19,8 @@
 namespace {
 // How many of the script's lines the window keeps.
 constexpr int kLineasVisibles = 200;
+// How many it shows at once.
+constexpr int kLineasALaVista = 6;
 // Green: the data was refreshed.
 constexpr QRgb ColorHecho = 0xff1b5e20;
 } // namespace
@@ -47,12 +49,17 @@ FrmActualizacion::FrmActualizacion() : Pantalla(nullptr) {
     txtLineas->setReadOnly(true);
     txtLineas->setMaximumBlockCount(kLineasVisibles);
     txtLineas->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // Low enough to fit below or above the receive screen on a small display.
+    txtLineas->setFixedHeight(txtLineas->fontMetrics().lineSpacing() * kLineasALaVista + 12);
     lblResultado = new QLabel(this);
     lblResultado->setObjectName(QStringLiteral("lblResultado"));
     lblResultado->setWordWrap(true);
     QFont negrita = lblResultado->font();
     negrita.setBold(true);
     lblResultado->setFont(negrita);
+    // Room for the outcome from the start, so that it never pushes into the lines.
+    lblResultado->setMinimumHeight(QFontMetrics(negrita).lineSpacing() * 2);
+    lblResultado->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     cmdCerrar = NuevoBoton(this, "cmdCerrar", QStringLiteral("Cerrar"));
     auto* botones = new QHBoxLayout;
     botones->addStretch();
@@ -63,7 +70,7 @@ FrmActualizacion::FrmActualizacion() : Pantalla(nullptr) {
     capa->addWidget(txtLineas, 1);
     capa->addWidget(lblResultado);
     capa->addLayout(botones);
-    resize(560, 300);
+    resize(560, sizeHint().height());
     // What the script says on either output is shown as it comes.
     proceso_.setProcessChannelMode(QProcess::MergedChannels);
     connect(&proceso_, &QProcess::readyReadStandardOutput, this, &FrmActualizacion::leer);
@@ -105,10 +112,15 @@ bool FrmActualizacion::iniciar(QWidget* junto) {
         const QRect libre = junto->screen()->availableGeometry();
         const int alto = frameGeometry().height();
         int y = de.bottom() + 1;
-        if (y + alto > libre.bottom())
-            y = de.top() - alto >= libre.top() ? de.top() - alto : libre.bottom() - alto;
-        move(std::clamp(de.left(), libre.left(), std::max(libre.left(), libre.right() - width())),
-             std::max(libre.top(), y));
+        int x = std::clamp(de.left(), libre.left(), std::max(libre.left(), libre.right() - width()));
+        if (y + alto > libre.bottom()) {
+            y = de.top() - alto;
+            if (y < libre.top()) { // nor above: beside it, on the right
+                y = de.top();
+                x = std::min(de.right() + 1, std::max(libre.left(), libre.right() - width()));
+            }
+        }
+        move(x, std::max(libre.top(), y));
     }
     setAttribute(Qt::WA_ShowWithoutActivating, false);
     show();
