@@ -79,7 +79,17 @@ echo "start, splash skipped, login"
 iniciar_x "$shots"
 # A home of its own (its documents folder is where printed PDF files go) and a print
 # service that is not there: a workstation without any printer.
-HOME=$runtime CUPS_SERVER=$runtime/sin-impresoras.sock "$programa" >"$shots/dia.log" 2>&1 &
+# The refresh's reading of the central data waits for the file "seguir" (a minute at
+# most), so that its window is seen while the refresh runs.
+mkdir "$runtime/lento"
+cat >"$runtime/lento/mariadb-dump" <<FIN
+#!/bin/sh
+n=0
+while [ ! -e "$runtime/lento/seguir" ] && [ \$n -lt 600 ]; do sleep 0.1; n=\$((n + 1)); done
+exec "$(command -v mariadb-dump)" "\$@"
+FIN
+chmod +x "$runtime/lento/mariadb-dump"
+PATH=$runtime/lento:$PATH HOME=$runtime CUPS_SERVER=$runtime/sin-impresoras.sock "$programa" >"$shots/dia.log" 2>&1 &
 pid=$!
 w=$(ventana "Splash, Sistema Ferolan By Vantrel")
 foto splash
@@ -275,7 +285,10 @@ antes=$( (grep -c "DATOS ACTUALIZADOS" "$registro" 2>/dev/null || true) | head -
 clic "$w" 420 88
 recepcion=$(ventana "Recepcion de datos")
 foto recepcion
-clic "$recepcion" 404 236 # "Recepciona Datos": the refresh runs by itself
+clic "$recepcion" 404 236 # "Recepciona Datos": the refresh runs in a window of its own
+actualizacion=$(ventana "Actualizacion de datos")
+foto actualizacion-en-curso
+touch "$runtime/lento/seguir"
 limite=$((SECONDS + 30))
 until [ "$( (grep -c "DATOS ACTUALIZADOS" "$registro" 2>/dev/null || true) | head -n 1)" -gt "${antes:-0}" ]; do
   [ $SECONDS -lt $limite ] || { echo "the refresh did not finish; see $registro" >&2; exit 1; }
@@ -283,7 +296,11 @@ until [ "$( (grep -c "DATOS ACTUALIZADOS" "$registro" 2>/dev/null || true) | hea
 done
 igual "customers after the refresh, as at the warehouse" "$(consulta_central "SELECT count(*) FROM mae_clientes")" "$(consulta_local "SELECT count(*) FROM mae_clientes")"
 igual "the new customer, now with its warehouse id" "$(consulta_central "SELECT cli_id FROM mae_clientes WHERE cli_rut='12345678-5'")" "$(consulta_local "SELECT cli_id FROM mae_clientes WHERE cli_rut='12345678-5'")"
+sleep 1
+foto actualizacion-terminada
 clic "$recepcion" 508 236 # "Salir"
+eval "$(xdotool getwindowgeometry --shell "$actualizacion")"
+clic "$actualizacion" $((WIDTH - 50)) $((HEIGHT - 22)) # "Cerrar"
 w=$(ventana "Menu General")
 foto menu-final
 clic "$w" 581 88 # "Salir del Sistema"

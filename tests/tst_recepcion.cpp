@@ -2,20 +2,29 @@
 #include "actualizacion.h"
 #include "basedatos.h"
 #include "customers/clientes.h"
+#include "customers/frmnuevocliente.h"
 #include "data/acceso.h"
 #include "data/parametros.h"
+#include "data/sesion.h"
 #include "entornoguion.h"
+#include "exchange/frmactualizacion.h"
 #include "exchange/frmrecepciondatos.h"
 #include "exchange/nodos.h"
 #include "exchange/nveenviodatos.h"
 #include "lists/lista.h"
 #include "pantallas.h"
+#include "parametric/metadatos.h"
 #include "sales/notaventa.h"
+#include "sales/nvenotaventa.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
@@ -83,6 +92,39 @@ class TstRecepcion : public QObject {
 
     static prueba::Corrida actualizar() { return prueba::Actualizar(); }
 
+    // Types a value into a field of a screen and presses Enter, as a salesperson does.
+    static void escribir(QWidget* pantalla, const char* nombre, const QString& texto) {
+        auto* c = prueba::Control<QLineEdit>(pantalla, QString::fromLatin1(nombre));
+        c->setFocus();
+        c->selectAll();
+        QTest::keyClicks(c, texto);
+        QTest::keyClick(c, Qt::Key_Return);
+    }
+    template <typename T> static T* abrir() {
+        auto* pantalla = new T;
+        pantalla->setAttribute(Qt::WA_DeleteOnClose);
+        pantalla->show();
+        QApplication::setActiveWindow(pantalla);
+        if (!QTest::qWaitForWindowActive(pantalla))
+            qWarning("the screen did not become active");
+        return pantalla;
+    }
+    // A new customer through the customer editor ("Nuevo", the fields, "Grabar"): its id.
+    static QString clienteNuevo(const QString& nombre) {
+        auto* editor = abrir<frmNuevoCliente>();
+        QTest::mouseClick(prueba::Control<QPushButton>(editor, QStringLiteral("cmdNuevo")),
+                          Qt::LeftButton);
+        const QString id = prueba::Control<QLineEdit>(editor, QStringLiteral("txtId"))->text();
+        escribir(editor, "txtRut", QStringLiteral("30686957-4"));
+        escribir(editor, "txtNombre", nombre);
+        escribir(editor, "txtDireccion", QStringLiteral("pasaje 3"));
+        escribir(editor, "txtCiudad", QStringLiteral("talca"));
+        QTest::mouseClick(prueba::Control<QPushButton>(editor, QStringLiteral("cmdGrabar")),
+                          Qt::LeftButton);
+        editor->close();
+        return id;
+    }
+
 private Q_SLOTS:
     void initTestCase() { EstablecerEntorno(&guion); }
     void init() {
@@ -116,20 +158,182 @@ private Q_SLOTS:
         QCOMPARE(entero(ConexionLocal, "SELECT count(*) FROM mae_clientes"), 2);
     }
 
-    void recepcionIniciaElArchivoCadaVez() {
-        FrmRecepcionDatos recepcion;
+    // The salesperson goes on working while the refresh runs: a customer created and a
+    // note written for it while the refresh reads the central data are there after it,
+    // as they were saved, and the refresh refuses, saying why.
+    void clienteCreadoDuranteLaActualizacionNoSePierde() {
+        ConexionLocal.ejecutar(QStringLiteral(
+            "UPDATE mae_productos SET pro_precio_fiscal=100,pro_entradas_bodega=50 "
+            "WHERE pro_codigo_plu=1001"));
+        IdVendedor = 1;
+        prueba::VolcadoLento volcado;
+        prueba::CorridaEnCurso corrida;
+        QTRY_VERIFY_WITH_TIMEOUT(volcado.esperando(), 20000);
+
+        const QString id = clienteNuevo(QStringLiteral("nacido durante la recepcion"));
+        QCOMPARE(id, QStringLiteral("3"));
+        ModoNuevo = true;
+        IdNotaVentaFicha = QStringLiteral("0");
+        auto* nota = abrir<NVENotaVenta>();
+        escribir(nota, "txtID", id);
+        escribir(nota, "txtPLU", QStringLiteral("1001"));
+        escribir(nota, "txtCantidad", QStringLiteral("2"));
+        escribir(nota, "txtDescuento", QStringLiteral("0"));
+        prueba::Control<QPushButton>(nota, QStringLiteral("cmdOK"))->click();
+        prueba::Control<QPushButton>(nota, QStringLiteral("cmdGrabar"))->click();
+        QVERIFY(!nota->isVisible());
+        const QString numero = IdNotaVentaFicha;
         QVERIFY(guion.mensajes.isEmpty());
-        auto* boton = prueba::Control<QPushButton>(&recepcion, QStringLiteral("cmdRecepciona"));
-        QVERIFY(boton->isEnabled());
-        boton->click();
-        boton->click();
-        QCOMPARE(guion.programasIniciados.size(), 2);
-        QVERIFY(
-            guion.programasIniciados[0].endsWith(QStringLiteral("/Extras/BackUP/Actualiza.bat")));
-        guion.iniciarFunciona = false;
-        boton->click();
-        QVERIFY(guion.mensajes.last().texto.startsWith(
-            QStringLiteral("NO SE PUDO INICIAR LA RECEPCION DE DATOS !!!\r")));
+
+        volcado.seguir();
+        const prueba::Corrida fin = corrida.terminar();
+        QCOMPARE(fin.estado, 1);
+        QCOMPARE(fin.anotado, QStringList{QStringLiteral(
+                                  "ERROR: HAY CLIENTES NUEVOS SIN ENVIAR; NO SE ACTUALIZA")});
+        const RecordSet cliente = ConexionLocal.consultar(
+            QStringLiteral("SELECT cli_nombre,clv_codigo_barra FROM mae_clientes WHERE cli_id=3"));
+        QCOMPARE(cliente.cantidad(), 1);
+        QCOMPARE(cliente[0].texto(), QStringLiteral("NACIDO DURANTE LA RECEPCION"));
+        QCOMPARE(cliente[1].texto(), QStringLiteral("NUEVO"));
+        const RecordSet escrita = ConexionLocal.consultar(
+            QStringLiteral("SELECT cli_id,nve_total FROM nve_nota_venta WHERE nve_id=%1")
+                .arg(numero));
+        QCOMPARE(escrita.cantidad(), 1);
+        QCOMPARE(escrita[0].entero(), 3);
+        QCOMPARE(escrita[1].entero(), 200);
+        QCOMPARE(nombreCliente1(), QStringLiteral("LOCAL UNO")); // nothing else changed
+    }
+
+    // "Recepciona Datos" runs the refresh in a window of its own, beside the receive
+    // screen, which stays usable: the window shows the step the script is in and its
+    // lines as they come, and at the end says how it went.
+    void ventanaDeLaActualizacion_data() {
+        QTest::addColumn<QString>("central");      // parameter 200
+        QTest::addColumn<QStringList>("lineas");   // shown, each up to its reason
+        QTest::addColumn<QString>("resultado");    // the outcome, up to its reason
+        QTest::addColumn<QString>("nombre");       // customer 1 after it
+        const QString uno = QStringLiteral("PASO 1 DE 3: REVISANDO LA BASE LOCAL");
+        const QString dos = QStringLiteral("PASO 2 DE 3: LEYENDO LOS DATOS DEL SERVIDOR CENTRAL ");
+        QTest::newRow("actualizada")
+            << QStringLiteral("127.0.0.2")
+            << QStringList{uno, dos + QStringLiteral("127.0.0.2"),
+                           QStringLiteral("PASO 3 DE 3: CARGANDO LOS DATOS EN LA BASE LOCAL"),
+                           QStringLiteral(
+                               "DATOS ACTUALIZADOS DESDE 127.0.0.2: 3 CLIENTES, 2 PRODUCTOS")}
+            << QStringLiteral("DATOS ACTUALIZADOS: SE RECIBIERON 3 CLIENTES Y 2 PRODUCTOS "
+                              "DESDE EL SERVIDOR 127.0.0.2")
+            << QStringLiteral("CENTRAL UNO");
+        QTest::newRow("servidor central inalcanzable")
+            << QStringLiteral("127.0.0.9")
+            << QStringList{uno, dos + QStringLiteral("127.0.0.9"),
+                           QStringLiteral(
+                               "ERROR: NO SE PUDO LEER EL SERVIDOR CENTRAL 127.0.0.9: ERROR 2002")}
+            << QStringLiteral("NO SE ACTUALIZARON LOS DATOS: NO SE PUDO LEER EL SERVIDOR CENTRAL "
+                              "127.0.0.9: ERROR 2002 (HY000): Can't connect to server on "
+                              "'127.0.0.9'")
+            << QStringLiteral("LOCAL UNO");
+    }
+    void ventanaDeLaActualizacion() {
+        QFETCH(QString, central);
+        QFETCH(QStringList, lineas);
+        QFETCH(QString, resultado);
+        QFETCH(QString, nombre);
+        ConexionLocal.ejecutar(
+            QStringLiteral("UPDATE sys_parametros SET par_valor='%1' WHERE par_id=200")
+                .arg(central));
+        // Modal, as the main menu opens it.
+        auto* recepcion = new FrmRecepcionDatos;
+        recepcion->setAttribute(Qt::WA_DeleteOnClose);
+        recepcion->setWindowModality(Qt::ApplicationModal);
+        recepcion->show();
+        QVERIFY(QTest::qWaitForWindowExposed(recepcion));
+        auto* boton = prueba::Control<QPushButton>(recepcion, QStringLiteral("cmdRecepciona"));
+        QTest::mouseClick(boton, Qt::LeftButton);
+        auto* ventana = prueba::Pantalla<FrmActualizacion>(QStringLiteral("frmActualizacion"));
+        QVERIFY(ventana != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(!ventana->enCurso(), 30000);
+        QVERIFY(recepcion->isVisible() && boton->isEnabled());
+        QVERIFY(guion.mensajes.isEmpty());
+        // Both usable: the window closes while the receive screen is open, and stays
+        // when the receive screen goes ("Salir").
+        QTest::mouseClick(prueba::Control<QPushButton>(ventana, QStringLiteral("cmdCerrar")),
+                          Qt::LeftButton);
+        QVERIFY(!ventana->isVisible());
+        QTest::mouseClick(boton, Qt::LeftButton);
+        QVERIFY(ventana->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!ventana->enCurso(), 30000);
+        QTest::mouseClick(prueba::Control<QPushButton>(recepcion, QStringLiteral("cmdSalir")),
+                          Qt::LeftButton);
+        QTRY_VERIFY(prueba::Pantalla(QStringLiteral("FrmRecepcionDatos")) == nullptr);
+        QCOMPARE(prueba::Pantalla<FrmActualizacion>(QStringLiteral("frmActualizacion")), ventana);
+        const QStringList vistas =
+            prueba::Control<QPlainTextEdit>(ventana, QStringLiteral("txtLineas"))
+                ->toPlainText()
+                .split(u'\n');
+        QCOMPARE(vistas.size(), lineas.size());
+        for (qsizetype i = 0; i < lineas.size(); ++i)
+            QVERIFY2(vistas[i].startsWith(lineas[i]), qPrintable(vistas[i]));
+        const QString dicho =
+            prueba::Control<QLabel>(ventana, QStringLiteral("lblResultado"))->text();
+        QVERIFY2(dicho.startsWith(resultado), qPrintable(dicho));
+        auto* avance = prueba::Control<QProgressBar>(ventana, QStringLiteral("pbAvance"));
+        QCOMPARE(avance->value() == avance->maximum(), nombre == u"CENTRAL UNO");
+        QCOMPARE(nombreCliente1(), nombre);
+    }
+
+    // While a refresh runs, "Recepciona Datos" shows its window again and starts
+    // nothing; a refresh started by hand (or by the program of another user) meanwhile
+    // refuses, saying why.  The window shows the step under way as it goes.
+    void unaSolaActualizacionALaVez() {
+        const qint64 desde = prueba::FinDelRegistro();
+        prueba::VolcadoLento volcado;
+        auto* recepcion = abrir<FrmRecepcionDatos>();
+        auto* boton = prueba::Control<QPushButton>(recepcion, QStringLiteral("cmdRecepciona"));
+        QTest::mouseClick(boton, Qt::LeftButton);
+        auto* ventana = prueba::Pantalla<FrmActualizacion>(QStringLiteral("frmActualizacion"));
+        QVERIFY(ventana != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(volcado.esperando(), 20000);
+        auto* paso = prueba::Control<QLabel>(ventana, QStringLiteral("lblPaso"));
+        QTRY_COMPARE(paso->text(),
+                     QStringLiteral("Paso 2 de 3: LEYENDO LOS DATOS DEL SERVIDOR CENTRAL 127.0.0.2"));
+        auto* avance = prueba::Control<QProgressBar>(ventana, QStringLiteral("pbAvance"));
+        QCOMPARE(avance->value(), 1);
+        QCOMPARE(avance->maximum(), 3);
+        auto* lineas = prueba::Control<QPlainTextEdit>(ventana, QStringLiteral("txtLineas"));
+        const QString vistas = lineas->toPlainText();
+
+        ventana->close();
+        QTest::mouseClick(boton, Qt::LeftButton);
+        QVERIFY(ventana->isVisible());
+        QTest::qWait(500);
+        QCOMPARE(lineas->toPlainText(), vistas);
+        const prueba::Corrida aMano = actualizar();
+        QCOMPARE(aMano.estado, 1);
+        QCOMPARE(aMano.anotado,
+                 QStringList{QStringLiteral("ERROR: YA HAY UNA ACTUALIZACION EN CURSO")});
+
+        volcado.seguir();
+        QTRY_VERIFY_WITH_TIMEOUT(!ventana->enCurso(), 30000);
+        QCOMPARE(prueba::AnotadoDesde(desde),
+                 (QStringList{QStringLiteral("ERROR: YA HAY UNA ACTUALIZACION EN CURSO"),
+                              QStringLiteral(
+                                  "DATOS ACTUALIZADOS DESDE 127.0.0.2: 3 CLIENTES, 2 PRODUCTOS")}));
+        QCOMPARE(paso->text(), QStringLiteral("Actualizacion terminada"));
+    }
+
+    // Without its batch file the receive screen says so.
+    void recepcionSinElArchivo() {
+        QTemporaryDir otra;
+        EstablecerCarpetaPrograma(otra.path());
+        FrmRecepcionDatos recepcion;
+        prueba::Control<QPushButton>(&recepcion, QStringLiteral("cmdRecepciona"))->click();
+        EstablecerCarpetaPrograma(QString());
+        QCOMPARE(guion.mensajes.size(), 1);
+        QCOMPARE(guion.mensajes[0].texto, QStringLiteral("NO SE PUDO INICIAR LA RECEPCION DE "
+                                                         "DATOS !!!\r") +
+                                              otra.path() +
+                                              QStringLiteral("/Extras/BackUP/Actualiza.bat"));
+        QVERIFY(prueba::Pantalla(QStringLiteral("frmActualizacion")) == nullptr);
     }
 
     void archivoDeActualizacionReemplazaLosMaestros() {

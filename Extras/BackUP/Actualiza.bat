@@ -15,7 +15,18 @@
 # central database.
 #
 # Every outcome goes to the log, each failure with its reason, the earliest ones
-# included; the script ends with status 0 only when the data was refreshed.
+# included; the script ends with status 0 only when the data was refreshed.  What it
+# logs it also writes to its standard output, with a line "PASO n DE m: ..." as it
+# enters each step, for whoever watches it run (the program shows them in a window).
+#
+# Customers created on the workstation (marked NUEVO) and not yet sent exist only
+# here: the refresh is refused while there is one.  The program stays usable while
+# the script runs, so the load itself looks again, inside its transaction, before it
+# deletes anything, with a locking read: it sees every customer saved until then, and
+# a customer saved after it waits until the load has ended.
+#
+# One refresh at a time: a run that finds another one going (its lock on the log
+# file) refuses at once.
 set -u
 set -f # words split from parameters are never file patterns
 
@@ -46,6 +57,18 @@ fi
 anotar() { echo "$(date '+%Y-%m-%d %H:%M:%S') $*" >>"$REGISTRO"; echo "$*"; }
 fallar() { anotar "ERROR: $*"; exit 1; }
 trap 'fallar "ACTUALIZACION INTERRUMPIDA"' HUP INT TERM
+# Whoever reads the standard output may go away (the program ended) and the run goes
+# on: its outcome still reaches the log.
+trap '' PIPE
+PASOS=3
+paso() { echo "PASO $1 DE $PASOS: $2"; }
+
+# The lock is held on the log file, and by every program this run starts, until the
+# last of them ends.
+exec 9>>"$REGISTRO"
+flock -n 9 || fallar "YA HAY UNA ACTUALIZACION EN CURSO"
+paso 1 "REVISANDO LA BASE LOCAL"
+SIN_ENVIAR="HAY CLIENTES NUEVOS SIN ENVIAR; NO SE ACTUALIZA"
 
 for programa in mariadb mariadb-dump; do
   command -v "$programa" >/dev/null 2>&1 ||
@@ -102,7 +125,7 @@ ESTACION=$(parametro 300) || fallar "NO SE PUDO LEER LA BASE LOCAL $BASE_LOCAL: 
 NUEVOS=$(base_local -N -B -e "SELECT count(*) FROM mae_clientes WHERE clv_codigo_barra='NUEVO'" 2>"$ERRORES") ||
   fallar "NO SE PUDO LEER LA BASE LOCAL $BASE_LOCAL: $(motivo)"
 if [ "$NUEVOS" != 0 ]; then
-  fallar "HAY CLIENTES NUEVOS SIN ENVIAR; NO SE ACTUALIZA"
+  fallar "$SIN_ENVIAR"
 fi
 
 # Where this workstation begins: its number modulo the number of addresses, counted
@@ -113,7 +136,8 @@ case "$ESTACION" in
   *) INICIO=$(expr \( "$ESTACION" % "$CANTIDAD" + "$CANTIDAD" \) % "$CANTIDAD") ;;
 esac
 # The addresses from there, round the list.
-ORDEN=$(printf '%s\n' "$DIRECCIONES" | tail -n +"$((INICIO + 1))"; printf '%s\n' "$DIRECCIONES" | head -n "$INICIO")
+# (head may end before reading what it is given: the write to it fails, said nowhere.)
+ORDEN=$(printf '%s\n' "$DIRECCIONES" | tail -n +"$((INICIO + 1))"; printf '%s\n' "$DIRECCIONES" 2>/dev/null | head -n "$INICIO")
 
 central() { # address [arguments...]: the mariadb client on that central node
   NODO=$1
@@ -163,6 +187,7 @@ CENTRAL=
 IFS=$NL # the list is split into its lines once, when the loop begins
 for DIRECCION in $ORDEN; do
   unset IFS
+  paso 2 "LEYENDO LOS DATOS DEL SERVIDOR CENTRAL $DIRECCION"
   if leer "$DIRECCION"; then
     CENTRAL=$DIRECCION
     break
@@ -176,15 +201,33 @@ unset IFS
 if [ -z "$CENTRAL" ]; then
   fallar "NO SE PUDO LEER NINGUNO DE LOS SERVIDORES CENTRALES ($(printf '%s\n' "$ORDEN" | paste -sd,))"
 fi
+# A refusal inside the load ends the client at once (it stops at the first error),
+# without a commit: the transaction is rolled back and the local data stays as it was.
 {
   echo "START TRANSACTION;" &&
+    cat <<FIN &&
+DELIMITER //
+BEGIN NOT ATOMIC
+  DECLARE nuevos INT;
+  SELECT count(*) INTO nuevos FROM mae_clientes WHERE clv_codigo_barra='NUEVO' FOR UPDATE;
+  IF nuevos > 0 THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='$SIN_ENVIAR';
+  END IF;
+END//
+DELIMITER ;
+FIN
     for tabla in $TABLAS; do echo "DELETE FROM $tabla;"; done &&
     cat "$TEMPORAL/tablas.sql" &&
     echo "COMMIT;"
 } >"$TEMPORAL/datos.sql" 2>"$ERRORES" ||
   fallar "NO SE PUDIERON PREPARAR LOS DATOS RECIBIDOS: $(motivo)"
-base_local <"$TEMPORAL/datos.sql" 2>"$ERRORES" ||
+paso 3 "CARGANDO LOS DATOS EN LA BASE LOCAL"
+if ! base_local <"$TEMPORAL/datos.sql" 2>"$ERRORES"; then
+  case "$(motivo)" in
+    *"(45000)"*"$SIN_ENVIAR"*) fallar "$SIN_ENVIAR" ;;
+  esac
   fallar "NO SE PUDO ACTUALIZAR LA BASE LOCAL; QUEDA COMO ESTABA: $(motivo)"
+fi
 
 CLIENTES=$(base_local -N -B -e "SELECT count(*) FROM mae_clientes" 2>/dev/null)
 PRODUCTOS=$(base_local -N -B -e "SELECT count(*) FROM mae_productos" 2>/dev/null)

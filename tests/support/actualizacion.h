@@ -1,7 +1,9 @@
 #pragma once
 // Runs of the refresh script (Extras/BackUP/Actualiza.bat) in tests.
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace prueba {
 
@@ -20,5 +22,43 @@ Corrida Correr(const QString& script, const QString& registro, const QStringList
 
 // The script beside the program, logging beside itself.
 Corrida Actualizar();
+
+// The size of that log now, and the lines added to it after `desde` bytes (without
+// date and time).
+[[nodiscard]] qint64 FinDelRegistro();
+[[nodiscard]] QStringList AnotadoDesde(qint64 desde);
+
+// A run of the script beside the program, started and left running while the test
+// goes on.
+class CorridaEnCurso {
+public:
+    CorridaEnCurso();
+    // Waits for the run to end and reads what it added to its log.
+    [[nodiscard]] Corrida terminar();
+
+private:
+    QString registro_;
+    qint64 anterior_;
+    QProcess proceso_;
+};
+
+// While it lives, the mariadb-dump that every program started from this process
+// finds first: once started it waits until seguir(), then runs the real one.  It
+// holds a refresh in the middle of its reading, for as long as a test needs.
+class VolcadoLento {
+public:
+    VolcadoLento();
+    ~VolcadoLento();
+    VolcadoLento(const VolcadoLento&) = delete;
+    VolcadoLento& operator=(const VolcadoLento&) = delete;
+    // A dump has started and waits.
+    [[nodiscard]] bool esperando() const;
+    // Lets every dump, waiting or to come, go on.
+    void seguir();
+
+private:
+    QTemporaryDir carpeta_;
+    QByteArray rutaAnterior_;
+};
 
 } // namespace prueba

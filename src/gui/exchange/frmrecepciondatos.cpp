@@ -2,6 +2,8 @@
 
 #include "data/acceso.h"
 #include "data/parametros.h"
+#include "exchange/actualizacion.h"
+#include "exchange/frmactualizacion.h"
 #include "ui/avisos.h"
 #include "ui/controles.h"
 #include "ui/convenciones.h"
@@ -55,9 +57,15 @@ FrmRecepcionDatos::FrmRecepcionDatos(QWidget* padre) : Pantalla(padre) {
     }
 }
 
+FrmRecepcionDatos::~FrmRecepcionDatos() {
+    // The refresh outlives this screen, and its window with it.
+    FrmActualizacion::soltar(this);
+}
+
 void FrmRecepcionDatos::recepcionar() {
-    const QString archivo = CarpetaPrograma() + QStringLiteral("/Extras/BackUP/Actualiza.bat");
-    if (!entorno().iniciarPrograma(archivo))
-        Mensaje(QStringLiteral("NO SE PUDO INICIAR LA RECEPCION DE DATOS !!!\r") + archivo,
+    // A refresh already running is not started again: its window is shown.
+    if (!FrmActualizacion::ventana()->iniciar(this))
+        Mensaje(QStringLiteral("NO SE PUDO INICIAR LA RECEPCION DE DATOS !!!\r") +
+                    ArchivoActualizacion(),
                 Icono::Critico, TituloSistema);
 }
