@@ -119,9 +119,9 @@ private Q_SLOTS:
         QTest::newRow("ayuda de clientes, F2")
             << Camino::AyudaDeClientes << u"SELECT cli_id,cli_rut,cli_nombre,cli_direccion"_s
             << consulta << QString();
-        QTest::newRow("ficha del cliente") << Camino::FichaDelCliente
-                                           << u"select* from mae_clientes"_s << consulta
-                                           << u"frmFichaCliente"_s;
+        QTest::newRow("ficha del cliente")
+            << Camino::FichaDelCliente << u"select* from mae_clientes"_s << consulta
+            << u"frmFichaCliente"_s;
         QTest::newRow("busqueda") << Camino::Busqueda << u"SELECT tpa_tabla_origen"_s << consulta
                                   << u"SysBuscar"_s;
         QTest::newRow("lista de notas")
@@ -202,8 +202,8 @@ private Q_SLOTS:
         case Camino::FichaDeRegistro:
             IdTablaParametrica = 10;
             ModoNuevo = false;
-            abiertaAqui = std::make_unique<SysNuevo>(u"nve_nota_venta"_s, u"nve_id=7"_s,
-                                                     u"Notas de Venta"_s);
+            abiertaAqui =
+                std::make_unique<SysNuevo>(u"nve_nota_venta"_s, u"nve_id=7"_s, u"Notas de Venta"_s);
             abiertaAqui->show();
             QTest::qWait(300); // the record is loaded by a timer once shown
             break;

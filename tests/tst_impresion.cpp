@@ -216,7 +216,8 @@ private Q_SLOTS:
     void copiasGuardadasFueraDeRango() {
         QFETCH(QString, guardadas);
         QFETCH(int, copias);
-        ConexionLocal.ejecutar(QStringLiteral("DELETE FROM sys_parametros WHERE par_id IN (400,401)"));
+        ConexionLocal.ejecutar(
+            QStringLiteral("DELETE FROM sys_parametros WHERE par_id IN (400,401)"));
         ConexionLocal.ejecutar(
             QStringLiteral("INSERT INTO sys_parametros (par_id,par_valor) VALUES (401,?)"),
             {guardadas});
@@ -237,7 +238,8 @@ private Q_SLOTS:
             "(11,3001,'PRIMERO',100,3,300,3),(11,3003,'TERCERO',100,2,200,3)"));
         const auto borrar = qScopeGuard([] {
             ConexionLocal.ejecutar(QStringLiteral("DELETE FROM nve_nota_venta WHERE nve_id=11"));
-            ConexionLocal.ejecutar(QStringLiteral("DELETE FROM nve_nota_venta_mov WHERE nve_id=11"));
+            ConexionLocal.ejecutar(
+                QStringLiteral("DELETE FROM nve_nota_venta_mov WHERE nve_id=11"));
         });
         const NotaGuardada editor = LeerNotaVenta(11);
         const std::optional<NotaImpresa> nota = LeerNotaImpresa(11);

@@ -552,7 +552,8 @@ private Q_SLOTS:
         const QString producto =
             u"EL PRODUCTO 1099 YA NO EXISTE EN LA TABLA DE PRODUCTOS: SU LINEA SE CONSERVA "
             u"COMO FUE GRABADA !!!"_s;
-        const QString cliente = u"EL CLIENTE 8 DE ESTA NOTA YA NO EXISTE EN LA TABLA DE CLIENTES !!!"_s;
+        const QString cliente =
+            u"EL CLIENTE 8 DE ESTA NOTA YA NO EXISTE EN LA TABLA DE CLIENTES !!!"_s;
         QTest::newRow("producto retirado") << 1 << u"ED"_s << producto << QString();
         QTest::newRow("cliente retirado, nota enviada")
             << 8 << u"PF"_s << cliente + u'\r' + producto << u"ENVIADA A BODEGA - SOLO LECTURA"_s;
@@ -603,9 +604,11 @@ private Q_SLOTS:
         QCOMPARE(grabadas.cantidad(), 2);
         for (int c = 0; c < 8; ++c)
             QCOMPARE(grabadas.campo(1, c).bruto(), guardadas.campo(1, c).bruto());
-        QCOMPARE(ConexionLocal.consultar(QStringLiteral(
-                     "SELECT nve_total FROM nve_nota_venta WHERE nve_id=7"))[0].entero(),
-                 7020);
+        QCOMPARE(
+            ConexionLocal
+                .consultar(QStringLiteral("SELECT nve_total FROM nve_nota_venta WHERE nve_id=7"))[0]
+                .entero(),
+            7020);
     }
 
     // A note saved before and given another customer is saved for that customer: the
@@ -618,10 +621,11 @@ private Q_SLOTS:
         QTest::keyClick(caja(editor, "txtObservacion"), Qt::Key_F4);
         QVERIFY(textos().isEmpty());
         QVERIFY(!editor->isVisible());
-        QCOMPARE(ConexionLocal.consultar(
-                     QStringLiteral("SELECT cli_id FROM nve_nota_venta WHERE nve_id=7"))[0]
-                     .entero(),
-                 4);
+        QCOMPARE(
+            ConexionLocal
+                .consultar(QStringLiteral("SELECT cli_id FROM nve_nota_venta WHERE nve_id=7"))[0]
+                .entero(),
+            4);
         abrirEditor(false, QStringLiteral("7"));
         QCOMPARE(caja(editor, "txtID")->text(), QStringLiteral("4"));
         QCOMPARE(caja(editor, "txtNombre")->text(), QStringLiteral("EL ÑANDÚ"));

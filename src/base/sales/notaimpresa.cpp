@@ -18,7 +18,8 @@ std::optional<NotaImpresa> LeerNotaImpresa(qint64 numero) {
     nota.estacion = c("wst_id").entero();
     nota.fecha = c("nve_fecha").fecha();
     nota.hora = c("nve_hora").texto();
-    nota.vendedor = c("ven_nombre").texto().isEmpty() ? c("ven_id").texto() : c("ven_nombre").texto();
+    nota.vendedor =
+        c("ven_nombre").texto().isEmpty() ? c("ven_id").texto() : c("ven_nombre").texto();
     nota.cliente = c("cli_id").texto();
     nota.rut = c("cli_rut").texto();
     nota.nombre = c("cli_nombre").texto();
@@ -32,8 +33,8 @@ std::optional<NotaImpresa> LeerNotaImpresa(qint64 numero) {
     for (qsizetype f = 0; f < lineas.cantidad(); ++f) {
         const auto l = [&](int i) { return lineas.campo(f, i); };
         // Code, description, stock, price, quantity, discount, total: the editor's columns.
-        nota.lineas.push_back(
-            {l(0).texto(), l(1).texto(), l(4).numero(), l(3).numero(), l(5).numero(), l(6).numero()});
+        nota.lineas.push_back({l(0).texto(), l(1).texto(), l(4).numero(), l(3).numero(),
+                               l(5).numero(), l(6).numero()});
     }
     return nota;
 }

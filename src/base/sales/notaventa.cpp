@@ -156,11 +156,10 @@ qint32 GrabarNotaVenta(const NotaVenta& nota) {
         SentenciaSQL = QStringLiteral(
             "INSERT INTO nve_nota_venta (nve_id,wst_id,nve_fecha,nve_hora,ven_id,cli_id,nve_estado,"
             "nve_total,nve_enviado,nve_observacion,nve_dia) VALUES (?,?,?,?,?,?,?,?,?,?,?)");
-        ConexionLocal.ejecutar(SentenciaSQL,
-                               {numero, NumeroWorkstation, ahora.date(),
-                                ahora.time().toString(QStringLiteral("HH:mm:ss")), IdVendedor,
-                                entero(nota.cliente), EstadoEditada, total, NotaSinEnviar,
-                                nota.observacion, nota.dia});
+        ConexionLocal.ejecutar(SentenciaSQL, {numero, NumeroWorkstation, ahora.date(),
+                                              ahora.time().toString(QStringLiteral("HH:mm:ss")),
+                                              IdVendedor, entero(nota.cliente), EstadoEditada,
+                                              total, NotaSinEnviar, nota.observacion, nota.dia});
     } else {
         // Sent or annulled since the editor read it: the warehouse's copy is the
         // note now, and it is not changed here alone.
@@ -171,8 +170,8 @@ qint32 GrabarNotaVenta(const NotaVenta& nota) {
         // The customer too: the note is saved for the customer the editor shows.
         SentenciaSQL = QStringLiteral("UPDATE nve_nota_venta SET cli_id=?,nve_observacion=?,"
                                       "nve_total=?,nve_dia=? WHERE nve_id=?");
-        ConexionLocal.ejecutar(SentenciaSQL, {entero(nota.cliente), nota.observacion, total,
-                                              nota.dia, numero});
+        ConexionLocal.ejecutar(SentenciaSQL,
+                               {entero(nota.cliente), nota.observacion, total, nota.dia, numero});
     }
     // Every line in one statement; a note of as many lines as one saved before reuses
     // its prepared statement.

@@ -261,8 +261,9 @@ void FrmAyudaProductos::elegir(int f) {
     const QString plu = TextoDecimal(std::trunc(NumeroOCero(texto(cPLU))));
     // Without its list price the product is taken at its own.
     const bool lista = Atender([&] {
-        AbrirConsulta(RecordsetGeneral, SentenciaSQL, {listaPrecios_, plu});
-    }) && RecordsetGeneral.cantidad() > 0;
+                           AbrirConsulta(RecordsetGeneral, SentenciaSQL, {listaPrecios_, plu});
+                       }) &&
+                       RecordsetGeneral.cantidad() > 0;
     if (lista) {
         RecordsetGeneral.primero();
         txtPrecio->setText(
@@ -305,9 +306,9 @@ bool FrmAyudaProductos::validarDescuento() {
 
 void FrmAyudaProductos::SubTotal() {
     // The note's own rule: what is shown here is what the line will hold.
-    txtSTotal->setText(Formato(
-        TotalLineaNota(NumeroDe(txtPrecio), NumeroDe(txtCantidad), NumeroDe(txtDescuento)),
-        u"#,##0"));
+    txtSTotal->setText(
+        Formato(TotalLineaNota(NumeroDe(txtPrecio), NumeroDe(txtCantidad), NumeroDe(txtDescuento)),
+                u"#,##0"));
 }
 
 void FrmAyudaProductos::ok() {

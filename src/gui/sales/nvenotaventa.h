@@ -73,9 +73,9 @@ private:
 
     bool lineaVacia() const;
 
-    QString estado_; // the note's state as read ("ED" for a new one, "" for none)
+    QString estado_;        // the note's state as read ("ED" for a new one, "" for none)
     QStringList retirados_; // codes of the lines whose product is no longer there
-    QString guardado_; // contenido() as read or last saved
+    QString guardado_;      // contenido() as read or last saved
     bool rapel_ = false;
     qint16 listaPrecios_ = 0;
     double limiteGeneral_ = 0, limiteRapel_ = 0;

@@ -31,9 +31,9 @@ void noControlado(QObject* receptor, qint64 numero, const QString& descripcion,
                  qPrintable(QStringLiteral("Corvella: error no controlado en %1: %2 %3%4")
                                 .arg(pantalla)
                                 .arg(numero)
-                                .arg(descripcion,
-                                     sentencia.isEmpty() ? QString()
-                                                         : QStringLiteral(" | SQL: ") + sentencia)));
+                                .arg(descripcion, sentencia.isEmpty()
+                                                      ? QString()
+                                                      : QStringLiteral(" | SQL: ") + sentencia)));
     QString texto = QStringLiteral("SE PRODUJO UN ERROR NO CONTROLADO !!!\rPANTALLA: ") + pantalla +
                     QStringLiteral("\rDESCRIPCION: ") + descripcion + QStringLiteral("\rNUMERO: ") +
                     QString::number(numero);
@@ -44,7 +44,8 @@ void noControlado(QObject* receptor, qint64 numero, const QString& descripcion,
                               descripcion, sentencia);
         texto += QStringLiteral("\rSE GENERO REGISTRO DE ERROR AUTOMATICAMENTE");
     } catch (const Fallo& fallo) {
-        texto += QStringLiteral("\rNO SE PUDO GUARDAR EL REGISTRO DE ERROR: ") + fallo.descripcion();
+        texto +=
+            QStringLiteral("\rNO SE PUDO GUARDAR EL REGISTRO DE ERROR: ") + fallo.descripcion();
     }
     Mensaje(texto, Icono::Critico, TituloSistema.isEmpty() ? TituloPrograma() : TituloSistema);
 }
