@@ -378,7 +378,7 @@ int main(int argc, char** argv) {
         EstablecerEntorno(&guion);
         EstablecerRegional({});
         prueba::ConectarLocal();
-        FrmOpcionesImpresion opciones(nullptr, std::nullopt);
+        FrmOpcionesImpresion opciones(nullptr, LeerOpcionesImpresion(), std::nullopt);
         const auto* impresora = prueba::Control<QComboBox>(&opciones, QStringLiteral("CbImpresora"));
         const auto* copias = prueba::Control<QSpinBox>(&opciones, QStringLiteral("txtCopias"));
         QTextStream(stdout) << impresora->currentText() << u'|' << copias->value() << Qt::endl;

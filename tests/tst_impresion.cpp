@@ -7,6 +7,7 @@
 #include "formatos/formatos.h"
 #include "sales/impresion.h"
 #include "sales/notaimpresa.h"
+#include "sales/notaventa.h"
 #include "sales/opcionesimpresion.h"
 
 #include <QDir>
@@ -199,6 +200,61 @@ private Q_SLOTS:
         QCOMPARE(o.copias, 9);
         GuardarOpcionesImpresion({ImpresoraPdf, 0});
         QCOMPARE(LeerOpcionesImpresion().copias, 1);
+    }
+
+    // Copies kept as text that is out of range, or no number at all, print 1 to 9.
+    void copiasGuardadasFueraDeRango_data() {
+        QTest::addColumn<QString>("guardadas");
+        QTest::addColumn<int>("copias");
+        QTest::newRow("diez mil millones") << QStringLiteral("1e10") << 9;
+        QTest::newRow("menos diez mil millones") << QStringLiteral("-1e10") << 1;
+        QTest::newRow("doce") << QStringLiteral("12") << 9;
+        QTest::newRow("cero") << QStringLiteral("0") << 1;
+        QTest::newRow("tres") << QStringLiteral("3") << 3;
+        QTest::newRow("texto") << QStringLiteral("TRES") << 1;
+    }
+    void copiasGuardadasFueraDeRango() {
+        QFETCH(QString, guardadas);
+        QFETCH(int, copias);
+        ConexionLocal.ejecutar(
+            QStringLiteral("DELETE FROM sys_parametros WHERE par_id IN (400,401)"));
+        ConexionLocal.ejecutar(
+            QStringLiteral("INSERT INTO sys_parametros (par_id,par_valor) VALUES (401,?)"),
+            {guardadas});
+        QCOMPARE(LeerOpcionesImpresion().copias, copias);
+    }
+
+    // The copy prints the note the editor shows: every line, also of a product or for a
+    // customer no longer in the master tables, in the editor's order (by product code:
+    // the table keeps no order of entry).
+    void notaComoLaMuestraElEditor() {
+        ConexionLocal.ejecutar(QStringLiteral(
+            "INSERT INTO nve_nota_venta (nve_id,wst_id,nve_fecha,nve_hora,ven_id,cli_id,nve_estado,"
+            "nve_total,nve_enviado,nve_observacion,nve_dia) VALUES "
+            "(11,3,'2026-12-13','12:30:00',1,99,'ED',600,'NO','','LUNES')"));
+        ConexionLocal.ejecutar(QStringLiteral(
+            "INSERT INTO nve_nota_venta_mov (nve_id,pro_codigo_plu,pro_descripcion,nvm_plista,"
+            "nvm_cantidad,nvm_total,wst_id) VALUES (11,3005,'QUINTO',100,1,100,3),"
+            "(11,3001,'PRIMERO',100,3,300,3),(11,3003,'TERCERO',100,2,200,3)"));
+        const auto borrar = qScopeGuard([] {
+            ConexionLocal.ejecutar(QStringLiteral("DELETE FROM nve_nota_venta WHERE nve_id=11"));
+            ConexionLocal.ejecutar(
+                QStringLiteral("DELETE FROM nve_nota_venta_mov WHERE nve_id=11"));
+        });
+        const NotaGuardada editor = LeerNotaVenta(11);
+        const std::optional<NotaImpresa> nota = LeerNotaImpresa(11);
+        QVERIFY(nota.has_value());
+        QCOMPARE(nota->cliente, QStringLiteral("99"));
+        QCOMPARE(nota->nombre, QString());
+        QCOMPARE(static_cast<qsizetype>(nota->lineas.size()), editor.lineas.cantidad());
+        for (size_t f = 0; f < nota->lineas.size(); ++f)
+            QCOMPARE(nota->lineas[f].codigo,
+                     editor.lineas.campo(static_cast<qsizetype>(f), 0).texto());
+        const QString pagina = plano(imprimir({11}).value(0));
+        const qsizetype primero = pagina.indexOf(QStringLiteral("PRIMERO")),
+                        tercero = pagina.indexOf(QStringLiteral("TERCERO")),
+                        quinto = pagina.indexOf(QStringLiteral("QUINTO"));
+        QVERIFY2(primero >= 0 && primero < tercero && tercero < quinto, qPrintable(pagina));
     }
 
     // With "PDF" each note goes to "NOTA DE VENTA <number>.pdf" in the documents folder,

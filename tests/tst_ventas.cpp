@@ -4,6 +4,7 @@
 #include "data/parametros.h"
 #include "data/sesion.h"
 #include "entornoguion.h"
+#include "formatos/formatos.h"
 #include "libro.h"
 #include "lists/lista.h"
 #include "pantallas.h"
@@ -142,7 +143,6 @@ private Q_SLOTS:
     }
 
     void calculosDeLaAyuda() {
-        QCOMPARE(SubTotalSinRedondeo(25, 1, 10), 22.5); // not rounded before formatting
         QCOMPARE(SumarRedondeado(0.0, 2.5), 2.0);
         QCOMPARE(SumarRedondeado(2.0, 1.5), 4.0);
         QCOMPARE(ColorSaldo(5, 10, 5), QColor(255, 0, 0));
@@ -538,6 +538,157 @@ private Q_SLOTS:
         QCOMPARE(linea[3].numero(), 20.0);
         QCOMPARE(linea[4].numero(), 3.0);
         QCOMPARE(linea[6].numero(), 60.0);
+    }
+
+    // A note opens whole whatever the master tables hold now: a refresh that took
+    // away its customer or the product of one of its lines hides nothing, the editor
+    // says what is gone, the note keeps its own state, and a save keeps those lines as
+    // they were saved.
+    void notaConMaestrosQueYaNoEstan_data() {
+        QTest::addColumn<int>("cliente");
+        QTest::addColumn<QString>("estado");
+        QTest::addColumn<QString>("mensaje");
+        QTest::addColumn<QString>("leyenda");
+        const QString producto =
+            u"EL PRODUCTO 1099 YA NO EXISTE EN LA TABLA DE PRODUCTOS: SU LINEA SE CONSERVA "
+            u"COMO FUE GRABADA !!!"_s;
+        const QString cliente =
+            u"EL CLIENTE 8 DE ESTA NOTA YA NO EXISTE EN LA TABLA DE CLIENTES !!!"_s;
+        QTest::newRow("producto retirado") << 1 << u"ED"_s << producto << QString();
+        QTest::newRow("cliente retirado, nota enviada")
+            << 8 << u"PF"_s << cliente + u'\r' + producto << u"ENVIADA A BODEGA - SOLO LECTURA"_s;
+        QTest::newRow("cliente retirado, nota anulada")
+            << 8 << u"NU"_s << cliente + u'\r' + producto << u"NULA - SOLO LECTURA"_s;
+    }
+    void notaConMaestrosQueYaNoEstan() {
+        QFETCH(int, cliente);
+        QFETCH(QString, estado);
+        QFETCH(QString, mensaje);
+        QFETCH(QString, leyenda);
+        notaSiete(QStringLiteral(",(7,1099,'TE VERDE 20 BOLSAS',40,1500,2,5,2850,3)"));
+        ConexionLocal.ejecutar(QStringLiteral("UPDATE nve_nota_venta SET cli_id=?,nve_estado=?,"
+                                              "nve_total=7020"),
+                               {cliente, estado});
+        const RecordSet guardadas = ConexionLocal.consultar(lineasSql.arg(7));
+        abrirEditor(false, QStringLiteral("7"));
+        QCOMPARE(textos(), QStringList{mensaje});
+        QCOMPARE(prueba::Control<QLabel>(editor, QStringLiteral("LblNVenta"))->text(),
+                 QStringLiteral("N° N.Venta : 7"));
+        QCOMPARE(caja(editor, "txtID")->text(), QString::number(cliente));
+        QCOMPARE(caja(editor, "txtTotal")->text(), QStringLiteral("7.020"));
+        Lista* lineas = prueba::Control<Lista>(editor, QStringLiteral("LvDetalle"));
+        QCOMPARE(lineas->filas(), 2);
+        QCOMPARE(lineas->texto(1, 0), QStringLiteral("1099"));
+        QCOMPARE(lineas->texto(1, 1), QStringLiteral("TE VERDE 20 BOLSAS"));
+        QCOMPARE(lineas->texto(1, 6), QStringLiteral("2.850"));
+        auto* lblEstado = prueba::Control<QLabel>(editor, QStringLiteral("LblEstado"));
+        QCOMPARE(lblEstado->isVisible() ? lblEstado->text() : QString(), leyenda);
+        QCOMPARE(caja(editor, "txtID")->isEnabled(), leyenda.isEmpty());
+        if (!leyenda.isEmpty())
+            return;
+        // The line of the product that is gone cannot be entered again: taking it back
+        // asks first, and No keeps it.
+        guion.reiniciar();
+        guion.respuestas = {Respuesta::No};
+        Q_EMIT lineas->filaActivada(1);
+        QCOMPARE(textos(),
+                 QStringList{u"EL PRODUCTO 1099 YA NO EXISTE EN LA TABLA DE PRODUCTOS: SU LINEA NO "
+                             u"SE PUEDE VOLVER A INGRESAR.\r¿QUITARLA DE LA NOTA?"_s});
+        QCOMPARE(lineas->filas(), 2);
+        QCOMPARE(caja(editor, "txtPLU")->text(), QString());
+        guion.reiniciar();
+        QTest::keyClick(caja(editor, "txtPLU"), Qt::Key_F4);
+        QVERIFY(textos().isEmpty());
+        QVERIFY(!editor->isVisible());
+        const RecordSet grabadas = ConexionLocal.consultar(lineasSql.arg(7));
+        QCOMPARE(grabadas.cantidad(), 2);
+        for (int c = 0; c < 8; ++c)
+            QCOMPARE(grabadas.campo(1, c).bruto(), guardadas.campo(1, c).bruto());
+        QCOMPARE(
+            ConexionLocal
+                .consultar(QStringLiteral("SELECT nve_total FROM nve_nota_venta WHERE nve_id=7"))[0]
+                .entero(),
+            7020);
+    }
+
+    // A note saved before and given another customer is saved for that customer: the
+    // screen and the database agree.
+    void clienteCambiadoSeGraba() {
+        notaSiete();
+        abrirEditor(false, QStringLiteral("7"));
+        escribir("txtID", QStringLiteral("4"));
+        QCOMPARE(caja(editor, "txtNombre")->text(), QStringLiteral("EL ÑANDÚ"));
+        QTest::keyClick(caja(editor, "txtObservacion"), Qt::Key_F4);
+        QVERIFY(textos().isEmpty());
+        QVERIFY(!editor->isVisible());
+        QCOMPARE(
+            ConexionLocal
+                .consultar(QStringLiteral("SELECT cli_id FROM nve_nota_venta WHERE nve_id=7"))[0]
+                .entero(),
+            4);
+        abrirEditor(false, QStringLiteral("7"));
+        QCOMPARE(caja(editor, "txtID")->text(), QStringLiteral("4"));
+        QCOMPARE(caja(editor, "txtNombre")->text(), QStringLiteral("EL ÑANDÚ"));
+    }
+
+    // A line added from the product lookup holds what the editor gives the same line
+    // typed by code: the gross and the discount each rounded, halves to even.  The
+    // lookup shows that figure, the note adds it up and saves it.
+    void lineaDeLaAyudaComoEnElEditor_data() {
+        QTest::addColumn<int>("precio");
+        QTest::addColumn<QString>("cantidad");
+        QTest::addColumn<QString>("descuento");
+        QTest::addColumn<int>("total");
+        QTest::newRow("115 x 1 al 10 %: descuento 11,5 -> 12") << 115 << u"1"_s << u"10"_s << 103;
+        QTest::newRow("135 x 1 al 10 %: descuento 13,5 -> 14") << 135 << u"1"_s << u"10"_s << 121;
+        QTest::newRow("25 x 1 al 10 %: descuento 2,5 -> 2") << 25 << u"1"_s << u"10"_s << 23;
+        QTest::newRow("1.390 x 3 al 5 %: descuento 208,5 -> 208")
+            << 1390 << u"3"_s << u"5"_s << 3962;
+    }
+    void lineaDeLaAyudaComoEnElEditor() {
+        QFETCH(int, precio);
+        QFETCH(QString, cantidad);
+        QFETCH(QString, descuento);
+        QFETCH(int, total);
+        ConexionLocal.ejecutar(
+            QStringLiteral("INSERT INTO mae_productos (pro_codigo_plu,pro_nombre_producto,"
+                           "pro_precio_fiscal,pro_descto_general,pro_activo,pro_entradas_bodega) "
+                           "VALUES (3001,'PRODUCTO DE PRUEBA',?,50,1,100)"),
+            {precio});
+        abrirEditor(true);
+        escribir("txtID", QStringLiteral("1"));
+        // Typed in the editor.
+        linea(QStringLiteral("3001"), cantidad, descuento);
+        Lista* lineas = prueba::Control<Lista>(editor, QStringLiteral("LvDetalle"));
+        QCOMPARE(lineas->texto(0, 6), Formato(total, u"#,##0"));
+        editor->close();
+        // Added from the lookup to another new note.
+        abrirEditor(true);
+        escribir("txtID", QStringLiteral("1"));
+        lineas = prueba::Control<Lista>(editor, QStringLiteral("LvDetalle"));
+        AyudaProductosAbierta = true;
+        FrmAyudaProductos ayuda(editor, false, 0);
+        ayuda.show();
+        QApplication::setActiveWindow(&ayuda);
+        QVERIFY(QTest::qWaitForWindowActive(&ayuda));
+        escribir("txtFiltro", QStringLiteral("prueba"), &ayuda);
+        Q_EMIT prueba::Control<Lista>(&ayuda, QStringLiteral("LvDetalleAyuda"))->filaActivada(0);
+        escribir("txtCantidad", cantidad, &ayuda);
+        escribir("txtDescuento", descuento, &ayuda);
+        QCOMPARE(caja(&ayuda, "txtSTotal")->text(), Formato(total, u"#,##0"));
+        prueba::Control<QPushButton>(&ayuda, QStringLiteral("cmdOk"))->click();
+        QCOMPARE(caja(&ayuda, "txtTotal")->text(), Formato(total, u"#,##0"));
+        ayuda.aplicar();
+        AyudaProductosAbierta = false;
+        QVERIFY(textos().isEmpty());
+        QCOMPARE(lineas->filas(), 1);
+        QCOMPARE(lineas->texto(0, 6), Formato(total, u"#,##0"));
+        QCOMPARE(caja(editor, "txtTotal")->text(), Formato(total, u"#,##0"));
+        const RecordSet nota = ConexionLocal.consultar(QStringLiteral(
+            "SELECT nve_total,(SELECT nvm_total FROM nve_nota_venta_mov WHERE nve_id=1) "
+            "FROM nve_nota_venta WHERE nve_id=1"));
+        QCOMPARE(nota[0].entero(), total);
+        QCOMPARE(nota[1].entero(), total);
     }
 
     // "Grabar" runs the check of the typed customer id first: with F4 pressed in the

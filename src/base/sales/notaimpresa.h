@@ -24,8 +24,10 @@ struct NotaImpresa {
     QString estado; // nve_estado
 };
 
-// Note `numero` with its customer, salesperson and lines (in the order they were
-// saved); nothing when there is no such note.  A refused query passes its Fallo.
+// Note `numero` with its customer, salesperson and lines (by product code), read as
+// the editor reads it (LeerNotaVenta): every line, also of a product or for a customer
+// no longer in the master tables; nothing when there is no such note.  A refused query
+// passes its Fallo.
 [[nodiscard]] std::optional<NotaImpresa> LeerNotaImpresa(qint64 numero);
 // The workstation's latest note; nothing when it has none.
 [[nodiscard]] std::optional<qint64> UltimaNotaVenta();

@@ -7,16 +7,13 @@
 #include "formatos/formatos.h"
 #include "platform/entorno.h"
 
+#include <QStringList>
 #include <cmath>
 
 double TotalLineaNota(double precio, double cantidad, double descuento) {
     const double bruto = RedondearPar(precio * cantidad);
     const double monto = descuento > 0 ? RedondearPar(descuento * bruto / 100) : 0;
     return bruto - monto;
-}
-
-double SubTotalSinRedondeo(double precio, double cantidad, double descuento) {
-    return precio * cantidad - precio * cantidad * descuento / 100;
 }
 
 double SumarRedondeado(double total, double valor) {
@@ -72,19 +69,52 @@ QString LeyendaEstadoNota(const QString& estado) {
 
 NotaGuardada LeerNotaVenta(qint64 numero) {
     NotaGuardada nota;
+    // Joined to the master tables without requiring them: a refresh may have taken
+    // away the customer or a product since the note was saved, and the note is still
+    // whole.
     SentenciaSQL =
-        QStringLiteral("SELECT a.cli_id,cli_rut,cli_nombre,cli_direccion,cli_ciudad,nve_total,"
-                       "nve_observacion,nve_dia,nve_estado "
-                       "FROM nve_nota_venta a INNER JOIN mae_clientes b ON a.cli_id=b.cli_id "
-                       "WHERE nve_id=?");
+        QStringLiteral("SELECT a.cli_id,c.cli_rut,c.cli_nombre,c.cli_direccion,c.cli_ciudad,"
+                       "a.nve_total,a.nve_observacion,a.nve_dia,a.nve_estado,a.nve_id,a.wst_id,"
+                       "a.nve_fecha,a.nve_hora,a.ven_id,v.ven_nombre,"
+                       "c.cli_id IS NOT NULL AS cli_existe "
+                       "FROM nve_nota_venta a LEFT JOIN mae_clientes c ON a.cli_id=c.cli_id "
+                       "LEFT JOIN mae_vendedores v ON a.ven_id=v.ven_id WHERE a.nve_id=?");
     AbrirConsulta(nota.cabecera, SentenciaSQL, {numero});
-    SentenciaSQL =
-        QStringLiteral("SELECT a.pro_codigo_plu,pro_descripcion,pro_stock,nvm_plista,nvm_cantidad,"
-                       "nvm_descuento,nvm_total,pro_unidades_embalaje,pro_codigo_barra "
-                       "FROM nve_nota_venta_mov a INNER JOIN mae_productos b ON "
-                       "a.pro_codigo_plu=b.pro_codigo_plu WHERE nve_id=?");
+    nota.clienteExiste =
+        nota.cabecera.cantidad() > 0 &&
+        nota.cabecera.campo(0, nota.cabecera.indiceColumna(QStringLiteral("cli_existe")))
+                .entero() != 0;
+    SentenciaSQL = QStringLiteral(
+        "SELECT a.pro_codigo_plu,a.pro_descripcion,a.pro_stock,a.nvm_plista,a.nvm_cantidad,"
+        "a.nvm_descuento,a.nvm_total,b.pro_unidades_embalaje,b.pro_codigo_barra "
+        "FROM nve_nota_venta_mov a LEFT JOIN mae_productos b ON "
+        "a.pro_codigo_plu=b.pro_codigo_plu WHERE a.nve_id=? ORDER BY a.pro_codigo_plu");
     AbrirConsulta(nota.lineas, SentenciaSQL, {numero});
+    // A product's units per package are never null in its table: null here is a line
+    // the join found no product for.
+    for (qsizetype f = 0; f < nota.lineas.cantidad(); ++f)
+        if (nota.lineas.campo(f, 7).esNulo())
+            nota.productosRetirados.push_back(nota.lineas.campo(f, 0).entero());
     return nota;
+}
+
+QString FaltantesNota(const NotaGuardada& nota) {
+    QStringList partes;
+    if (nota.cabecera.cantidad() > 0 && !nota.clienteExiste)
+        partes << QStringLiteral("EL CLIENTE ") + nota.cabecera.campo(0, 0).texto() +
+                      QStringLiteral(" DE ESTA NOTA YA NO EXISTE EN LA TABLA DE CLIENTES !!!");
+    QStringList codigos;
+    for (const qint64 codigo : nota.productosRetirados)
+        codigos << QString::number(codigo);
+    if (codigos.size() == 1)
+        partes << QStringLiteral("EL PRODUCTO ") + codigos[0] +
+                      QStringLiteral(" YA NO EXISTE EN LA TABLA DE PRODUCTOS: SU LINEA SE "
+                                     "CONSERVA COMO FUE GRABADA !!!");
+    else if (!codigos.isEmpty())
+        partes << QStringLiteral("LOS PRODUCTOS ") + codigos.join(QStringLiteral(", ")) +
+                      QStringLiteral(" YA NO EXISTEN EN LA TABLA DE PRODUCTOS: SUS LINEAS SE "
+                                     "CONSERVAN COMO FUERON GRABADAS !!!");
+    return partes.join(u'\r');
 }
 
 RecordSet LeerClienteNota(qint64 id) {
@@ -125,11 +155,11 @@ qint32 GrabarNotaVenta(const NotaVenta& nota) {
         const QDateTime ahora = entorno().ahora();
         SentenciaSQL = QStringLiteral(
             "INSERT INTO nve_nota_venta (nve_id,wst_id,nve_fecha,nve_hora,ven_id,cli_id,nve_estado,"
-            "nve_total,nve_enviado,nve_observacion,nve_dia) VALUES (?,?,?,?,?,?,'ED',?,'NO',?,?)");
-        ConexionLocal.ejecutar(SentenciaSQL,
-                               {numero, NumeroWorkstation, ahora.date(),
-                                ahora.time().toString(QStringLiteral("HH:mm:ss")), IdVendedor,
-                                entero(nota.cliente), total, nota.observacion, nota.dia});
+            "nve_total,nve_enviado,nve_observacion,nve_dia) VALUES (?,?,?,?,?,?,?,?,?,?,?)");
+        ConexionLocal.ejecutar(SentenciaSQL, {numero, NumeroWorkstation, ahora.date(),
+                                              ahora.time().toString(QStringLiteral("HH:mm:ss")),
+                                              IdVendedor, entero(nota.cliente), EstadoEditada,
+                                              total, NotaSinEnviar, nota.observacion, nota.dia});
     } else {
         // Sent or annulled since the editor read it: the warehouse's copy is the
         // note now, and it is not changed here alone.
@@ -137,9 +167,11 @@ qint32 GrabarNotaVenta(const NotaVenta& nota) {
             throw Fallo(FalloNotaCerrada, MotivoNotaCerrada(estado));
         SentenciaSQL = QStringLiteral("DELETE FROM nve_nota_venta_mov WHERE nve_id=?");
         ConexionLocal.ejecutar(SentenciaSQL, {numero});
-        SentenciaSQL = QStringLiteral(
-            "UPDATE nve_nota_venta SET nve_observacion=?,nve_total=?,nve_dia=? WHERE nve_id=?");
-        ConexionLocal.ejecutar(SentenciaSQL, {nota.observacion, total, nota.dia, numero});
+        // The customer too: the note is saved for the customer the editor shows.
+        SentenciaSQL = QStringLiteral("UPDATE nve_nota_venta SET cli_id=?,nve_observacion=?,"
+                                      "nve_total=?,nve_dia=? WHERE nve_id=?");
+        ConexionLocal.ejecutar(SentenciaSQL,
+                               {entero(nota.cliente), nota.observacion, total, nota.dia, numero});
     }
     // Every line in one statement; a note of as many lines as one saved before reuses
     // its prepared statement.

@@ -14,6 +14,8 @@ inline const QString EstadoEditada = QStringLiteral("ED");
 inline const QString EstadoEnviada = QStringLiteral("PF");
 inline const QString EstadoNula = QStringLiteral("NU");
 inline const QString EstadoAnulacionPendiente = QStringLiteral("AP");
+// nve_enviado of a note that has not been sent yet.
+inline const QString NotaSinEnviar = QStringLiteral("NO");
 
 // True for a note that may still be changed (state "ED").
 [[nodiscard]] bool NotaModificable(const QString& estado);
@@ -28,12 +30,10 @@ inline constexpr qint64 FalloNotaCerrada = -3;
 // True while the product lookup is open over the sales-note editor.
 inline bool AyudaProductosAbierta = false;
 
-// The line total of the editor: the gross (price × quantity) and the discount
-// amount (percent × gross ÷ 100) each rounded to a whole number, halves to even.
+// The line total of a note, wherever a line is priced (the editor, the product
+// lookup): the gross (price × quantity) and the discount amount (percent × gross ÷
+// 100) each rounded to a whole number, halves to even.
 [[nodiscard]] double TotalLineaNota(double precio, double cantidad, double descuento);
-// The line total of the product lookup: price × quantity less the discount,
-// without rounding.
-[[nodiscard]] double SubTotalSinRedondeo(double precio, double cantidad, double descuento);
 // A running total of whole numbers: each addition rounded, halves to even.
 [[nodiscard]] double SumarRedondeado(double total, double valor);
 
@@ -41,14 +41,25 @@ inline bool AyudaProductosAbierta = false;
 // losses, adjustments and consumption; 0 when the product does not exist.
 [[nodiscard]] double SaldoProducto(qint32 plu);
 
-// A saved note as the editor opens it: its header with the customer's RUT, name,
-// address and city (no row when the note is not there), and its lines with each
-// product's units per package and bar code, in the list's column order.
+// A saved note as the editor shows it and the copy prints it, whatever the master
+// tables hold now.  The header: one row when the note is there (none when it is not)
+// with its own columns, the customer's RUT, name, address and city, the salesperson's
+// name (null where the customer or the salesperson is no longer in its table), and
+// cli_existe.  The lines: every line of the note, by product code (a note has one line
+// per product; the table keeps no order of entry), in the editor's list columns: the
+// line's own code, description, stock, price, quantity, discount and total, then the
+// product's units per package and bar code (null for a product no longer there).
 struct NotaGuardada {
     RecordSet cabecera;
     RecordSet lineas;
+    bool clienteExiste = false;
+    // The codes of the lines whose product is no longer in the product table.
+    std::vector<qint64> productosRetirados;
 };
 [[nodiscard]] NotaGuardada LeerNotaVenta(qint64 numero);
+// What a saved note refers to that the master tables no longer hold (its customer, the
+// products of some of its lines), as the editor tells it; "" when nothing is missing.
+[[nodiscard]] QString FaltantesNota(const NotaGuardada& nota);
 
 // The customer a note is written to, by id: RUT, name, address, city, rebate, active
 // flag, why blocked and price list; no row when there is none of that id.
@@ -68,8 +79,9 @@ struct NotaVenta {
 };
 
 // Saves the note in one transaction: a new one takes the next number and is
-// inserted in state "ED"; an existing one gets its observation, total and day
-// updated; its lines are always deleted and inserted again.  Returns the number.
+// inserted in state "ED"; an existing one gets its customer, observation, total and
+// day updated; its lines are always deleted and inserted again, each as given (a
+// line whose product is gone included).  Returns the number.
 // An existing note that is no longer "ED" (or no longer there) is left as it is:
 // Fallo FalloNotaCerrada.  On failure everything is rolled back and the Fallo
 // passes to the caller.

@@ -1,24 +1,26 @@
 #include "sales/opcionesimpresion.h"
 
 #include "data/acceso.h"
-#include "data/sql.h"
 #include "formatos/formatos.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr int parametroImpresora = 400, parametroCopias = 401;
 
+// Brought within range while still a double: "1e10" copies must not overflow an int.
 int dentroDeRango(double copias) {
-    return std::clamp(static_cast<int>(copias), 1, 9);
+    if (std::isnan(copias))
+        return 1;
+    return static_cast<int>(std::clamp(copias, 1.0, 9.0));
 }
 } // namespace
 
 OpcionesImpresion LeerOpcionesImpresion() {
     const RecordSet rs = ConexionLocal.consultar(
-        QStringLiteral("SELECT par_id,par_valor FROM sys_parametros WHERE par_id IN (%1,%2)")
-            .arg(parametroImpresora)
-            .arg(parametroCopias));
+        QStringLiteral("SELECT par_id,par_valor FROM sys_parametros WHERE par_id IN (?,?)"),
+        {parametroImpresora, parametroCopias});
     OpcionesImpresion opciones;
     for (qsizetype f = 0; f < rs.cantidad(); ++f) {
         const QString valor = rs.campo(f, 1).texto().trimmed();
@@ -35,9 +37,8 @@ void GuardarOpcionesImpresion(const OpcionesImpresion& opciones) {
     const auto guardar = [](int parametro, const QString& valor, const char* descripcion) {
         ConexionLocal.ejecutar(
             QStringLiteral("INSERT INTO sys_parametros (par_id,par_valor,par_descripcion) VALUES "
-                           "(%1,'%2','%3') ON DUPLICATE KEY UPDATE par_valor='%2'")
-                .arg(parametro)
-                .arg(TextoSql(valor), QString::fromLatin1(descripcion)));
+                           "(?,?,?) ON DUPLICATE KEY UPDATE par_valor=VALUES(par_valor)"),
+            {parametro, valor, QString::fromLatin1(descripcion)});
     };
     guardar(parametroImpresora, opciones.impresora, "IMPRESORA DE LA ESTACION");
     guardar(parametroCopias, QString::number(dentroDeRango(opciones.copias)), "COPIAS AL IMPRIMIR");

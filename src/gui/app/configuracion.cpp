@@ -1,11 +1,10 @@
 // corvella-config: the workstation's connection-settings tool.
 #include "app/frmconfiguralocalhost.h"
 #include "platform/entornoqt.h"
-
-#include <QApplication>
+#include "ui/aplicacion.h"
 
 int main(int argc, char* argv[]) {
-    QApplication aplicacion(argc, argv);
+    Aplicacion aplicacion(argc, argv);
     QApplication::setApplicationName(QStringLiteral("corvella-config"));
     EntornoQt entornoReal;
     EstablecerEntorno(&entornoReal);

@@ -1,11 +1,10 @@
 #include "app/inicio.h"
 #include "platform/entornoqt.h"
 #include "platform/instancia.h"
-
-#include <QApplication>
+#include "ui/aplicacion.h"
 
 int main(int argc, char* argv[]) {
-    QApplication aplicacion(argc, argv);
+    Aplicacion aplicacion(argc, argv);
     QApplication::setApplicationName(TituloPrograma());
     EntornoQt entornoReal;
     EstablecerEntorno(&entornoReal);

@@ -107,11 +107,19 @@ void NVEEnvioDatos::llenarPendientes() {
             "nve_observacion,nve_dia ") +
         QStringLiteral("FROM nve_nota_venta a INNER JOIN mae_clientes b ON a.cli_id=b.cli_id ") +
         QStringLiteral("WHERE nve_estado='ED'");
-    Atender([this] {
+    const bool leidas = Atender([this] {
         AbrirConsulta(RecordsetGeneral, SentenciaSQL);
         LlenarLista(RecordsetGeneral, this, LvNotasVentas, true, true, true, false, true);
     });
-    llenarAnulaciones();
+    if (leidas) {
+        llenarAnulaciones();
+        return;
+    }
+    // Said once: the annulments are not read after a refusal (a lost connection would
+    // refuse them too).
+    LvAnulaciones->quitarFilas();
+    lblAnulaciones->hide();
+    LvAnulaciones->hide();
 }
 
 void NVEEnvioDatos::llenarAnulaciones() {

@@ -52,13 +52,16 @@ SysNuevo::SysNuevo(const QString& tabla, const QString& condicionRegistro, const
     Timer1->setSingleShot(true);
     Timer1->setInterval(50);
     connect(Timer1, &QTimer::timeout, this, &SysNuevo::cargarRegistro);
+    bool construido = false;
     try {
         construir();
+        construido = true;
     } catch (const Fallo& fallo) {
         ReportarFallo(pantalla, fallo);
     }
     PrepararFormulario(this, true);
-    if (!ModoNuevo)
+    // Without its fields there is no record to load: the failure was said once.
+    if (!ModoNuevo && construido)
         Timer1->start();
 }
 

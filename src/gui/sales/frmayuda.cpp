@@ -140,6 +140,17 @@ bool MostrarAyuda(const QString& tabla, const QString& campos, const QString& co
     AyudaCampos = campos;
     AyudaCondicion = condicion;
     ValorAyuda.clear();
+    // The rows first: a refused query passes to the caller, which says it, before
+    // anything of the list is prepared.
+    QString sql = QStringLiteral("SELECT ") + campos + QStringLiteral(" FROM ") + tabla;
+    if (!condicion.isEmpty())
+        sql += QStringLiteral(" WHERE ") + condicion;
+    RecordSet rs;
+    AbrirConsulta(rs, sql);
+    if (rs.cantidad() == 0) {
+        pantallaAyuda.reset();
+        return false;
+    }
     const QString columnas[] = {columna1, columna2, columna3, columna4};
     int total = 600;
     for (size_t i = 0; i < 4; ++i) {
@@ -169,14 +180,6 @@ bool MostrarAyuda(const QString& tabla, const QString& campos, const QString& co
     f.CbCriterio->setCurrentIndex(columnaInicial);
     LimitarAColumna(f.txtBuscar, tabla, f.CbCriterio->currentText());
 
-    QString sql = QStringLiteral("SELECT ") + campos + QStringLiteral(" FROM ") + tabla;
-    if (!condicion.isEmpty())
-        sql += QStringLiteral(" WHERE ") + condicion;
-    RecordSet rs;
-    if (!Atender([&] { AbrirConsulta(rs, sql); }) || rs.cantidad() == 0) {
-        pantallaAyuda.reset();
-        return false;
-    }
     f.mostrar(rs);
     return true;
 }

@@ -45,9 +45,10 @@ private:
     QPushButton* cmdSalir;
 };
 
-// Prepares the list and runs its first query; true when it returned rows.  The
+// Runs the list's first query and prepares the list; true when it returned rows.  The
 // caller then clears AyudaAceptada, shows the list with MostrarPantallaAyuda()
-// and reads ValorAyuda when AyudaAceptada is true.
+// and reads ValorAyuda when AyudaAceptada is true.  A refused query passes its Fallo,
+// for the caller to say, and prepares nothing.
 [[nodiscard]] bool MostrarAyuda(const QString& tabla, const QString& campos,
                                 const QString& condicion, const QString& columna1,
                                 const QString& columna2, const QString& columna3,

@@ -255,12 +255,14 @@ void FrmAyudaProductos::elegir(int f) {
     txtSaldo->setText(Formato(NumeroOCero(texto(cSaldo)), u"#,##0"));
     txtCantidad->setText(Formato(NumeroOCero(texto(cCantidad)), u"#,##0"));
     txtDescuento->setText(Formato(NumeroOCero(texto(cDescto)), u"#0.#0"));
-    SentenciaSQL = QStringLiteral("SELECT lpm_precio ") +
-                   QStringLiteral("FROM mae_lista_precios_mov ") + QStringLiteral("WHERE lpr_id=") +
-                   QString::number(listaPrecios_) + QStringLiteral(" AND pro_codigo_plu=") +
-                   TextoDecimal(std::trunc(NumeroOCero(texto(cPLU))));
+    // The editor's statement: one prepared query for both.
+    SentenciaSQL = QStringLiteral(
+        "SELECT lpm_precio FROM mae_lista_precios_mov WHERE lpr_id=? AND pro_codigo_plu=?");
+    const QString plu = TextoDecimal(std::trunc(NumeroOCero(texto(cPLU))));
     // Without its list price the product is taken at its own.
-    const bool lista = Atender([] { AbrirConsulta(RecordsetGeneral, SentenciaSQL); }) &&
+    const bool lista = Atender([&] {
+                           AbrirConsulta(RecordsetGeneral, SentenciaSQL, {listaPrecios_, plu});
+                       }) &&
                        RecordsetGeneral.cantidad() > 0;
     if (lista) {
         RecordsetGeneral.primero();
@@ -303,9 +305,10 @@ bool FrmAyudaProductos::validarDescuento() {
 }
 
 void FrmAyudaProductos::SubTotal() {
-    txtSTotal->setText(Formato(
-        SubTotalSinRedondeo(NumeroDe(txtPrecio), NumeroDe(txtCantidad), NumeroDe(txtDescuento)),
-        u"#,##0"));
+    // The note's own rule: what is shown here is what the line will hold.
+    txtSTotal->setText(
+        Formato(TotalLineaNota(NumeroDe(txtPrecio), NumeroDe(txtCantidad), NumeroDe(txtDescuento)),
+                u"#,##0"));
 }
 
 void FrmAyudaProductos::ok() {
@@ -364,9 +367,9 @@ void FrmAyudaProductos::aplicar() {
             lineas->setTexto(linea, 5, texto(cDescto));
         }
         lineas->setTexto(linea, 6,
-                         Formato(SubTotalSinRedondeo(NumeroOCero(lineas->texto(linea, 3)),
-                                                     NumeroOCero(lineas->texto(linea, 4)),
-                                                     NumeroOCero(lineas->texto(linea, 5))),
+                         Formato(TotalLineaNota(NumeroOCero(lineas->texto(linea, 3)),
+                                                NumeroOCero(lineas->texto(linea, 4)),
+                                                NumeroOCero(lineas->texto(linea, 5))),
                                  u"#,##0"));
     }
     editor_->Totaliza();

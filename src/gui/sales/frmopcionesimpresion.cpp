@@ -4,7 +4,6 @@
 #include "platform/entorno.h"
 #include "sales/impresion.h"
 #include "sales/notaimpresa.h"
-#include "sales/opcionesimpresion.h"
 #include "ui/avisos.h"
 #include "ui/controles.h"
 #include "ui/convenciones.h"
@@ -28,12 +27,11 @@ const QString pantalla = QStringLiteral("frmOpcionesImpresion");
 
 FrmOpcionesImpresion::~FrmOpcionesImpresion() = default;
 
-FrmOpcionesImpresion::FrmOpcionesImpresion(QWidget* padre, std::optional<qint64> nota,
-                                           const QString& aviso)
+FrmOpcionesImpresion::FrmOpcionesImpresion(QWidget* padre, const OpcionesImpresion& opciones,
+                                           std::optional<qint64> nota, const QString& aviso)
     : Pantalla(padre) {
     setObjectName(pantalla);
     setWindowTitle(QStringLiteral("Opciones de impresión"));
-    const OpcionesImpresion opciones = LeerOpcionesImpresion();
 
     auto* lblAviso = new QLabel(aviso, this);
     lblAviso->setObjectName(QStringLiteral("lblAviso"));
@@ -163,7 +161,10 @@ void FrmOpcionesImpresion::grabar() {
 }
 
 bool AbrirOpcionesImpresion(QWidget* dueno, std::optional<qint64> nota, const QString& aviso) {
-    FrmOpcionesImpresion opciones(dueno, nota, aviso);
+    OpcionesImpresion guardadas;
+    if (!Atender([&] { guardadas = LeerOpcionesImpresion(); }))
+        return false;
+    FrmOpcionesImpresion opciones(dueno, guardadas, nota, aviso);
     return opciones.exec() == QDialog::Accepted;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The workstation's print options ("Opciones de impresión") and the print a
 // salesperson asks for from the screens.
+#include "sales/opcionesimpresion.h"
 #include "ui/pantalla.h"
 
 #include <memory>
@@ -21,9 +22,10 @@ struct NotaImpresa;
 class FrmOpcionesImpresion : public Pantalla {
     Q_OBJECT
 public:
-    // `nota`: the note to preview (the workstation's latest when none); `aviso`: why the
-    // screen opened by itself, shown at its top.
-    FrmOpcionesImpresion(QWidget* padre, std::optional<qint64> nota, const QString& aviso = {});
+    // `opciones`: the options as kept; `nota`: the note to preview (the workstation's
+    // latest when none); `aviso`: why the screen opened by itself, shown at its top.
+    FrmOpcionesImpresion(QWidget* padre, const OpcionesImpresion& opciones,
+                         std::optional<qint64> nota, const QString& aviso = {});
     ~FrmOpcionesImpresion() override;
     bool teclaPrevia(QKeyEvent* evento) override;
 
@@ -40,7 +42,8 @@ private:
     std::unique_ptr<NotaImpresa> nota_;
 };
 
-// Opens the options; true when a choice was kept.  A refused query is said.
+// Opens the options; true when a choice was kept.  A refused query is said, once: when
+// the options themselves cannot be read the screen does not open.
 bool AbrirOpcionesImpresion(QWidget* dueno, std::optional<qint64> nota, const QString& aviso = {});
 
 // Prints the notes at once with the workstation's options and says what stood in the

@@ -309,7 +309,13 @@ void NVENotaVenta::cargarNota() {
     }
     cmdRepitePedido->show();
     LblNVenta->setText(QStringLiteral("N° N.Venta : ") + TextoDecimal(numeroNota()));
-    Atender([&] { leerNota(numeroNota()); });
+    if (!Atender([&] { leerNota(numeroNota()); })) {
+        // Said once; a note that could not be read is not shown, lest a save replace it
+        // with what the screen holds.
+        estado_.clear();
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+        return;
+    }
     guardado_ = contenido();
     if (!NotaModificable(estado_))
         soloLectura();
@@ -354,6 +360,11 @@ void NVENotaVenta::soloLectura() {
 
 void NVENotaVenta::leerNota(qint64 numero) {
     NotaGuardada nota = LeerNotaVenta(numero);
+    // The note as saved, whatever the master tables hold now; no row: it is gone.
+    estado_.clear();
+    retirados_.clear();
+    for (const qint64 codigo : nota.productosRetirados)
+        retirados_ << QString::number(codigo);
     if (nota.cabecera.cantidad() > 0) {
         nota.cabecera.primero();
         const RecordSet& rs = nota.cabecera;
@@ -368,16 +379,22 @@ void NVENotaVenta::leerNota(qint64 numero) {
         estado_ = rs[QStringLiteral("nve_estado")].texto();
         // The customer's price list and rebate are taken as when its id is typed, so
         // that a reopened note prices its lines like a new one.  A customer blocked
-        // since keeps what the note shows; saving will refuse it.
-        if (tomarCliente(NumeroOCero(txtID->text())) == Cliente::Fallo)
-            return;
+        // or gone since keeps what the note shows; saving will refuse it.
+        RecordsetGeneral = LeerClienteNota(static_cast<qint64>(NumeroOCero(txtID->text())));
+        (void)aplicarCliente();
     }
     LlenarLista(nota.lineas, this, LvDetalle, false, true, true, true, true);
+    if (const QString faltantes = FaltantesNota(nota); !faltantes.isEmpty())
+        Mensaje(faltantes, Icono::Exclamacion, TituloSistema);
 }
 
 NVENotaVenta::Cliente NVENotaVenta::tomarCliente(double id) {
     if (!Atender([id] { RecordsetGeneral = LeerClienteNota(static_cast<qint64>(std::trunc(id))); }))
         return Cliente::Fallo;
+    return aplicarCliente();
+}
+
+NVENotaVenta::Cliente NVENotaVenta::aplicarCliente() {
     if (RecordsetGeneral.cantidad() == 0)
         return Cliente::NoExiste;
     RecordsetGeneral.primero();
@@ -617,6 +634,18 @@ void NVENotaVenta::agregarLinea() {
 void NVENotaVenta::editarLinea(int fila) {
     if (fila < 0 || !NotaModificable(estado_))
         return;
+    // A line whose product is gone could not be entered again: taken back, it would be
+    // lost.  It stays as saved unless the salesperson removes it knowingly.
+    if (const QString codigo = LvDetalle->texto(fila, 0); retirados_.contains(codigo)) {
+        if (Mensaje(QStringLiteral("EL PRODUCTO ") + codigo +
+                        QStringLiteral(" YA NO EXISTE EN LA TABLA DE PRODUCTOS: SU LINEA NO SE "
+                                       "PUEDE VOLVER A INGRESAR.\r¿QUITARLA DE LA NOTA?"),
+                    Icono::Pregunta, TituloSistema, Botones::SiNo) == Respuesta::Si) {
+            LvDetalle->quitarFila(fila);
+            Totaliza();
+        }
+        return;
+    }
     QLineEdit* campos[] = {txtPLU,      txtDescripcion, txtStock,    txtPLista,
                            txtCantidad, txtDescuento,   txtSubTotal, txtCantEmb};
     for (int c = 0; c < 8; ++c)
@@ -630,11 +659,20 @@ void NVENotaVenta::editarLinea(int fila) {
 }
 
 void NVENotaVenta::buscarCliente() {
-    if (!MostrarAyuda(QStringLiteral("mae_clientes"),
-                      QStringLiteral("cli_id,cli_rut,cli_nombre,cli_direccion"),
-                      QStringLiteral("1=1"), QStringLiteral("1000cli_id"),
-                      QStringLiteral("1200cli_rut"), QStringLiteral("3500cli_nombre"),
-                      QStringLiteral("3000cli_direccion"), 2)) {
+    bool hay = false;
+    const bool leida = Atender([&] {
+        hay = MostrarAyuda(QStringLiteral("mae_clientes"),
+                           QStringLiteral("cli_id,cli_rut,cli_nombre,cli_direccion"),
+                           QStringLiteral("1=1"), QStringLiteral("1000cli_id"),
+                           QStringLiteral("1200cli_rut"), QStringLiteral("3500cli_nombre"),
+                           QStringLiteral("3000cli_direccion"), 2);
+    });
+    if (!leida) {
+        SeleccionarTexto(txtID);
+        txtID->setFocus();
+        return;
+    }
+    if (!hay) {
         Mensaje(QStringLiteral("NO HAY NADA QUE MOSTRAR !!!"), Icono::Informacion, TituloSistema);
         SeleccionarTexto(txtID);
         txtID->setFocus();
@@ -713,8 +751,8 @@ bool NVENotaVenta::guardar() {
         if (fallo.numero() == FalloNotaCerrada) {
             // Sent or annulled since it was opened: from now on it is only read.
             Mensaje(fallo.descripcion(), Icono::Exclamacion, TituloSistema);
-            estado_.clear();
-            Atender([&] { leerNota(numeroNota()); });
+            if (!Atender([&] { leerNota(numeroNota()); }))
+                estado_.clear();
             if (!NotaModificable(estado_))
                 soloLectura();
             return false;

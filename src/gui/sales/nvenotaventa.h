@@ -1,6 +1,8 @@
 #pragma once
 #include "ui/pantalla.h"
 
+#include <QStringList>
+
 class Lista;
 class QComboBox;
 class QLabel;
@@ -34,7 +36,12 @@ private:
     [[nodiscard]] QString contenido() const;
     [[nodiscard]] qint64 numeroNota() const;
     void leerNota(qint64 numero);
+    // Reads the customer of that id into RecordsetGeneral (a refused query said) and
+    // takes it as aplicarCliente does.
     Cliente tomarCliente(double id);
+    // The customer read into RecordsetGeneral: an active one gives its data, price list
+    // and rebate to the note.
+    Cliente aplicarCliente();
     bool validarCliente();
     bool validarProducto();
     bool comprobarProducto();
@@ -66,8 +73,9 @@ private:
 
     bool lineaVacia() const;
 
-    QString estado_; // the note's state as read ("ED" for a new one)
-    QString guardado_; // contenido() as read or last saved
+    QString estado_;        // the note's state as read ("ED" for a new one, "" for none)
+    QStringList retirados_; // codes of the lines whose product is no longer there
+    QString guardado_;      // contenido() as read or last saved
     bool rapel_ = false;
     qint16 listaPrecios_ = 0;
     double limiteGeneral_ = 0, limiteRapel_ = 0;
