@@ -8,7 +8,10 @@
 #include "libro.h"
 #include "lists/lista.h"
 #include "pantallas.h"
+#include "data/origenes.h"
+#include "notas.h"
 #include "parametric/metadatos.h"
+#include "parametric/sysvisor.h"
 #include "sales/frmayuda.h"
 #include "sales/frmayudaproductos.h"
 #include "sales/notaventa.h"
@@ -249,6 +252,88 @@ private Q_SLOTS:
                 .entero(),
             0);
         QVERIFY(!ConexionLocal.enTransaccion());
+    }
+
+    // The workstation's database server closes the program's connection under a save
+    // from the editor (as a restart does): at a statement of the transaction, at the
+    // commit before it took, or after the commit took with only its answer lost.  "Grabar
+    // [F4]" saves the note once, a new one under one number, and the editor closes as
+    // after any save; nothing is said, nothing doubled or lost.
+    void grabarTrasPerderLaConexionLocal_data() {
+        QTest::addColumn<bool>("nueva");
+        QTest::addColumn<QString>("antesDe");
+        QTest::addColumn<bool>("confirmada");
+        for (const bool nueva : {true, false}) {
+            const QByteArray de = nueva ? "nueva: " : "existente: ";
+            QTest::newRow(de + "lineas") << nueva << u"INSERT INTO nve_nota_venta_mov"_s << false;
+            QTest::newRow(de + "confirmacion") << nueva << u"COMMIT"_s << false;
+            QTest::newRow(de + "respuesta de la confirmacion") << nueva << u"COMMIT"_s << true;
+        }
+    }
+    void grabarTrasPerderLaConexionLocal() {
+        QFETCH(bool, nueva);
+        QFETCH(QString, antesDe);
+        QFETCH(bool, confirmada);
+        notaSiete();
+        abrirEditor(nueva, u"7"_s);
+        if (nueva)
+            escribir("txtID", u"1"_s);
+        linea(u"1001"_s, u"2"_s);
+        const auto matar = [] {
+            const qint64 id =
+                ConexionLocal.consultar(u"SELECT CONNECTION_ID()"_s)[0].entero();
+            Conexion otra;
+            otra.abrir(CadenaConexion(OrigenLocal));
+            otra.ejecutar(u"KILL CONNECTION %1"_s.arg(id));
+        };
+        bool hecho = false, dentro = false;
+        EstablecerInterceptor([&](const Conexion& conexion, const QString& sentencia) {
+            if (&conexion != &ConexionLocal || hecho || dentro || !sentencia.startsWith(antesDe))
+                return;
+            hecho = true;
+            if (!confirmada) {
+                matar();
+                return;
+            }
+            // The commit takes, and its answer never arrives.
+            dentro = true;
+            ConexionLocal.ejecutar(u"COMMIT"_s);
+            matar();
+            throw Fallo(2013, u"Lost connection to server during query"_s, u"08S01"_s);
+        });
+        QTest::keyClick(editor, Qt::Key_F4);
+        EstablecerInterceptor({});
+        QVERIFY(hecho);
+        QVERIFY2(guion.mensajes.isEmpty(), qPrintable(textos().join(u" | ")));
+        QTRY_VERIFY(editor == nullptr || !editor->isVisible());
+        RecordSet notas = ConexionLocal.consultar(
+            u"SELECT nve_id,nve_total,(SELECT count(*) FROM nve_nota_venta_mov m WHERE "
+            "m.nve_id=n.nve_id) FROM nve_nota_venta n ORDER BY nve_id"_s);
+        QCOMPARE(notas.cantidad(), nueva ? 2 : 1);
+        notas.ultimo();
+        QCOMPARE(notas[0].entero(), nueva ? 8 : 7);
+        QCOMPARE(notas[1].entero(), nueva ? 50 : 4170 + 50); // two of oil at 25
+        QCOMPARE(notas[2].entero(), nueva ? 1 : 2);
+    }
+
+    // The list of notes opened after the workstation's database server closed the
+    // program's connection: it is filled, nothing is said.
+    void listaDeNotasTrasPerderLaConexionLocal() {
+        for (const QString& sentencia : prueba::VisorDeNotas())
+            ConexionLocal.ejecutar(sentencia);
+        notaSiete();
+        const qint64 id = ConexionLocal.consultar(u"SELECT CONNECTION_ID()"_s)[0].entero();
+        {
+            Conexion otra;
+            otra.abrir(CadenaConexion(OrigenLocal));
+            otra.ejecutar(u"KILL CONNECTION %1"_s.arg(id));
+        }
+        IdTablaParametrica = 10;
+        SysVisor visor;
+        QVERIFY2(guion.mensajes.isEmpty(), qPrintable(textos().join(u" | ")));
+        auto* grilla = prueba::Control<Lista>(&visor, u"LvGrilla"_s);
+        QCOMPARE(grilla->filas(), 1);
+        QCOMPARE(grilla->texto(0, 1), u"7"_s);
     }
 
     void notaNuevaDesdeElTeclado() {

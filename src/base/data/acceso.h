@@ -4,6 +4,7 @@
 #include "data/odbc.h"
 
 #include <QString>
+#include <optional>
 
 // The workstation database, open from start-up to the end of the process; lost (its
 // server restarted), it opens itself again (Reapertura::UnaVez).
@@ -43,3 +44,22 @@ void AbrirConsulta(RecordSet& rs, const QString& texto, const Valores& valores);
 [[nodiscard]] bool RegistrarOrigenDatos(const QString& nombre, const QString& servidor,
                                         const QString& baseDatos, const QString& driver,
                                         const QString& descripcion);
+
+// Runs the work of one transaction on the workstation's database, and once more when
+// the connection was lost under it and has opened itself again (Fallo::reabierta): the
+// server rolled back whatever it had not committed.  When what was lost is the answer
+// to the commit, the commit may have taken: `tomo()` then reads whether it did, and
+// gives what the work returns (the work is not run again) or nothing (it is run again).
+template <typename Trabajo, typename Tomo>
+auto RepetirTrasReabrir(Trabajo&& trabajo, Tomo&& tomo) -> decltype(trabajo()) {
+    try {
+        return trabajo();
+    } catch (const Fallo& fallo) {
+        if (!fallo.reabierta())
+            throw;
+        if (fallo.sentencia() == u"COMMIT")
+            if (const std::optional<decltype(trabajo())> hecho = tomo())
+                return *hecho;
+    }
+    return trabajo();
+}

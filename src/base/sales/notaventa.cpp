@@ -145,7 +145,15 @@ Decimal decimal(const QString& texto) {
 }
 } // namespace
 
-qint32 GrabarNotaVenta(const NotaVenta& nota) {
+namespace {
+
+// What a new note was first saved with: found again after a commit whose answer was lost.
+struct NotaNueva {
+    qint32 numero = 0;
+    QDateTime ahora;
+};
+
+qint32 grabarUnaVez(const NotaVenta& nota, NotaNueva& nueva) {
     Transaccion transaccion(ConexionLocal);
     qint32 numero = nota.numero;
     const qint64 total = entero(nota.total);
@@ -153,6 +161,7 @@ qint32 GrabarNotaVenta(const NotaVenta& nota) {
         numero = static_cast<qint32>(
             SiguienteId(QStringLiteral("nve_id"), QStringLiteral("nve_nota_venta")));
         const QDateTime ahora = entorno().ahora();
+        nueva = {numero, ahora};
         SentenciaSQL = QStringLiteral(
             "INSERT INTO nve_nota_venta (nve_id,wst_id,nve_fecha,nve_hora,ven_id,cli_id,nve_estado,"
             "nve_total,nve_enviado,nve_observacion,nve_dia) VALUES (?,?,?,?,?,?,?,?,?,?,?)");
@@ -192,27 +201,67 @@ qint32 GrabarNotaVenta(const NotaVenta& nota) {
     return numero;
 }
 
+// True when the new note is there as its first save wrote it: number, workstation,
+// date, time, customer, total and as many lines.
+bool notaNuevaGrabada(const NotaVenta& nota, const NotaNueva& nueva) {
+    SentenciaSQL = QStringLiteral(
+        "SELECT count(*) FROM nve_nota_venta WHERE nve_id=? AND wst_id=? AND nve_fecha=? AND "
+        "nve_hora=? AND cli_id=? AND nve_total=? AND (SELECT count(*) FROM nve_nota_venta_mov "
+        "WHERE nve_id=?)=?");
+    const RecordSet rs = ConexionLocal.consultar(
+        SentenciaSQL,
+        {nueva.numero, NumeroWorkstation, nueva.ahora.date(),
+         nueva.ahora.time().toString(QStringLiteral("HH:mm:ss")), entero(nota.cliente),
+         entero(nota.total), nueva.numero, static_cast<qint64>(nota.lineas.size())});
+    return rs.campo(0, 0).entero() == 1;
+}
+
+} // namespace
+
+qint32 GrabarNotaVenta(const NotaVenta& nota) {
+    // Saving an existing note again writes the same rows: it is simply repeated.  A new
+    // note whose commit's answer was lost is looked for first, so it is never saved twice.
+    NotaNueva nueva;
+    return RepetirTrasReabrir([&] { return grabarUnaVez(nota, nueva); },
+                              [&]() -> std::optional<qint32> {
+                                  if (nota.nueva && notaNuevaGrabada(nota, nueva))
+                                      return nueva.numero;
+                                  return std::nullopt;
+                              });
+}
+
 Anulacion AnularNotaVenta(const QString& numero) {
     // The number goes into the statement as a number, never as raw text.
     const std::optional<double> nota = LeerNumero(numero);
     if (!nota || *nota != std::trunc(*nota) || std::abs(*nota) > 2147483647)
         throw Fallo(13, QStringLiteral("EL NUMERO DE NOTA '") + numero +
                             QStringLiteral("' NO ES VALIDO"));
-    Transaccion transaccion(ConexionLocal);
-    const QString estado = estadoBloqueado(static_cast<qint32>(*nota));
+    const auto id = static_cast<qint32>(*nota);
     Anulacion hecho = Anulacion::SinCambio;
     QString nuevo;
-    if (estado == EstadoEditada) {
-        hecho = Anulacion::Local;
-        nuevo = EstadoNula;
-    } else if (estado == EstadoEnviada) {
-        hecho = Anulacion::PorEnviar;
-        nuevo = EstadoAnulacionPendiente;
-    } else {
+    const auto anular = [&] {
+        Transaccion transaccion(ConexionLocal);
+        const QString estado = estadoBloqueado(id);
+        if (estado == EstadoEditada) {
+            hecho = Anulacion::Local;
+            nuevo = EstadoNula;
+        } else if (estado == EstadoEnviada) {
+            hecho = Anulacion::PorEnviar;
+            nuevo = EstadoAnulacionPendiente;
+        } else {
+            return Anulacion::SinCambio;
+        }
+        SentenciaSQL = QStringLiteral("UPDATE nve_nota_venta SET nve_estado=? WHERE nve_id=?");
+        ConexionLocal.ejecutar(SentenciaSQL, {nuevo, static_cast<qint64>(id)});
+        transaccion.confirmar();
         return hecho;
-    }
-    SentenciaSQL = QStringLiteral("UPDATE nve_nota_venta SET nve_estado=? WHERE nve_id=?");
-    ConexionLocal.ejecutar(SentenciaSQL, {nuevo, static_cast<qint64>(*nota)});
-    transaccion.confirmar();
-    return hecho;
+    };
+    // A commit whose answer was lost took when the note is in the state it was given.
+    return RepetirTrasReabrir(anular, [&]() -> std::optional<Anulacion> {
+        SentenciaSQL = QStringLiteral("SELECT nve_estado FROM nve_nota_venta WHERE nve_id=?");
+        const RecordSet rs = ConexionLocal.consultar(SentenciaSQL, {static_cast<qint64>(id)});
+        if (rs.cantidad() > 0 && rs.campo(0, 0).texto() == nuevo)
+            return hecho;
+        return std::nullopt;
+    });
 }

@@ -105,10 +105,12 @@ void NVEEnvioDatos::llenarPendientes() {
         QStringLiteral(
             "SELECT nve_id,wst_id,nve_fecha,nve_hora,ven_id,a.cli_id,cli_nombre,nve_total,"
             "nve_observacion,nve_dia ") +
-        QStringLiteral("FROM nve_nota_venta a INNER JOIN mae_clientes b ON a.cli_id=b.cli_id ") +
-        QStringLiteral("WHERE nve_estado='ED'");
+        QStringLiteral("FROM nve_nota_venta a LEFT JOIN mae_clientes b ON a.cli_id=b.cli_id ") +
+        QStringLiteral("WHERE nve_estado=?");
+    // Every note waiting to go is listed, also one whose customer the warehouse has
+    // dropped since: no note is left behind unseen.
     const bool leidas = Atender([this] {
-        AbrirConsulta(RecordsetGeneral, SentenciaSQL);
+        AbrirConsulta(RecordsetGeneral, SentenciaSQL, {EstadoEditada});
         LlenarLista(RecordsetGeneral, this, LvNotasVentas, true, true, true, false, true);
     });
     if (leidas) {
@@ -126,10 +128,9 @@ void NVEEnvioDatos::llenarAnulaciones() {
     SentenciaSQL =
         QStringLiteral("SELECT nve_id,nve_fecha,a.cli_id,cli_nombre,nve_total,nve_observacion ") +
         QStringLiteral("FROM nve_nota_venta a LEFT JOIN mae_clientes b ON a.cli_id=b.cli_id ") +
-        QStringLiteral("WHERE nve_estado='") + EstadoAnulacionPendiente +
-        QStringLiteral("' ORDER BY nve_id");
+        QStringLiteral("WHERE nve_estado=? ORDER BY nve_id");
     Atender([this] {
-        AbrirConsulta(RecordsetGeneral, SentenciaSQL);
+        AbrirConsulta(RecordsetGeneral, SentenciaSQL, {EstadoAnulacionPendiente});
         LlenarLista(RecordsetGeneral, this, LvAnulaciones, false, true, true, false, true);
     });
     const int anulaciones = LvAnulaciones->filas();
