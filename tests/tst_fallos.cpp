@@ -72,12 +72,7 @@ class TstFallos : public QObject {
     Q_OBJECT
     EntornoGuion guion;
 
-    QStringList textos() const {
-        QStringList t;
-        for (const auto& m : guion.mensajes)
-            t << m.texto;
-        return t;
-    }
+    QStringList textos() const { return guion.textos(); }
 
 private Q_SLOTS:
     void initTestCase() {

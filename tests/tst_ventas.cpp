@@ -106,12 +106,7 @@ class TstVentas : public QObject {
         escribir("txtDescuento", descuento);
         prueba::Control<QPushButton>(editor, QStringLiteral("cmdOK"))->click();
     }
-    QStringList textos() const {
-        QStringList t;
-        for (const auto& m : guion.mensajes)
-            t << m.texto;
-        return t;
-    }
+    QStringList textos() const { return guion.textos(); }
 
 private Q_SLOTS:
     void initTestCase() { EstablecerEntorno(&guion); }

@@ -31,6 +31,13 @@ public:
     void reiniciar();
 
     QList<MensajeVisto> mensajes;
+    // The texts of the messages seen, in order.
+    [[nodiscard]] QStringList textos() const {
+        QStringList t;
+        for (const MensajeVisto& m : mensajes)
+            t << m.texto;
+        return t;
+    }
     QList<Respuesta> respuestas;            // next answers to Yes/No boxes (default Yes)
     QList<std::optional<QString>> entradas; // next answers to the input box
     QStringList programasIniciados;
