@@ -779,7 +779,7 @@ private Q_SLOTS:
         nuevo.id = QStringLiteral("10");
         nuevo.nombre = texto;
         nuevo.direccion = texto;
-        GrabarCliente(nuevo, QDate(2026, 12, 1));
+        QVERIFY(GrabarCliente(nuevo, IdCliente::Nuevo, QDate(2026, 12, 1)).grabado);
         NotaVenta nota;
         nota.cliente = QStringLiteral("10");
         nota.observacion = texto;
