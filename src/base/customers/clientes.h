@@ -30,9 +30,10 @@ struct ClienteGrabado {
 // id was taken after "Nuevo" gave it (a refresh brought a central customer with that
 // id, another program saved one), it is inserted under the next free id instead, and
 // the notice says so; found there already as this save writes it (an earlier save
-// whose answer was lost), it is not inserted again.  A loaded customer is only ever updated (its
-// marker kept; its type kept when none is selected): when its row is gone, nothing is written and
-// the notice says so.  Any other refused statement passes a Fallo to the caller.
+// whose answer was lost), it is not inserted again.  A loaded customer is only ever
+// updated (its marker kept; its type kept when none is selected): when its row is
+// gone, nothing is written and the notice says so.  Any other refused statement
+// passes a Fallo to the caller.
 [[nodiscard]] ClienteGrabado GrabarCliente(const DatosCliente& cliente, IdCliente origen,
                                            const QDate& hoy);
 
