@@ -5,6 +5,7 @@
 #include "customers/frmnuevocliente.h"
 #include "customers/rut.h"
 #include "data/acceso.h"
+#include "data/origenes.h"
 #include "data/parametros.h"
 #include "entornoguion.h"
 #include "libro.h"
@@ -236,6 +237,76 @@ private Q_SLOTS:
         QCOMPARE(guion.mensajes.last().texto, QStringLiteral("RUT NO ES VALIDO !!!"));
         QVERIFY(rut->hasFocus());
         QCOMPARE(textos(), antes);
+    }
+
+    // A customer loaded and then taken out of the table (by another program, or another
+    // user) before "Grabar": the save says so and writes nothing, not even as a new
+    // customer; the screen keeps what it shows.
+    void clienteCargadoQueYaNoExisteNoSeGraba() {
+        ConexionLocal.ejecutar(QStringLiteral(
+            "INSERT INTO mae_clientes (cli_id,cli_rut,cli_nombre,cli_direccion,cli_ciudad) VALUES "
+            "(12,'76345120-8','COMERCIAL LOS ANDES','CALLE 1','TALCA')"));
+        abrir();
+        escribir("txtId", QStringLiteral("12"));
+        escribir("txtNombre", QStringLiteral("cambiado"));
+        ConexionLocal.ejecutar(QStringLiteral("DELETE FROM mae_clientes WHERE cli_id=12"));
+        QTest::mouseClick(prueba::Control<QPushButton>(editor, QStringLiteral("cmdGrabar")),
+                          Qt::LeftButton);
+        QCOMPARE(guion.mensajes.size(), 1);
+        QCOMPARE(
+            guion.mensajes[0].texto,
+            QStringLiteral("EL CLIENTE 12 YA NO EXISTE EN LA TABLA DE CLIENTES: NO SE GRABO !!!"));
+        QCOMPARE(guion.mensajes[0].icono, Icono::Critico);
+        QCOMPARE(guion.mensajes[0].titulo, QStringLiteral("CORVELLA PRUEBA"));
+        QCOMPARE(ConexionLocal.consultar(QStringLiteral("SELECT * FROM mae_clientes")).cantidad(),
+                 0);
+        QCOMPARE(caja(editor, "txtId")->text(), QStringLiteral("12"));
+        QCOMPARE(caja(editor, "txtNombre")->text(), QStringLiteral("CAMBIADO"));
+    }
+
+    // A new customer whose insert took but whose answer was lost with the connection:
+    // the save says it failed; "Grabar" pressed again finds the customer already there
+    // as it was saved, under its own id, and does not save it a second time.
+    void clienteNuevoSinRespuestaNoSeGrabaDosVeces() {
+        abrir();
+        QTest::mouseClick(prueba::Control<QPushButton>(editor, QStringLiteral("cmdNuevo")),
+                          Qt::LeftButton);
+        escribir("txtRut", QStringLiteral("30686957-4"));
+        escribir("txtNombre", QStringLiteral("cliente del dia"));
+        escribir("txtDireccion", QStringLiteral("pasaje 3"));
+        escribir("txtCiudad", QStringLiteral("talca"));
+        bool hecho = false;
+        EstablecerInterceptor([&](const Conexion& conexion, const QString& sentencia) {
+            if (&conexion != &ConexionLocal || hecho ||
+                !sentencia.startsWith(QStringLiteral("INSERT INTO mae_clientes")))
+                return;
+            hecho = true;
+            // The insert takes, and its answer never arrives.
+            ConexionLocal.ejecutar(sentencia);
+            const qint64 id =
+                ConexionLocal.consultar(QStringLiteral("SELECT CONNECTION_ID()"))[0].entero();
+            Conexion otra;
+            otra.abrir(CadenaConexion(OrigenLocal));
+            otra.ejecutar(QStringLiteral("KILL CONNECTION %1").arg(id));
+            throw Fallo(2013, QStringLiteral("Lost connection to server during query"),
+                        QStringLiteral("08S01"));
+        });
+        auto* grabar = prueba::Control<QPushButton>(editor, QStringLiteral("cmdGrabar"));
+        QTest::mouseClick(grabar, Qt::LeftButton);
+        EstablecerInterceptor({});
+        QVERIFY(hecho);
+        QCOMPARE(guion.mensajes.size(), 1);
+        QVERIFY(guion.mensajes[0].texto.startsWith(
+            QStringLiteral("NO SE PUDO GRABAR EL CLIENTE !!!\r")));
+        QTest::mouseClick(grabar, Qt::LeftButton);
+        QCOMPARE(guion.mensajes.size(), 1);
+        QCOMPARE(caja(editor, "txtId")->text(), QString()); // saved: the screen is cleared
+        const RecordSet clientes = ConexionLocal.consultar(
+            QStringLiteral("SELECT cli_id,cli_nombre,clv_codigo_barra FROM mae_clientes"));
+        QCOMPARE(clientes.cantidad(), 1);
+        QCOMPARE(clientes[0].entero(), 1);
+        QCOMPARE(clientes[1].texto(), QStringLiteral("CLIENTE DEL DIA"));
+        QCOMPARE(clientes[2].texto(), QStringLiteral("NUEVO"));
     }
 
     // Every text box takes no more than its column holds: typed in full, a long text

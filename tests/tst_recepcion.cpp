@@ -4,6 +4,7 @@
 #include "customers/clientes.h"
 #include "customers/frmnuevocliente.h"
 #include "data/acceso.h"
+#include "data/origenes.h"
 #include "data/parametros.h"
 #include "data/sesion.h"
 #include "entornoguion.h"
@@ -31,6 +32,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -62,6 +66,16 @@ const QStringList central = {
 
 qint64 entero(Conexion& c, const char* sql) {
     return c.consultar(QString::fromUtf8(sql))[0].entero();
+}
+
+// A statement of another session that begins with `inicio` is running (or waiting
+// for a lock) on the database of that connection.
+bool esperando(Conexion& conexion, const char* inicio) {
+    return conexion
+               .consultar(QStringLiteral("SELECT count(*) FROM information_schema.PROCESSLIST "
+                                         "WHERE ID<>CONNECTION_ID() AND INFO LIKE '%1%'")
+                              .arg(QString::fromLatin1(inicio)))[0]
+               .entero() > 0;
 }
 
 QString nombreCliente1() {
@@ -202,6 +216,77 @@ private Q_SLOTS:
         QCOMPARE(escrita[0].entero(), 3);
         QCOMPARE(escrita[1].entero(), 200);
         QCOMPARE(nombreCliente1(), QStringLiteral("LOCAL UNO")); // nothing else changed
+    }
+
+    // "Nuevo" gives the next local id; a refresh that brings a central customer with
+    // that id before "Grabar" -- ended before it, or still loading when the save's insert
+    // waits for it -- keeps that customer as it came: the new one is saved, marked
+    // "NUEVO", under the next free id, and the salesperson is told which.
+    void clienteNuevoCuyoIdTraeLaActualizacion_data() {
+        QTest::addColumn<bool>("durante"); // saved while the refresh loads
+        QTest::newRow("actualizada antes de grabar") << false;
+        QTest::newRow("grabado mientras se carga") << true;
+    }
+    void clienteNuevoCuyoIdTraeLaActualizacion() {
+        QFETCH(bool, durante);
+        auto* editor = abrir<frmNuevoCliente>();
+        QTest::mouseClick(prueba::Control<QPushButton>(editor, QStringLiteral("cmdNuevo")),
+                          Qt::LeftButton);
+        // Customers 1 and 2 here; the central database has a 3.
+        QCOMPARE(prueba::Control<QLineEdit>(editor, QStringLiteral("txtId"))->text(),
+                 QStringLiteral("3"));
+        escribir(editor, "txtRut", QStringLiteral("30686957-4"));
+        escribir(editor, "txtNombre", QStringLiteral("cliente del dia"));
+        escribir(editor, "txtDireccion", QStringLiteral("pasaje 3"));
+        escribir(editor, "txtCiudad", QStringLiteral("talca"));
+        auto* grabar = prueba::Control<QPushButton>(editor, QStringLiteral("cmdGrabar"));
+        if (!durante) {
+            QCOMPARE(actualizar().estado, 0);
+            QTest::mouseClick(grabar, Qt::LeftButton);
+        } else {
+            // Another session holds a product: the load, having taken the customers
+            // table, waits for it at the products; the save's insert waits for the load,
+            // and then the product is let go.
+            std::atomic<bool> tomado = false;
+            std::thread otra([&] {
+                try {
+                    Conexion sesion;
+                    sesion.abrir(CadenaConexion(OrigenLocal));
+                    sesion.comenzarTransaccion();
+                    (void)sesion.consultar(QStringLiteral(
+                        "SELECT * FROM mae_productos WHERE pro_codigo_plu=1001 FOR UPDATE"));
+                    tomado = true;
+                    for (int i = 0; i < 600 && !esperando(sesion, "INSERT INTO mae_clientes"); ++i)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                    sesion.deshacer();
+                } catch (const Fallo& fallo) {
+                    qWarning("%s", fallo.what());
+                    tomado = true;
+                }
+            });
+            QTRY_VERIFY(tomado);
+            prueba::CorridaEnCurso corrida;
+            QTRY_VERIFY_WITH_TIMEOUT(esperando(ConexionLocal, "DELETE FROM mae_productos"), 20000);
+            QTest::mouseClick(grabar, Qt::LeftButton);
+            otra.join();
+            QCOMPARE(corrida.terminar().estado, 0);
+        }
+        const RecordSet clientes = ConexionLocal.consultar(
+            QStringLiteral("SELECT cli_id,cli_nombre,cli_direccion,clv_codigo_barra FROM "
+                           "mae_clientes WHERE cli_id>=3 ORDER BY cli_id"));
+        QCOMPARE(clientes.cantidad(), 2);
+        const QStringList esperado[] = {{QStringLiteral("3"), QStringLiteral("CENTRAL TRES"),
+                                         QStringLiteral("CALLE 3"), QString()},
+                                        {QStringLiteral("4"), QStringLiteral("CLIENTE DEL DIA"),
+                                         QStringLiteral("PASAJE 3"), QStringLiteral("NUEVO")}};
+        for (qsizetype f = 0; f < clientes.cantidad(); ++f)
+            for (int c = 0; c < 4; ++c)
+                QCOMPARE(clientes.campo(f, c).texto(), esperado[f][c]);
+        QCOMPARE(guion.mensajes.size(), 1);
+        QCOMPARE(guion.mensajes[0].texto,
+                 QStringLiteral("EL ID 3 YA ESTABA EN USO: EL CLIENTE SE GRABO CON EL ID 4 !!!"));
+        QCOMPARE(guion.mensajes[0].icono, Icono::Informacion);
+        QCOMPARE(prueba::Control<QLineEdit>(editor, QStringLiteral("txtId"))->text(), QString());
     }
 
     // "Recepciona Datos" runs the refresh in a window of its own, beside the receive
@@ -694,7 +779,7 @@ private Q_SLOTS:
         nuevo.id = QStringLiteral("10");
         nuevo.nombre = texto;
         nuevo.direccion = texto;
-        GrabarCliente(nuevo, QDate(2026, 12, 1));
+        QVERIFY(GrabarCliente(nuevo, IdCliente::Nuevo, QDate(2026, 12, 1)).grabado);
         NotaVenta nota;
         nota.cliente = QStringLiteral("10");
         nota.observacion = texto;

@@ -4,49 +4,114 @@
 #include "data/sql.h"
 #include "formatos/formatos.h"
 
-void GrabarCliente(const DatosCliente& c, const QDate& hoy) {
-    const QString id = TextoSql(c.id);
-    SentenciaSQL = QStringLiteral("SELECT cli_rut FROM mae_clientes WHERE cli_id='") + id + u'\'';
-    const RecordSet existe = ConexionLocal.consultar(SentenciaSQL);
-    auto t = [](const QString& texto) { return TextoSql(texto); };
-    if (existe.cantidad() == 0) {
-        SentenciaSQL =
-            QStringLiteral(
-                "INSERT INTO mae_clientes (cli_id,cli_rut,cli_nombre,cli_direccion,cli_sucursal,"
-                "cli_ciudad,") +
-            QStringLiteral(
-                "cli_nombre_contacto,cli_cargo,cli_telefono,cli_fax,cli_celular,cli_mail,tcp_id,") +
-            QStringLiteral("cli_fecha_nacimiento,cli_activo,cli_giro,clv_codigo_barra) VALUES ('") +
-            id + QStringLiteral("',") + u'\'' + t(c.rut) + QStringLiteral("','") + t(c.nombre) +
-            QStringLiteral("','") + t(c.direccion) + QStringLiteral("','") + t(c.sucursal) +
-            QStringLiteral("','") + t(c.ciudad) + QStringLiteral("','") + t(c.contacto) +
-            QStringLiteral("','") + t(c.cargo) + QStringLiteral("','") + t(c.telefono) +
-            QStringLiteral("','") + t(c.fax) + QStringLiteral("','") + t(c.celular) +
-            QStringLiteral("','") + t(c.mail) + QStringLiteral("','1',") + u'\'' +
-            Formato(hoy, u"YYYY.MM.DD") + QStringLiteral("','") + t(c.estado) +
-            QStringLiteral("',") + u'\'' + t(c.giro) + QStringLiteral("','NUEVO')");
-    } else {
-        SentenciaSQL =
-            QStringLiteral("UPDATE mae_clientes set cli_rut='") + t(c.rut) +
-            QStringLiteral("',cli_nombre='") + t(c.nombre) + QStringLiteral("',") +
-            QStringLiteral("cli_direccion='") + t(c.direccion) +
-            QStringLiteral("',cli_sucursal='") + t(c.sucursal) + QStringLiteral("',cli_ciudad='") +
-            t(c.ciudad) + QStringLiteral("',") + QStringLiteral("cli_nombre_contacto='") +
-            t(c.contacto) + QStringLiteral("',cli_cargo='") + t(c.cargo) + QStringLiteral("',") +
-            QStringLiteral("cli_telefono='") + t(c.telefono) + QStringLiteral("',cli_fax='") +
-            t(c.fax) + QStringLiteral("',") + QStringLiteral("cli_celular='") + t(c.celular) +
-            QStringLiteral("',cli_mail='") + t(c.mail) + QStringLiteral("',") +
-            (c.tipo ? QStringLiteral("tcp_id='") + QString::number(*c.tipo) + QStringLiteral("',")
-                    : QString()) +
-            QStringLiteral("cli_fecha_nacimiento=") +
-            (c.nacimiento ? u'\'' + Formato(*c.nacimiento, u"YYYY.MM.DD") + u'\''
-                          : QStringLiteral("NULL")) +
-            QStringLiteral(",") + QStringLiteral("cli_activo='") + t(c.estado) +
-            QStringLiteral("',cli_limite_credito='") + PuntoDecimal(NumeroOCero(c.limite)) +
-            QStringLiteral("',") + QStringLiteral("cli_giro='") + t(c.giro) + QStringLiteral("' ") +
-            QStringLiteral("WHERE cli_id='") + id + u'\'';
+namespace {
+
+QString t(const QString& texto) {
+    return TextoSql(texto);
+}
+
+// The insert of a new customer under that id.
+QString sentenciaInsertar(const DatosCliente& c, const QString& id, const QDate& hoy) {
+    return QStringLiteral(
+               "INSERT INTO mae_clientes (cli_id,cli_rut,cli_nombre,cli_direccion,cli_sucursal,"
+               "cli_ciudad,") +
+           QStringLiteral(
+               "cli_nombre_contacto,cli_cargo,cli_telefono,cli_fax,cli_celular,cli_mail,tcp_id,") +
+           QStringLiteral("cli_fecha_nacimiento,cli_activo,cli_giro,clv_codigo_barra) VALUES ('") +
+           TextoSql(id) + QStringLiteral("',") + u'\'' + t(c.rut) + QStringLiteral("','") +
+           t(c.nombre) + QStringLiteral("','") + t(c.direccion) + QStringLiteral("','") +
+           t(c.sucursal) + QStringLiteral("','") + t(c.ciudad) + QStringLiteral("','") +
+           t(c.contacto) + QStringLiteral("','") + t(c.cargo) + QStringLiteral("','") +
+           t(c.telefono) + QStringLiteral("','") + t(c.fax) + QStringLiteral("','") + t(c.celular) +
+           QStringLiteral("','") + t(c.mail) + QStringLiteral("','1',") + u'\'' +
+           Formato(hoy, u"YYYY.MM.DD") + QStringLiteral("','") + t(c.estado) +
+           QStringLiteral("',") + u'\'' + t(c.giro) + QStringLiteral("','NUEVO')");
+}
+
+// The update of a loaded customer.
+QString sentenciaActualizar(const DatosCliente& c) {
+    return QStringLiteral("UPDATE mae_clientes set cli_rut='") + t(c.rut) +
+           QStringLiteral("',cli_nombre='") + t(c.nombre) + QStringLiteral("',") +
+           QStringLiteral("cli_direccion='") + t(c.direccion) + QStringLiteral("',cli_sucursal='") +
+           t(c.sucursal) + QStringLiteral("',cli_ciudad='") + t(c.ciudad) + QStringLiteral("',") +
+           QStringLiteral("cli_nombre_contacto='") + t(c.contacto) +
+           QStringLiteral("',cli_cargo='") + t(c.cargo) + QStringLiteral("',") +
+           QStringLiteral("cli_telefono='") + t(c.telefono) + QStringLiteral("',cli_fax='") +
+           t(c.fax) + QStringLiteral("',") + QStringLiteral("cli_celular='") + t(c.celular) +
+           QStringLiteral("',cli_mail='") + t(c.mail) + QStringLiteral("',") +
+           (c.tipo ? QStringLiteral("tcp_id='") + QString::number(*c.tipo) + QStringLiteral("',")
+                   : QString()) +
+           QStringLiteral("cli_fecha_nacimiento=") +
+           (c.nacimiento ? u'\'' + Formato(*c.nacimiento, u"YYYY.MM.DD") + u'\''
+                         : QStringLiteral("NULL")) +
+           QStringLiteral(",") + QStringLiteral("cli_activo='") + t(c.estado) +
+           QStringLiteral("',cli_limite_credito='") + PuntoDecimal(NumeroOCero(c.limite)) +
+           QStringLiteral("',") + QStringLiteral("cli_giro='") + t(c.giro) + QStringLiteral("' ") +
+           QStringLiteral("WHERE cli_id='") + t(c.id) + u'\'';
+}
+
+// The id of the new customer already in the table as its insert writes it, at that id or
+// past it (an earlier save whose answer was lost, perhaps under the next free id); 0 when
+// there is none.
+qint64 yaGrabado(const DatosCliente& c, qint64 id, const QDate& hoy) {
+    SentenciaSQL = QStringLiteral(
+        "SELECT min(cli_id) FROM mae_clientes WHERE cli_id>=? AND cli_rut=? AND cli_nombre=? "
+        "AND cli_direccion=? AND cli_sucursal=? AND cli_ciudad=? AND cli_nombre_contacto=? "
+        "AND cli_cargo=? AND cli_telefono=? AND cli_fax=? AND cli_celular=? AND cli_mail=? "
+        "AND tcp_id=1 AND cli_fecha_nacimiento=? AND cli_activo=? AND cli_giro=? "
+        "AND clv_codigo_barra='NUEVO'");
+    const RecordSet rs = ConexionLocal.consultar(
+        SentenciaSQL, {id, c.rut, c.nombre, c.direccion, c.sucursal, c.ciudad, c.contacto, c.cargo,
+                       c.telefono, c.fax, c.celular, c.mail, hoy, c.estado, c.giro});
+    return rs.campo(0, 0).entero();
+}
+
+} // namespace
+
+ClienteGrabado GrabarCliente(const DatosCliente& c, IdCliente origen, const QDate& hoy) {
+    if (origen == IdCliente::Cargado) {
+        SentenciaSQL = sentenciaActualizar(c);
+        // With the found-rows option an update counts the rows it matched, changed or not:
+        // none is a customer taken out of the table since it was loaded.
+        if (ConexionLocal.ejecutar(SentenciaSQL) == 0)
+            return {false, c.id,
+                    QStringLiteral("EL CLIENTE ") + c.id +
+                        QStringLiteral(" YA NO EXISTE EN LA TABLA DE CLIENTES: NO SE GRABO !!!")};
+        return {true, c.id, {}};
     }
-    ConexionLocal.ejecutar(SentenciaSQL);
+    // Inserted without looking first: an id taken since "Nuevo" gave it (a refresh
+    // loading the central customers, another program) fails the insert, even when the
+    // insert had to wait for the one that took it; the customer then takes the next
+    // free id.
+    qint64 id = c.id.toLongLong();
+    for (;;) {
+        try {
+            SentenciaSQL = sentenciaInsertar(c, QString::number(id), hoy);
+            ConexionLocal.ejecutar(SentenciaSQL);
+            break;
+        } catch (const Fallo& fallo) {
+            if (fallo.numero() != ErrorClaveDuplicada)
+                throw;
+            if (const qint64 grabado = yaGrabado(c, id, hoy)) {
+                id = grabado;
+                break;
+            }
+            const qint64 siguiente =
+                SiguienteId(QStringLiteral("cli_id"), QStringLiteral("mae_clientes"));
+            // The id is the table's one unique key: a duplicate that the next id does not
+            // get past is of something else.
+            if (siguiente <= id)
+                throw;
+            id = siguiente;
+        }
+    }
+    const QString usado = QString::number(id);
+    if (usado == c.id)
+        return {true, usado, {}};
+    return {true, usado,
+            QStringLiteral("EL ID ") + c.id +
+                QStringLiteral(" YA ESTABA EN USO: EL CLIENTE SE GRABO CON EL ID ") + usado +
+                QStringLiteral(" !!!")};
 }
 
 QString SentenciaDocumentos(const QString& id, int anio) {

@@ -15,10 +15,27 @@ struct DatosCliente {
     QString limite = QStringLiteral("0"); // credit limit as shown
 };
 
-// Inserts a new customer (marked "NUEVO", type 1, born today) or updates an existing
-// one (its marker kept; its type kept when none is selected).  A refused statement
+// Where the id the customer editor shows came from: "Nuevo" gave it (a new customer)
+// or the table (a customer loaded by its id).
+enum class IdCliente { Nuevo, Cargado };
+
+// How a save went.
+struct ClienteGrabado {
+    bool grabado = false; // false: nothing was written
+    QString id;           // the id the customer has in the table
+    QString aviso;        // what the salesperson is told; "" when it went as asked
+};
+
+// A new customer is only ever inserted (marked "NUEVO", type 1, born today): when its
+// id was taken after "Nuevo" gave it (a refresh brought a central customer with that
+// id, another program saved one), it is inserted under the next free id instead, and
+// the notice says so; found there already as this save writes it (an earlier save
+// whose answer was lost), it is not inserted again.  A loaded customer is only ever
+// updated (its marker kept; its type kept when none is selected): when its row is
+// gone, nothing is written and the notice says so.  Any other refused statement
 // passes a Fallo to the caller.
-void GrabarCliente(const DatosCliente& cliente, const QDate& hoy);
+[[nodiscard]] ClienteGrabado GrabarCliente(const DatosCliente& cliente, IdCliente origen,
+                                           const QDate& hoy);
 
 // The open invoices and credit notes of a customer in a year.
 [[nodiscard]] QString SentenciaDocumentos(const QString& id, int anio);

@@ -57,6 +57,9 @@ private:
 // (2026), or any SQLSTATE of class 08 (the driver leaves some of them without a number).
 [[nodiscard]] bool ConexionPerdida(const Fallo& fallo);
 
+// The failure of a second row with the same unique key.
+inline constexpr qint64 ErrorClaveDuplicada = 1062;
+
 enum class TipoCampo { Texto, Entero, Decimal, Fecha, FechaHora, Hora, Binario };
 
 class RecordSet;

@@ -33,9 +33,6 @@ private:
     Transaccion central_;
 };
 
-// A second row with the same unique key.
-constexpr qint64 errorClaveDuplicada = 1062;
-
 // A committed transaction that is not all there.  On a cluster a transaction may be
 // rolled back under the send by another node's write (a conflict), between two of its
 // statements; the driver does not always pass that on, and the statements that follow
@@ -347,7 +344,7 @@ void enviarNota(const NotaLocal& nota) {
         } catch (const Fallo& fallo) {
             // Sent before by a send that did not finish on this side: only the local
             // mark is missing.
-            if (fallo.numero() != errorClaveDuplicada)
+            if (fallo.numero() != ErrorClaveDuplicada)
                 throw;
             yaCentral = true;
         }
@@ -520,7 +517,7 @@ public:
                 if (fallo.conexion() == &ConexionLocal)
                     throw falloLocal(fallo);
                 ClaseFallo clase = ClasificarFallo(fallo);
-                if (duplicadoEsConflicto && fallo.numero() == errorClaveDuplicada)
+                if (duplicadoEsConflicto && fallo.numero() == ErrorClaveDuplicada)
                     clase = ClaseFallo::Conflicto;
                 const int fallidos = ++intentos[clase];
                 if (clase == ClaseFallo::Definitivo || fallidos >= politica_.limite(clase))

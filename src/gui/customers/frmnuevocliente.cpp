@@ -257,6 +257,7 @@ frmNuevoCliente::frmNuevoCliente(QWidget* padre) : Pantalla(padre) {
 void frmNuevoCliente::limpiar() {
     Limpia_Controles(this);
     idCargado_.clear();
+    nuevo_ = false;
     for (const auto& [c, columna] : textos())
         c->setProperty("cargado", QVariant());
 }
@@ -334,6 +335,7 @@ bool frmNuevoCliente::validarId() {
     txtDisponible->setText(
         TextoNumero(NumeroOCero(txtLimite->text()) - NumeroOCero(txtAcumulado->text())));
     idCargado_ = txtId->text();
+    nuevo_ = false;
     txtRut->setFocus();
     return true;
 }
@@ -345,6 +347,7 @@ void frmNuevoCliente::nuevo() {
             txtId->setText(QString::number(
                 SiguienteId(QStringLiteral("cli_id"), QStringLiteral("mae_clientes"))));
             idCargado_ = txtId->text();
+            nuevo_ = true;
         }))
         return;
     txtRut->setFocus();
@@ -405,13 +408,22 @@ bool frmNuevoCliente::grabar() {
     if (dtFechaNacimiento->date() != sinFecha)
         c.nacimiento = dtFechaNacimiento->date();
     c.limite = txtLimite->text();
+    ClienteGrabado grabado;
     try {
-        GrabarCliente(c, entorno().ahora().date());
+        grabado = GrabarCliente(c, nuevo_ ? IdCliente::Nuevo : IdCliente::Cargado,
+                                entorno().ahora().date());
     } catch (const Fallo& fallo) {
         Mensaje(QStringLiteral("NO SE PUDO GRABAR EL CLIENTE !!!\r") + fallo.descripcion(),
                 Icono::Critico, TituloSistema);
         return false;
     }
+    if (!grabado.grabado) {
+        Mensaje(grabado.aviso, Icono::Critico, TituloSistema);
+        return false;
+    }
+    // Saved under another id than the one shown: the salesperson learns which.
+    if (!grabado.aviso.isEmpty())
+        Mensaje(grabado.aviso, Icono::Informacion, TituloSistema);
     cmdEstado->setProperty("tag", QStringLiteral("1"));
     cmdEstado->setText(QString());
     limpiar();

@@ -40,5 +40,6 @@ private:
     QTabWidget* TabClie;
     QPushButton *cmdNuevo, *cmdEstado, *cmdGrabar;
     QMenu* men;
-    QString idCargado_; // the id whose customer the screen shows
+    QString idCargado_;  // the id whose customer the screen shows
+    bool nuevo_ = false; // that id was given by "Nuevo": a customer not yet in the table
 };
