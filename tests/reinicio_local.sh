@@ -16,8 +16,8 @@ set -euo pipefail
 programa=$1
 shots=$2
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-: "${CORVELLA_NS:?the servers' namespace (scripts/test.sh gives it)}"
-: "${CORVELLA_RUN:?the servers' folder (scripts/test.sh gives it)}"
+: "${CORVELLA_NS:?the namespace of the servers (scripts/test.sh gives it)}"
+: "${CORVELLA_RUN:?the folder of the servers (scripts/test.sh gives it)}"
 source "$top/tests/x11.sh"
 source "$top/tests/datos_demo.sh"
 servidores=$top/scripts/servers.sh
@@ -145,8 +145,8 @@ foto nota-conservada
 # note, its customer too.
 teclas F6
 mensaje planilla-guardada
-planilla=$(ls -t "$runtime"/Documents/*.xlsx 2>/dev/null | head -n 1 || true)
-contenido=$("$top/tests/support/leer_xlsx.py" "$planilla" 2>/dev/null || true)
+planilla=("$runtime"/Documents/*.xlsx) # the only workbook of this home
+contenido=$("$top/tests/support/leer_xlsx.py" "${planilla[0]}" 2>/dev/null || true)
 for texto in "COMERCIAL LOS ANDES LTDA" "LLAMAR ANTES" "ARROZ GRADO 1 GRANO LARGO 1 KG"; do
   igual "the note on screen while the server is down" "$texto" \
     "$(grep -o "$texto" <<<"$contenido" | head -n 1 || true)"
