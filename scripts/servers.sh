@@ -23,6 +23,12 @@
 #                       stop it cleanly, kill it with kill -9, or start it again and
 #                       wait until it has rejoined and is Synced (it starts a new
 #                       cluster when no other node runs)
+#   servers.sh local stop|start|restart [demo|empty]
+#                       the workstation server alone, the central database left running
+#                       (what a workstation meets when its own server restarts under the
+#                       program): stop it cleanly, start it again as start does (and wait
+#                       until it takes connections; demo|empty, for a first start only, as
+#                       for start), or both
 #   servers.sh exec CMD...                    run CMD inside the namespace
 #   servers.sh exists   status 0 when the namespace "$CORVELLA_NS" exists (by its whole
 #                       name: "corvella" is not "corvella-test")
@@ -448,6 +454,27 @@ node_command() { # stop|kill|start number
   esac
 }
 
+local_command() { # stop|start|restart [demo|empty]
+  local action=${1:-}
+  shift || true
+  case "$action" in
+    stop|start|restart) ;;
+    *) echo "usage: $0 local stop|start|restart [demo|empty]" >&2; exit 2 ;;
+  esac
+  parse_mode "$@"
+  set -- ${servers[0]}
+  if [ "$action" != start ]; then
+    stop_one "$1"
+    echo "$1 stopped"
+  fi
+  if [ "$action" != stop ]; then
+    ensure_ns
+    mkdir -p "$run"
+    start_one "$1" "$2" "$3" "$mode"
+    echo "$1 running"
+  fi
+}
+
 # -------------------------------------------------------------------------------------
 
 parse_mode() { # [demo|empty] [--cluster] [--tls], in any order
@@ -545,6 +572,9 @@ case "$command" in
   node)
     node_command "$@"
     ;;
+  local)
+    local_command "$@"
+    ;;
   exists)
     ns_exists "$ns"
     ;;
@@ -562,7 +592,7 @@ case "$command" in
     client "$name" "$db" "$@"
     ;;
   *)
-    echo "usage: $0 start|reset|stop|status|node|exec|exists|sql" >&2
+    echo "usage: $0 start|reset|stop|status|node|local|exec|exists|sql" >&2
     exit 2
     ;;
 esac

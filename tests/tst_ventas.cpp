@@ -469,6 +469,37 @@ private Q_SLOTS:
         QVERIFY(!caja(editor, campo.constData())->hasFocus());
     }
 
+    // "Grabar" while the customer cannot be read again (the workstation's database away):
+    // said once, and the note stays on screen whole, its customer too; with the database
+    // back, F4 saves it.
+    void grabarSinPoderLeerElCliente() {
+        abrirEditor(true);
+        escribir("txtID", u"1"_s);
+        linea(u"1001"_s, u"2"_s);
+        guion.reiniciar();
+        EstablecerInterceptor([](const Conexion&, const QString& sentencia) {
+            if (sentencia.startsWith(u"SELECT cli_rut"))
+                throw Fallo(2013, u"Lost connection to server during query"_s, u"08S01"_s);
+        });
+        QTest::keyClick(editor, Qt::Key_F4);
+        EstablecerInterceptor({});
+        QCOMPARE(textos(), QStringList{u"NO SE PUEDE REALIZAR ESTA CONSULTA AL SERVIDOR"_s});
+        QVERIFY(editor->isVisible());
+        QCOMPARE(caja(editor, "txtRUT")->text(), u"76345120-8"_s);
+        QCOMPARE(caja(editor, "txtNombre")->text(), u"COMERCIAL LOS ANDES"_s);
+        QCOMPARE(caja(editor, "txtCiudad")->text(), u"SANTIAGO"_s);
+        QCOMPARE(ConexionLocal.consultar(u"SELECT count(*) FROM nve_nota_venta"_s)[0].entero(), 0);
+        guion.reiniciar();
+        QTest::keyClick(editor, Qt::Key_F4);
+        QVERIFY2(guion.mensajes.isEmpty(), qPrintable(textos().join(u" | ")));
+        QTRY_VERIFY(editor == nullptr || !editor->isVisible());
+        const RecordSet nota = ConexionLocal.consultar(
+            u"SELECT cli_id,nve_total FROM nve_nota_venta"_s);
+        QCOMPARE(nota.cantidad(), 1);
+        QCOMPARE(nota[0].entero(), 1);
+        QCOMPARE(nota[1].entero(), 50); // two of oil at 25
+    }
+
     void productosYCantidades() {
         abrirEditor(true);
         escribir("txtID", QStringLiteral("1"));

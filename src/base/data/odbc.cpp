@@ -329,6 +329,11 @@ void Fallo::anotarReapertura() {
     utf8_ = descripcion_.toUtf8();
 }
 
+void Fallo::anotarSinServidor() {
+    descripcion_ = TextoSinServidor + QStringLiteral(": ") + descripcion_;
+    utf8_ = descripcion_.toUtf8();
+}
+
 bool ConexionPerdida(const Fallo& fallo) {
     switch (fallo.numero()) {
     case 1047: // a cluster node not ready for queries
@@ -645,7 +650,9 @@ auto Conexion::conReapertura(Paso&& paso, Repetible&& repetible) -> decltype(pas
         try {
             reconectar();
         } catch (const Fallo&) {
-            throw fallo; // the server is still away: its first failure says it
+            // The server is still away: its first failure says it.
+            fallo.anotarSinServidor();
+            throw fallo;
         }
         if (!repetir) {
             fallo.anotarReapertura();

@@ -39,6 +39,9 @@ public:
     // again by itself, without repeating that step (Reapertura::UnaVez).
     [[nodiscard]] bool reabierta() const { return reabierta_; }
     void anotarReapertura();
+    // Says that the connection was lost and could not be opened again (its server does
+    // not answer yet): the connection stays closed and the next step opens it.
+    void anotarSinServidor();
     [[nodiscard]] const char* what() const noexcept override { return utf8_.constData(); }
 
 private:
@@ -59,6 +62,12 @@ private:
 
 // The failure of a second row with the same unique key.
 inline constexpr qint64 ErrorClaveDuplicada = 1062;
+
+// How a failure of a connection lost whose server does not answer yet begins
+// (Fallo::anotarSinServidor): what happened and what to do, for the salesperson.
+inline const QString TextoSinServidor =
+    QStringLiteral("SE PERDIO LA CONEXION CON LA BASE DE DATOS (EL SERVIDOR NO RESPONDE; ESPERE "
+                   "UN MOMENTO Y VUELVA A INTENTARLO)");
 
 enum class TipoCampo { Texto, Entero, Decimal, Fecha, FechaHora, Hora, Binario };
 

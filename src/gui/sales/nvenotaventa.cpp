@@ -391,6 +391,10 @@ void NVENotaVenta::leerNota(qint64 numero) {
 NVENotaVenta::Cliente NVENotaVenta::tomarCliente(double id) {
     if (!Atender([id] { RecordsetGeneral = LeerClienteNota(static_cast<qint64>(std::trunc(id))); }))
         return Cliente::Fallo;
+    for (QLineEdit* c : {txtRUT, txtNombre, txtDireccion, txtCiudad})
+        c->clear();
+    listaPrecios_ = 0;
+    rapel_ = false;
     return aplicarCliente();
 }
 
@@ -416,10 +420,6 @@ bool NVENotaVenta::validarCliente() {
     const double id = NumeroDe(txtID);
     if (id == 0)
         return true;
-    for (QLineEdit* c : {txtRUT, txtNombre, txtDireccion, txtCiudad})
-        c->clear();
-    listaPrecios_ = 0;
-    rapel_ = false;
     switch (tomarCliente(id)) {
     case Cliente::Activo:
         return true;

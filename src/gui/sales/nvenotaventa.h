@@ -37,7 +37,8 @@ private:
     [[nodiscard]] qint64 numeroNota() const;
     void leerNota(qint64 numero);
     // Reads the customer of that id into RecordsetGeneral (a refused query said) and
-    // takes it as aplicarCliente does.
+    // takes it as aplicarCliente does, in place of the customer shown.  A read that
+    // failed (the database away) leaves the note as it is.
     Cliente tomarCliente(double id);
     // The customer read into RecordsetGeneral: an active one gives its data, price list
     // and rebate to the note.

@@ -26,7 +26,11 @@ void ReportarFallo(const QString& pantalla, const Fallo& fallo) {
                    fallo.numero(), fallo.descripcion(), fallo.sentencia());
 }
 
-void AvisarConsultaRechazada(const Fallo&) {
-    Mensaje(QStringLiteral("NO SE PUEDE REALIZAR ESTA CONSULTA AL SERVIDOR"), Icono::Informacion,
-            TituloPrograma());
+void AvisarConsultaRechazada(const Fallo& fallo) {
+    QString texto = QStringLiteral("NO SE PUEDE REALIZAR ESTA CONSULTA AL SERVIDOR");
+    // A connection lost whose server does not answer yet stays closed: said plainly,
+    // with what to do.
+    if (ConexionPerdida(fallo) && fallo.conexion() != nullptr && !fallo.conexion()->abierta())
+        texto += u'\r' + TextoSinServidor;
+    Mensaje(texto, Icono::Informacion, TituloPrograma());
 }

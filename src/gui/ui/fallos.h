@@ -17,7 +17,9 @@ void Registra_Error(const QString& pantalla, const QDate& fecha, const QString& 
 void ReportarFallo(const QString& pantalla, const Fallo& fallo);
 
 // What a screen without a failure path of its own says of a refused query or
-// statement: "NO SE PUEDE REALIZAR ESTA CONSULTA AL SERVIDOR".
+// statement: "NO SE PUEDE REALIZAR ESTA CONSULTA AL SERVIDOR"; when the connection was
+// lost and its server does not answer yet, TextoSinServidor follows (what happened and
+// what to do).
 void AvisarConsultaRechazada(const Fallo& fallo);
 
 // Runs what the user asked for; a Fallo is said with AvisarConsultaRechazada and the
