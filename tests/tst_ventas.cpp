@@ -311,6 +311,49 @@ private Q_SLOTS:
         QCOMPARE(notas[2].entero(), nueva ? 1 : 2);
     }
 
+    // The commit of a new note takes, its answer is lost, and the server does not answer
+    // the reconnection (still restarting): F4 says so and the note stays on screen.
+    // F4 again once the server is back saves it as that note, not a second one.
+    void notaSinRespuestaConLaBaseCaidaNoSeDuplica() {
+        abrirEditor(true);
+        escribir("txtID", u"1"_s);
+        linea(u"1001"_s, u"2"_s);
+        bool hecho = false, dentro = false;
+        EstablecerInterceptor([&](const Conexion& conexion, const QString& sentencia) {
+            if (&conexion != &ConexionLocal || hecho || dentro || sentencia != u"COMMIT")
+                return;
+            hecho = dentro = true;
+            ConexionLocal.ejecutar(u"COMMIT"_s);
+            const qint64 id = ConexionLocal.consultar(u"SELECT CONNECTION_ID()"_s)[0].entero();
+            Conexion otra;
+            otra.abrir(CadenaConexion(OrigenLocal));
+            otra.ejecutar(u"KILL CONNECTION %1"_s.arg(id));
+            // The data source now leads nowhere: the server is away.
+            QVERIFY(RegistrarOrigenDatos(OrigenLocal, u"127.0.0.9"_s, BaseLocal, DriverOdbc,
+                                         u"Sistema "_s + OrigenLocal));
+            throw Fallo(2013, u"Lost connection to server during query"_s, u"08S01"_s);
+        });
+        QTest::keyClick(editor, Qt::Key_F4);
+        EstablecerInterceptor({});
+        QVERIFY(hecho);
+        QVERIFY(RegistrarOrigenLocal());
+        QCOMPARE(guion.mensajes.size(), 1);
+        QVERIFY2(guion.mensajes[0].texto.contains(u"EL SERVIDOR NO RESPONDE"),
+                 qPrintable(guion.mensajes[0].texto));
+        QVERIFY(editor->isVisible());
+        // Meanwhile the salesperson adds a line.
+        linea(u"1002"_s, u"1"_s);
+        QTest::keyClick(editor, Qt::Key_F4);
+        QCOMPARE(guion.mensajes.size(), 1);
+        QTRY_VERIFY(editor == nullptr || !editor->isVisible());
+        const RecordSet notas = ConexionLocal.consultar(
+            u"SELECT nve_id,nve_total,(SELECT count(*) FROM nve_nota_venta_mov m WHERE "
+            "m.nve_id=n.nve_id) FROM nve_nota_venta n"_s);
+        QCOMPARE(notas.cantidad(), 1);
+        QCOMPARE(notas[1].entero(), 50 + 1390);
+        QCOMPARE(notas[2].entero(), 2);
+    }
+
     // The list of notes opened after the workstation's database server closed the
     // program's connection: it is filled, nothing is said.
     void listaDeNotasTrasPerderLaConexionLocal() {

@@ -147,13 +147,7 @@ Decimal decimal(const QString& texto) {
 
 namespace {
 
-// What a new note was first saved with: found again after a commit whose answer was lost.
-struct NotaNueva {
-    qint32 numero = 0;
-    QDateTime ahora;
-};
-
-qint32 grabarUnaVez(const NotaVenta& nota, NotaNueva& nueva) {
+qint32 grabarUnaVez(const NotaVenta& nota, NotaSinConfirmar& nueva) {
     Transaccion transaccion(ConexionLocal);
     qint32 numero = nota.numero;
     const qint64 total = entero(nota.total);
@@ -201,33 +195,55 @@ qint32 grabarUnaVez(const NotaVenta& nota, NotaNueva& nueva) {
     return numero;
 }
 
-// True when the new note is there as its first save wrote it: number, workstation,
-// date, time, customer, total and as many lines.
-bool notaNuevaGrabada(const NotaVenta& nota, const NotaNueva& nueva) {
-    SentenciaSQL = QStringLiteral(
-        "SELECT count(*) FROM nve_nota_venta WHERE nve_id=? AND wst_id=? AND nve_fecha=? AND "
-        "nve_hora=? AND cli_id=? AND nve_total=? AND (SELECT count(*) FROM nve_nota_venta_mov "
-        "WHERE nve_id=?)=?");
+// True when the new note is there as its save wrote it: its number, this workstation,
+// the date and time of that save.
+bool notaNuevaGrabada(const NotaSinConfirmar& nueva) {
+    SentenciaSQL = QStringLiteral("SELECT count(*) FROM nve_nota_venta WHERE nve_id=? AND "
+                                  "wst_id=? AND nve_fecha=? AND nve_hora=?");
     const RecordSet rs = ConexionLocal.consultar(
-        SentenciaSQL,
-        {nueva.numero, NumeroWorkstation, nueva.ahora.date(),
-         nueva.ahora.time().toString(QStringLiteral("HH:mm:ss")), entero(nota.cliente),
-         entero(nota.total), nueva.numero, static_cast<qint64>(nota.lineas.size())});
+        SentenciaSQL, {nueva.numero, NumeroWorkstation, nueva.ahora.date(),
+                       nueva.ahora.time().toString(QStringLiteral("HH:mm:ss"))});
     return rs.campo(0, 0).entero() == 1;
 }
 
 } // namespace
 
-qint32 GrabarNotaVenta(const NotaVenta& nota) {
+qint32 GrabarNotaVenta(const NotaVenta& nota, std::optional<NotaSinConfirmar>& sinConfirmar) {
+    // A new note whose commit went unanswered earlier may be there: then this save is
+    // that note's, saved again as it is now.
+    if (nota.nueva && sinConfirmar) {
+        if (notaNuevaGrabada(*sinConfirmar)) {
+            NotaVenta guardada = nota;
+            guardada.nueva = false;
+            guardada.numero = sinConfirmar->numero;
+            sinConfirmar.reset();
+            return GrabarNotaVenta(guardada);
+        }
+        sinConfirmar.reset();
+    }
     // Saving an existing note again writes the same rows: it is simply repeated.  A new
     // note whose commit's answer was lost is looked for first, so it is never saved twice.
-    NotaNueva nueva;
-    return RepetirTrasReabrir([&] { return grabarUnaVez(nota, nueva); },
-                              [&]() -> std::optional<qint32> {
-                                  if (nota.nueva && notaNuevaGrabada(nota, nueva))
-                                      return nueva.numero;
-                                  return std::nullopt;
-                              });
+    NotaSinConfirmar nueva;
+    try {
+        return RepetirTrasReabrir([&] { return grabarUnaVez(nota, nueva); },
+                                  [&]() -> std::optional<qint32> {
+                                      if (nota.nueva && notaNuevaGrabada(nueva))
+                                          return nueva.numero;
+                                      return std::nullopt;
+                                  });
+    } catch (const Fallo& fallo) {
+        // Its commit sent and never answered, and the server still away: kept for the
+        // next save to look for.
+        if (nota.nueva && nueva.numero != 0 && fallo.sentencia() == u"COMMIT" &&
+            ConexionPerdida(fallo))
+            sinConfirmar = nueva;
+        throw;
+    }
+}
+
+qint32 GrabarNotaVenta(const NotaVenta& nota) {
+    std::optional<NotaSinConfirmar> ninguna;
+    return GrabarNotaVenta(nota, ninguna);
 }
 
 Anulacion AnularNotaVenta(const QString& numero) {

@@ -3,7 +3,9 @@
 // annulment.
 #include "data/odbc.h"
 
+#include <QDateTime>
 #include <QString>
+#include <optional>
 #include <vector>
 
 // The states of a note (nve_estado).  A note is written only while it is "ED"; once
@@ -84,8 +86,20 @@ struct NotaVenta {
 // line whose product is gone included).  Returns the number.
 // An existing note that is no longer "ED" (or no longer there) is left as it is:
 // Fallo FalloNotaCerrada.  On failure everything is rolled back and the Fallo
-// passes to the caller.
+// passes to the caller.  A connection lost under the save and opened again at once runs
+// it again (a new note found first when its commit's answer was lost: never saved twice).
 qint32 GrabarNotaVenta(const NotaVenta& nota);
+
+// A new note whose commit was sent and never answered while its server stayed away: it
+// may be saved.  The editor keeps it and gives it to its next save.
+struct NotaSinConfirmar {
+    qint32 numero = 0;
+    QDateTime ahora; // the date and time it was saved with
+};
+// The same, for an editor: a new note with `sinConfirmar` is first looked for under its
+// number, date and time, and when it is there it is saved again as that note; a save
+// whose commit goes unanswered with the server away leaves its number and time there.
+qint32 GrabarNotaVenta(const NotaVenta& nota, std::optional<NotaSinConfirmar>& sinConfirmar);
 
 // What an annulment did to a note.
 enum class Anulacion {

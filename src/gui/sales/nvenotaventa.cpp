@@ -741,7 +741,7 @@ bool NVENotaVenta::guardar() {
                                LvDetalle->texto(f, 4), LvDetalle->texto(f, 5),
                                LvDetalle->texto(f, 6)});
     try {
-        const qint32 numero = GrabarNotaVenta(nota);
+        const qint32 numero = GrabarNotaVenta(nota, sinConfirmar_);
         ModoNuevo = false;
         IdNotaVentaFicha = QString::number(numero);
         LblNVenta->setText(QStringLiteral("N° N.Venta : ") + IdNotaVentaFicha);

@@ -1,5 +1,8 @@
 #pragma once
+#include "sales/notaventa.h"
 #include "ui/pantalla.h"
+
+#include <optional>
 
 #include <QStringList>
 
@@ -75,6 +78,8 @@ private:
     bool lineaVacia() const;
 
     QString estado_;        // the note's state as read ("ED" for a new one, "" for none)
+    // A save of this new note whose commit went unanswered: the next save looks for it.
+    std::optional<NotaSinConfirmar> sinConfirmar_;
     QStringList retirados_; // codes of the lines whose product is no longer there
     QString guardado_;      // contenido() as read or last saved
     bool rapel_ = false;
