@@ -196,7 +196,7 @@ namespace {
 // How a result's columns read, as the driver describes them.
 struct Descripcion {
     std::vector<QString> nombres;
-    std::vector<SQLSMALLINT> tiposSql;
+    std::vector<SQLLEN> tiposSql; // the driver's concise type of each, to tell a change
     std::vector<TipoCampo> tipos;
     std::vector<size_t> anchos;      // bytes of each column's text buffer
     std::vector<SQLSMALLINT> partes; // the C type of a column read as its parts, or 0
@@ -931,7 +931,10 @@ private:
             d.nombres.push_back(
                 QString::fromUtf16(reinterpret_cast<const char16_t*>(nombre),
                                    std::min<qsizetype>(largoNombre, std::size(nombre) - 1)));
-            d.tiposSql.push_back(tipo);
+            SQLLEN conciso = 0;
+            comprobar(SQLColAttributeW(st_, static_cast<SQLUSMALLINT>(i), SQL_DESC_CONCISE_TYPE,
+                                       nullptr, 0, nullptr, &conciso));
+            d.tiposSql.push_back(conciso);
             d.tipos.push_back(tipoDe(tipo));
             const SQLLEN caracteres = std::max<SQLLEN>(visible, static_cast<SQLLEN>(tamano)) + 2;
             d.anchos.push_back(static_cast<size_t>(caracteres * bytesPorCaracter));
