@@ -147,10 +147,13 @@ int main(int argc, char* argv[]) {
     Imprimir({Linea(que, replica.programa,
                     QStringLiteral("`mariadb` client executing the same statements"),
                     replica.cliente, 1.2),
-              Linea(que, porLinea.programa,
-                    QStringLiteral("`mariadb` client executing a send line by line (%1 statements)")
-                        .arg(cuantasPorLinea),
-                    porLinea.cliente, 0.4)});
+              // What sending whole notes saves against a send line by line: information
+              // only, the target being the row above.
+              LineaInformativa(
+                  que, porLinea.programa,
+                  QStringLiteral("`mariadb` client executing a send line by line (%1 statements)")
+                      .arg(cuantasPorLinea),
+                  porLinea.cliente)});
 
     // The same send over TLS with the server verified (parameter 201), beside it without,
     // turn about against the same server: each connecting first, as the send screen does.

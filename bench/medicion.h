@@ -323,21 +323,36 @@ inline QString TextoTiempo(const Medicion& x) {
         .arg(ms ? QStringLiteral("ms") : QStringLiteral("s"));
 }
 
-// One row of the results table: the figure, its baseline, the ratio and the target
-// (at most `objetivo` times the baseline, or below it when `estricto`).
-inline QString Linea(const QString& que, const Medicion& m, const QString& base, const Medicion& b,
-                     double objetivo, bool estricto = false) {
-    const double razon = m.mediana / b.mediana;
-    const bool cumple = estricto ? razon < objetivo : razon <= objetivo;
-    return QStringLiteral("| %1 | %2 | %3 MB | %4 | %5 | %6 MB | %7× | %8 %9× %10 |")
+// One row of the results table: the figure, its baseline, the ratio and what the
+// target column says.
+inline QString Fila(const QString& que, const Medicion& m, const QString& base, const Medicion& b,
+                    const QString& objetivo) {
+    return QStringLiteral("| %1 | %2 | %3 MB | %4 | %5 | %6 MB | %7× | %8 |")
         .arg(que, TextoTiempo(m))
         .arg(m.memoria, 0, 'f', 1)
         .arg(base, TextoTiempo(b))
         .arg(b.memoria, 0, 'f', 1)
-        .arg(razon, 0, 'f', 2)
-        .arg(estricto ? QStringLiteral("<") : QStringLiteral("≤"))
-        .arg(objetivo, 0, 'g', 2)
-        .arg(cumple ? QStringLiteral("met") : QStringLiteral("**missed**"));
+        .arg(m.mediana / b.mediana, 0, 'f', 2)
+        .arg(objetivo);
+}
+
+// A row with its target: at most `objetivo` times the baseline, or below it when
+// `estricto`.
+inline QString Linea(const QString& que, const Medicion& m, const QString& base, const Medicion& b,
+                     double objetivo, bool estricto = false) {
+    const double razon = m.mediana / b.mediana;
+    const bool cumple = estricto ? razon < objetivo : razon <= objetivo;
+    return Fila(que, m, base, b,
+                QStringLiteral("%1 %2× %3")
+                    .arg(estricto ? QStringLiteral("<") : QStringLiteral("≤"))
+                    .arg(objetivo, 0, 'g', 2)
+                    .arg(cumple ? QStringLiteral("met") : QStringLiteral("**missed**")));
+}
+
+// A row whose ratio is information beside another row's target: it has none of its own.
+inline QString LineaInformativa(const QString& que, const Medicion& m, const QString& base,
+                                const Medicion& b) {
+    return Fila(que, m, base, b, QStringLiteral("– (information)"));
 }
 
 // The row that shows what was taken off the client's baselines.

@@ -1,6 +1,7 @@
 #include "formatos/formatos.h"
 
 #include <QTest>
+#include <vector>
 
 class TstFormatos : public QObject {
     Q_OBJECT
@@ -159,6 +160,37 @@ private Q_SLOTS:
         QCOMPARE(PuntoDecimal(12.5), QStringLiteral("12.5"));
         QCOMPARE(PuntoDecimal(-3.0), QStringLiteral("-3"));
         QCOMPARE(PuntoDecimal(1234567.25), QStringLiteral("1234567.25"));
+    }
+
+    // Every number is written as the general form with fifteen significant digits writes
+    // it (the usual ones are written straight from their digits).
+    void numerosComoLaFormaGeneral() {
+        const auto general = [](double v) {
+            return QString::number(v, 'g', 15).replace(u'e', u'E').replace(u'.', u',');
+        };
+        std::vector<double> valores = {0.0,
+                                       -0.0,
+                                       1e-4,
+                                       -1e-4,
+                                       1e-5,
+                                       0.1 + 0.2,
+                                       1e11,
+                                       -1e11,
+                                       99999999999.9999,
+                                       1e15,
+                                       123456789012345.0,
+                                       2.675,
+                                       1.005,
+                                       1 / 3.0,
+                                       5e-324,
+                                       1.7976931348623157e308};
+        for (int i = -200000; i <= 200000; i += 7)
+            for (const double escala : {1.0, 10.0, 100.0, 1000.0, 10000.0, 100000.0})
+                valores.push_back(i / escala);
+        for (qint64 i = 1; i < 1000000000000000; i = i * 7 + 3)
+            valores.insert(valores.end(), {static_cast<double>(i), i / 10000.0, -i / 100.0});
+        for (const double v : valores)
+            QCOMPARE(TextoNumero(v), general(v));
     }
 
     void redondeoPar_data() {

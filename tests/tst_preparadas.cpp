@@ -155,6 +155,34 @@ private Q_SLOTS:
         QCOMPARE(ConexionLocal.ejecutar(insertar, {1, QStringLiteral("A"), 0, 0.0, 0.0, Nulo{}}), 1);
     }
 
+    // The same prepared statement, run again and again, reads each result whole and as it
+    // is, whatever the results before it were: fewer rows, more rows than one block
+    // holds, values wider than any before, a column whose type follows its parameter's.
+    void cadaEjecucionSeLeeComoEs() {
+        const QString filas = QStringLiteral(
+            "SELECT seq,LEFT('ABCDEFGHIJ',seq MOD 11) FROM seq_1_to_3000 WHERE seq<=?");
+        for (const int n : {1, 300, 2, 3000, 0, 129}) {
+            const RecordSet rs = ConexionLocal.consultar(filas, {n});
+            QCOMPARE(rs.cantidad(), n);
+            for (qsizetype f = 0; f < n; ++f) {
+                QCOMPARE(rs.campo(f, 0).entero(), f + 1);
+                QCOMPARE(rs.campo(f, 1).bruto(),
+                         QStringLiteral("ABCDEFGHIJ").left((f + 1) % 11));
+            }
+        }
+        const QString valor = QStringLiteral("SELECT ?");
+        const auto leer = [&](const Valor& v) { return ConexionLocal.consultar(valor, {v}); };
+        QCOMPARE(leer(QStringLiteral("A"))[0].bruto(), QStringLiteral("A"));
+        const QString largo = QString(3000, QChar(u'Ñ')) + QStringLiteral("\U0001F600");
+        QCOMPARE(leer(largo)[0].bruto(), largo);
+        QCOMPARE(leer(1.5)[0].tipo(), TipoCampo::Decimal);
+        QCOMPARE(leer(1.5)[0].numero(), 1.5);
+        QCOMPARE(leer(QDate(2026, 12, 13))[0].tipo(), TipoCampo::Fecha);
+        QCOMPARE(leer(QDate(2026, 12, 13))[0].texto(), QStringLiteral("13-12-2026"));
+        QVERIFY(leer(Nulo{})[0].esNulo());
+        QCOMPARE(leer(QStringLiteral("B"))[0].bruto(), QStringLiteral("B"));
+    }
+
     // Executed many times, prepared once: each execution is one command to the
     // server (one round trip), with no prepare, reset or close of its own.
     void sePreparaUnaVez() {

@@ -146,8 +146,10 @@ private Q_SLOTS:
         QCOMPARE(ColorSaldo(5, 10, 5), QColor(255, 0, 0));
         QCOMPARE(ColorSaldo(8, 10, 5), QColor(192, 192, 0));
         QCOMPARE(ColorSaldo(12, 10, 5), QColor(29, 149, 0));
-        QCOMPARE(SaldoProducto(1001), 100.0);
-        QCOMPARE(SaldoProducto(9999), 0.0);
+        const std::optional<ProductoLinea> aceite = LeerProductoLinea(u"1001"_s, 0);
+        QVERIFY(aceite);
+        QCOMPARE(aceite->saldo, 100.0);
+        QVERIFY(!LeerProductoLinea(u"9999"_s, 0));
     }
 
     void grabarNuevaYRegrabar() {
@@ -479,14 +481,12 @@ private Q_SLOTS:
     void consultaRechazadaAlValidarSeDiceUnaVez_data() {
         QTest::addColumn<QByteArray>("campo");
         QTest::addColumn<QString>("valor");
-        QTest::addColumn<QString>("rechazada"); // the start of the refused statement
+        QTest::addColumn<QString>("rechazada"); // a part of the refused statement
         QTest::newRow("cliente") << QByteArray("txtID") << u"1"_s << u"SELECT cli_rut"_s;
         QTest::newRow("producto") << QByteArray("txtPLU") << u"1002"_s
                                   << u"SELECT pro_nombre_producto"_s;
-        QTest::newRow("saldo") << QByteArray("txtPLU") << u"1002"_s
-                               << u"SELECT pro_entradas_bodega"_s;
-        QTest::newRow("lista de precios")
-            << QByteArray("txtPLU") << u"1002"_s << u"SELECT lpm_precio"_s;
+        QTest::newRow("saldo") << QByteArray("txtPLU") << u"1002"_s << u"pro_entradas_bodega"_s;
+        QTest::newRow("lista de precios") << QByteArray("txtPLU") << u"1002"_s << u"lpm_precio"_s;
     }
     void consultaRechazadaAlValidarSeDiceUnaVez() {
         QFETCH(QByteArray, campo);
@@ -497,7 +497,7 @@ private Q_SLOTS:
             escribir("txtID", QStringLiteral("1"));
         guion.reiniciar();
         EstablecerInterceptor([&](const Conexion&, const QString& sentencia) {
-            if (sentencia.startsWith(rechazada))
+            if (sentencia.contains(rechazada))
                 throw Fallo(2013, QStringLiteral("Lost connection to server during query"),
                             QStringLiteral("HY000"));
         });
@@ -581,6 +581,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("aceptado");
         QTest::newRow("lista de precios, vendedor") << 5 << 1001 << false << "1" << false;
         QTest::newRow("lista de precios, super usuario") << 5 << 1001 << true << "1" << true;
+        QTest::newRow("lista de precios, producto fuera de ella")
+            << 5 << 1002 << false << "5" << true;
         QTest::newRow("rapel hasta su limite") << 4 << 1001 << false << "15" << true;
         QTest::newRow("rapel sobre su limite") << 4 << 1001 << false << "16" << false;
         QTest::newRow("general sobre su limite") << 1 << 1001 << false << "11" << false;
@@ -596,10 +598,14 @@ private Q_SLOTS:
         abrirEditor(true);
         escribir("txtID", QString::number(cliente));
         escribir("txtPLU", QString::number(producto));
-        if (cliente == 5) {
+        if (cliente == 5 && producto == 1001) {
             QCOMPARE(caja(editor, "txtPLista")->text(), QStringLiteral("20"));
             QCOMPARE(caja(editor, "txtPLista")->palette().color(QPalette::Base),
                      QColor(255, 255, 128));
+        } else if (cliente == 5) { // off the list: its own price
+            QCOMPARE(caja(editor, "txtPLista")->text(), QStringLiteral("1.390"));
+            QVERIFY(caja(editor, "txtPLista")->palette().color(QPalette::Base) !=
+                    QColor(255, 255, 128));
         }
         escribir("txtCantidad", QStringLiteral("1"));
         escribir("txtDescuento", descuento);

@@ -3,6 +3,7 @@
 #include "data/sql.h"
 #include "formatos/formatos.h"
 
+#include <QStringEncoder>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -190,8 +191,52 @@ QString SentenciaConValores(const QString& sentencia, const Valores& valores) {
     return texto;
 }
 
+namespace {
+
+// How a result's columns read, as the driver describes them.
+struct Descripcion {
+    std::vector<QString> nombres;
+    std::vector<SQLLEN> tiposSql; // the driver's concise type of each, to tell a change
+    std::vector<TipoCampo> tipos;
+    std::vector<size_t> anchos;      // bytes of each column's text buffer
+    std::vector<SQLSMALLINT> partes; // the C type of a column read as its parts, or 0
+    bool enBloques = true;           // every column fits a block buffer
+};
+
+// Buffers of a result's columns bound to its statement handle, a block of rows each.
+struct Enlace {
+    SQLULEN filas = 0; // rows per block; 0 while nothing is bound
+    bool enPartes = false;
+    std::vector<SQLSMALLINT> tipos;
+    std::vector<size_t> anchos;
+    std::vector<std::unique_ptr<char[]>> datos;
+    std::vector<std::vector<SQLLEN>> indicadores;
+    SQLULEN leidas = 0; // rows of the last block, written by the driver
+    [[nodiscard]] size_t bytes() const {
+        size_t fila = 0;
+        for (const size_t a : anchos)
+            fila += a + sizeof(SQLLEN);
+        return fila * filas;
+    }
+};
+
+// What reading a result keeps for the next execution of the same prepared statement:
+// the description of its columns, and their buffers still bound.
+struct Lectura {
+    std::optional<Descripcion> descripcion;
+    Enlace enlace;
+};
+
+// Bound buffers are kept between executions up to this size; a larger result's are
+// released after it.
+constexpr size_t maximoEnlaceGuardado = 256 * 1024;
+
+} // namespace
+
 // A statement prepared on the server once, executed with its parameters bound by type
-// as often as wanted; its handle is released with it.
+// as often as wanted; its handle is released with it.  A parameter stays bound to its
+// own buffer from one execution to the next: only its value is written there, and it is
+// bound again only when its type changes or its text outgrows the buffer.
 class Preparada {
 public:
     Preparada(SQLHDBC dbc, const QString& texto) : h_(dbc) {
@@ -200,22 +245,19 @@ public:
                      "NO SE PUDO PREPARAR LA SENTENCIA");
         SQLSMALLINT n = 0;
         h_.comprobar(SQLNumParams(h_, &n), "NO SE PUDO PREPARAR LA SENTENCIA");
-        parametros_ = static_cast<size_t>(n);
+        parametros_ = std::vector<Parametro>(static_cast<size_t>(n));
     }
     [[nodiscard]] SQLHSTMT handle() const { return h_; }
+    [[nodiscard]] Lectura& lectura() { return lectura_; }
 
-    // Binds the values (what they point to is kept until the next execution) and
-    // executes the statement.
+    // Writes the values into the parameters' buffers and executes the statement.
     void ejecutar(const Valores& valores) {
-        if (valores.size() != parametros_)
+        if (valores.size() != parametros_.size())
             throw Fallo(-1, QStringLiteral("LA SENTENCIA ESPERA %1 VALORES Y RECIBIO %2")
-                                .arg(parametros_)
+                                .arg(parametros_.size())
                                 .arg(valores.size()));
-        textos_.assign(parametros_, {});
-        datos_.assign(parametros_, {});
-        indicadores_.assign(parametros_, 0);
-        for (size_t i = 0; i < parametros_; ++i)
-            vincular(i, valores[i]);
+        for (size_t i = 0; i < parametros_.size(); ++i)
+            asignar(i, valores[i]);
         const SQLRETURN r = SQLExecute(h_);
         if (!SQL_SUCCEEDED(r) && r != SQL_NO_DATA)
             throw diagnostico(SQL_HANDLE_STMT, h_,
@@ -223,66 +265,96 @@ public:
     }
 
 private:
-    void vincular(size_t i, const Valor& valor) {
-        SQLSMALLINT tipoC = SQL_C_CHAR, tipoSql = SQL_VARCHAR;
-        SQLULEN tamano = 1;
-        SQLPOINTER dato = nullptr;
-        SQLLEN capacidad = 0;
-        SQLLEN& indicador = indicadores_[i];
-        Dato& d = datos_[i];
-        // A text, or a decimal as its text: bytes the server reads as that SQL type.
-        const auto comoTexto = [&](QByteArray bytes, SQLSMALLINT tipo) {
-            textos_[i] = std::move(bytes);
-            tipoSql = tipo;
-            tamano = static_cast<SQLULEN>(std::max<qsizetype>(textos_[i].size(), 1));
-            dato = textos_[i].data();
-            capacidad = indicador = static_cast<SQLLEN>(textos_[i].size());
-        };
-        if (const auto* t = std::get_if<QString>(&valor)) {
-            comoTexto(t->toUtf8(), SQL_VARCHAR);
-        } else if (std::holds_alternative<qint64>(valor) || std::holds_alternative<int>(valor)) {
-            d.entero =
-                std::holds_alternative<int>(valor) ? std::get<int>(valor) : std::get<qint64>(valor);
-            tipoC = SQL_C_SBIGINT;
-            tipoSql = SQL_BIGINT;
-            tamano = 20;
-            dato = &d.entero;
-        } else if (const auto* x = std::get_if<double>(&valor)) {
-            d.decimal = *x;
-            tipoC = SQL_C_DOUBLE;
-            tipoSql = SQL_DOUBLE;
-            tamano = 15;
-            dato = &d.decimal;
-        } else if (const auto* n = std::get_if<Decimal>(&valor)) {
-            comoTexto(n->texto.toLatin1(), SQL_DECIMAL);
-        } else if (const auto* f = std::get_if<QDate>(&valor)) {
-            if (f->isValid())
-                d.fecha = {static_cast<SQLSMALLINT>(f->year()),
-                           static_cast<SQLUSMALLINT>(f->month()),
-                           static_cast<SQLUSMALLINT>(f->day())};
-            tipoC = SQL_C_TYPE_DATE;
-            tipoSql = SQL_TYPE_DATE;
-            tamano = 10;
-            dato = &d.fecha;
-        } else {
-            indicador = SQL_NULL_DATA;
-        }
-        h_.comprobar(SQLBindParameter(h_, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT, tipoC,
-                                      tipoSql, tamano, 0, dato, capacidad, &indicador),
-                     "NO SE PUDO ASIGNAR UN VALOR A LA SENTENCIA");
-    }
-
     union Dato {
         qint64 entero;
         double decimal;
         SQL_DATE_STRUCT fecha{};
     };
+    // One parameter: its buffer and how it is bound.
+    struct Parametro {
+        SQLSMALLINT tipoC = 0, tipoSql = 0; // 0 while unbound
+        SQLPOINTER dato = nullptr;
+        SQLLEN capacidad = 0;
+        std::vector<char> bytes; // a text's or a decimal's, its size the capacity
+        Dato valor;
+        SQLLEN indicador = 0;
+    };
+
+    // A text (UTF-8) or a decimal's text (Latin-1) written into the parameter's bytes,
+    // grown when it does not fit.
+    static void escribirTexto(Parametro& p, const QString& texto, QStringConverter::Encoding como) {
+        QStringEncoder codificador(como, QStringConverter::Flag::Stateless);
+        const auto necesario = static_cast<size_t>(codificador.requiredSpace(texto.size()));
+        if (p.bytes.empty() || p.bytes.size() < necesario)
+            p.bytes.resize(std::max<size_t>(necesario, 16));
+        char* fin = codificador.appendToBuffer(p.bytes.data(), texto);
+        p.indicador = static_cast<SQLLEN>(fin - p.bytes.data());
+    }
+
+    void asignar(size_t i, const Valor& valor) {
+        Parametro& p = parametros_[i];
+        SQLSMALLINT tipoC = SQL_C_CHAR, tipoSql = SQL_VARCHAR;
+        SQLPOINTER dato = nullptr;
+        SQLLEN capacidad = 0;
+        if (const auto* t = std::get_if<QString>(&valor)) {
+            escribirTexto(p, *t, QStringConverter::Utf8);
+        } else if (const auto* n = std::get_if<Decimal>(&valor)) {
+            escribirTexto(p, n->texto, QStringConverter::Latin1);
+            tipoSql = SQL_DECIMAL;
+        } else if (std::holds_alternative<qint64>(valor) || std::holds_alternative<int>(valor)) {
+            p.valor.entero =
+                std::holds_alternative<int>(valor) ? std::get<int>(valor) : std::get<qint64>(valor);
+            tipoC = SQL_C_SBIGINT;
+            tipoSql = SQL_BIGINT;
+            dato = &p.valor.entero;
+            p.indicador = 0;
+        } else if (const auto* x = std::get_if<double>(&valor)) {
+            p.valor.decimal = *x;
+            tipoC = SQL_C_DOUBLE;
+            tipoSql = SQL_DOUBLE;
+            dato = &p.valor.decimal;
+            p.indicador = 0;
+        } else if (const auto* f = std::get_if<QDate>(&valor)) {
+            p.valor.fecha = {};
+            if (f->isValid())
+                p.valor.fecha = {static_cast<SQLSMALLINT>(f->year()),
+                                 static_cast<SQLUSMALLINT>(f->month()),
+                                 static_cast<SQLUSMALLINT>(f->day())};
+            tipoC = SQL_C_TYPE_DATE;
+            tipoSql = SQL_TYPE_DATE;
+            dato = &p.valor.fecha;
+            p.indicador = 0;
+        } else {
+            // Null: whatever the parameter is bound as, the driver reads the indicator
+            // first.
+            p.indicador = SQL_NULL_DATA;
+            if (p.tipoC != 0)
+                return;
+        }
+        if (tipoC == SQL_C_CHAR && !p.bytes.empty()) {
+            dato = p.bytes.data();
+            capacidad = static_cast<SQLLEN>(p.bytes.size());
+        }
+        if (tipoC == p.tipoC && tipoSql == p.tipoSql && dato == p.dato && capacidad == p.capacidad)
+            return;
+        const SQLULEN tamano = tipoC == SQL_C_SBIGINT  ? 20
+                               : tipoC == SQL_C_DOUBLE ? 15
+                               : tipoC == SQL_C_TYPE_DATE
+                                   ? 10
+                                   : static_cast<SQLULEN>(std::max<SQLLEN>(capacidad, 1));
+        h_.comprobar(SQLBindParameter(h_, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT, tipoC,
+                                      tipoSql, tamano, 0, dato, capacidad, &p.indicador),
+                     "NO SE PUDO ASIGNAR UN VALOR A LA SENTENCIA");
+        p.tipoC = tipoC;
+        p.tipoSql = tipoSql;
+        p.dato = dato;
+        p.capacidad = capacidad;
+    }
+
     Sentencia h_;
-    size_t parametros_ = 0;
-    // What the bound parameters point to, until the next execution.
-    std::vector<QByteArray> textos_;
-    std::vector<Dato> datos_;
-    std::vector<SQLLEN> indicadores_;
+    // Sized when prepared and never again: the driver holds their addresses.
+    std::vector<Parametro> parametros_;
+    Lectura lectura_;
 };
 
 // The rows an executed statement without a result changed (or found, for an UPDATE
@@ -704,38 +776,27 @@ class LectorResultado {
 public:
     LectorResultado(SQLHSTMT st, RecordSet& rs) : st_(st), rs_(rs) {}
 
-    // Names and types of the columns, and whether every column fits a block buffer.
-    bool describirColumnas() {
+    // The columns of the result: as the statement's reading kept them while they are as
+    // many and of the same types (a prepared statement's columns stay the same, but for
+    // one whose type follows a parameter's), else described by the driver and kept, any
+    // buffers bound for the columns before released.  (Their description is the costliest
+    // step of a small query: the driver converts every column's name anew.)  A value
+    // wider than its kept buffer, or a null where there was none, still reads the result
+    // again the next way.  The result set gets their names and types.
+    const Descripcion& describirColumnas(Lectura& lectura) {
         SQLSMALLINT n = 0;
         comprobar(SQLNumResultCols(st_, &n));
-        bool caben = true;
-        for (SQLSMALLINT i = 1; i <= n; ++i) {
-            SQLWCHAR nombre[256] = {};
-            SQLSMALLINT largoNombre = 0, tipo = 0, digitos = 0, nulos = 0;
-            SQLULEN tamano = 0;
-            comprobar(SQLDescribeColW(st_, i, nombre, static_cast<SQLSMALLINT>(std::size(nombre)),
-                                      &largoNombre, &tipo, &tamano, &digitos, &nulos));
-            SQLLEN visible = 0;
-            SQLColAttributeW(st_, i, SQL_DESC_DISPLAY_SIZE, nullptr, 0, nullptr, &visible);
-            RecordSet::Columna c;
-            c.nombre = QString::fromUtf16(reinterpret_cast<const char16_t*>(nombre),
-                                          std::min<qsizetype>(largoNombre, std::size(nombre) - 1));
-            c.tipo = tipoDe(tipo);
-            rs_.columnas_.push_back(std::move(c));
-            const SQLLEN caracteres = std::max<SQLLEN>(visible, static_cast<SQLLEN>(tamano)) + 2;
-            anchos_.push_back(static_cast<size_t>(caracteres * bytesPorCaracter));
-            // Dates and times come as their parts where the parts hold every value:
-            // the driver's own text for them costs a formatted print per value.  The
-            // driver gives the zero date as null, so only a column that holds no nulls
-            // reads its dates so; a time without fractions, of any sign and length,
-            // comes whole as an interval (as a time of day it would be cut to a day).
-            partes_.push_back(tipo == SQL_TYPE_DATE && nulos == SQL_NO_NULLS ? SQL_C_TYPE_DATE
-                              : tipo == SQL_TYPE_TIME && digitos == 0
-                                  ? SQL_C_INTERVAL_HOUR_TO_SECOND
-                                  : 0);
-            caben = caben && caracteres > 2 && caracteres <= anchoMaximoEnBloque;
+        if (!lectura.descripcion || !mismasColumnas(*lectura.descripcion, n)) {
+            soltar(st_, lectura.enlace);
+            lectura.descripcion = describir(n);
         }
-        return caben;
+        const Descripcion& d = *lectura.descripcion;
+        rs_.columnas_.resize(d.nombres.size());
+        for (size_t i = 0; i < d.nombres.size(); ++i) {
+            rs_.columnas_[i].nombre = d.nombres[i];
+            rs_.columnas_[i].tipo = d.tipos[i];
+        }
+        return d;
     }
 
     // How a result is read: in blocks with dates and times as their parts, in blocks
@@ -743,12 +804,13 @@ public:
     enum class Modo { Partes, Texto, ValorPorValor };
 
     // Blocks of rows into column-wise bound buffers, dates and times as their parts
-    // in the mode Partes.  Returns the mode to read the result again with when this
-    // one could not hold it (the result set is then incomplete): a date that did not
-    // come as its parts, a value that did not fit its buffer after all.
-    std::optional<Modo> leerEnBloques(Modo modo) {
+    // in the mode Partes; the buffers bound for the last result are used again when they
+    // are of the same mode and hold blocks as large.  Returns the mode to read the result
+    // again with when this one could not hold it (the result set is then incomplete): a
+    // date that did not come as its parts, a value that did not fit its buffer after all.
+    std::optional<Modo> leerEnBloques(Modo modo, const Descripcion& d, Enlace& enlace) {
         const bool enPartes = modo == Modo::Partes;
-        const size_t n = anchos_.size();
+        const size_t n = d.anchos.size();
         // The driver holds the whole result already and knows its row count: a small
         // result gets small buffers.
         SQLLEN total = -1;
@@ -762,55 +824,37 @@ public:
                 c.fin.reserve(static_cast<size_t>(total));
                 c.nulo.reserve(static_cast<size_t>(total));
             }
-        std::vector<SQLSMALLINT> tipos(n, SQL_C_CHAR);
-        std::vector<size_t> anchos = anchos_;
-        for (size_t i = 0; i < n && enPartes; ++i)
-            if (partes_[i] != 0) {
-                tipos[i] = partes_[i];
-                anchos[i] = partes_[i] == SQL_C_TYPE_DATE ? sizeof(SQL_DATE_STRUCT)
-                                                          : sizeof(SQL_INTERVAL_STRUCT);
-            }
-        std::vector<std::unique_ptr<char[]>> textos(n);
-        std::vector<std::vector<SQLLEN>> indicadores(n, std::vector<SQLLEN>(filasPorBloque));
-        SQLULEN leidas = 0;
-        comprobar(SQLSetStmtAttr(st_, SQL_ATTR_ROW_BIND_TYPE, SQL_BIND_BY_COLUMN, 0));
-        comprobar(SQLSetStmtAttr(st_, SQL_ATTR_ROW_ARRAY_SIZE,
-                                 reinterpret_cast<SQLPOINTER>(filasPorBloque), 0));
-        comprobar(SQLSetStmtAttr(st_, SQL_ATTR_ROWS_FETCHED_PTR, &leidas, 0));
-        for (size_t i = 0; i < n; ++i) {
-            textos[i].reset(
-                new char[anchos[i] * filasPorBloque]); // the driver writes before we read
-            comprobar(SQLBindCol(st_, static_cast<SQLUSMALLINT>(i + 1), tipos[i], textos[i].get(),
-                                 static_cast<SQLLEN>(anchos[i]), indicadores[i].data()));
-        }
+        if (enlace.filas == 0 || enlace.enPartes != enPartes || enlace.filas < filasPorBloque)
+            enlazar(d, enPartes, filasPorBloque, enlace);
         for (;;) {
             const SQLRETURN r = SQLFetch(st_);
             if (r == SQL_NO_DATA)
                 return std::nullopt;
             comprobar(r);
-            for (SQLULEN fila = 0; fila < leidas; ++fila) {
+            for (SQLULEN fila = 0; fila < enlace.leidas; ++fila) {
                 for (size_t i = 0; i < n; ++i) {
-                    const SQLLEN ind = indicadores[i][fila];
-                    const char* valor = textos[i].get() + fila * anchos[i];
-                    if (tipos[i] == SQL_C_TYPE_DATE) {
+                    const SQLLEN ind = enlace.indicadores[i][fila];
+                    const SQLSMALLINT tipo = enlace.tipos[i];
+                    const char* valor = enlace.datos[i].get() + fila * enlace.anchos[i];
+                    if (tipo == SQL_C_TYPE_DATE) {
                         if (ind == SQL_NULL_DATA)
                             return Modo::Texto; // the zero date
                         agregarFecha(i, *reinterpret_cast<const SQL_DATE_STRUCT*>(valor));
                     } else if (ind == SQL_NULL_DATA)
                         agregar(i, nullptr, 0, true);
-                    else if (tipos[i] == SQL_C_INTERVAL_HOUR_TO_SECOND)
+                    else if (tipo == SQL_C_INTERVAL_HOUR_TO_SECOND)
                         agregarHora(i, *reinterpret_cast<const SQL_INTERVAL_STRUCT*>(valor));
-                    else if (ind == SQL_NO_TOTAL || static_cast<size_t>(ind) >= anchos[i])
+                    else if (ind == SQL_NO_TOTAL || static_cast<size_t>(ind) >= enlace.anchos[i])
                         return Modo::ValorPorValor; // wider than the driver announced
                     else
-                        agregar(i, valor, largoTexto(valor, anchos[i]), false);
+                        agregar(i, valor, largoTexto(valor, enlace.anchos[i]), false);
                 }
                 ++rs_.filas_;
             }
         }
     }
 
-    // One row at a time, each value in pieces as long as it is.
+    // One row at a time, each value in pieces as long as it is (no buffer bound).
     void leerValorPorValor() {
         std::vector<char> trozo(16384);
         while (true) {
@@ -818,7 +862,7 @@ public:
             if (r == SQL_NO_DATA)
                 return;
             comprobar(r);
-            for (size_t i = 0; i < anchos_.size(); ++i) {
+            for (size_t i = 0; i < rs_.columnas_.size(); ++i) {
                 std::string valor;
                 bool nulo = false;
                 for (;;) {
@@ -849,10 +893,100 @@ public:
         rs_.actual_ = 0;
     }
 
+    // Releases the buffers bound to the handle, which then reads one row at a time again.
+    static void soltar(SQLHSTMT st, Enlace& enlace) {
+        if (enlace.filas == 0)
+            return;
+        SQLFreeStmt(st, SQL_UNBIND);
+        SQLSetStmtAttr(st, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(1), 0);
+        SQLSetStmtAttr(st, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
+        enlace.filas = 0;
+        enlace.datos.clear();
+        enlace.indicadores.clear();
+    }
+
 private:
     void comprobar(SQLRETURN r) const {
         verificar(r, SQL_HANDLE_STMT, st_, "NO SE PUDO LEER EL RESULTADO DE LA CONSULTA");
     }
+
+    bool mismasColumnas(const Descripcion& d, SQLSMALLINT n) const {
+        if (d.tiposSql.size() != static_cast<size_t>(n))
+            return false;
+        for (SQLSMALLINT i = 1; i <= n; ++i) {
+            SQLLEN tipo = 0;
+            comprobar(SQLColAttributeW(st_, static_cast<SQLUSMALLINT>(i), SQL_DESC_CONCISE_TYPE,
+                                       nullptr, 0, nullptr, &tipo));
+            if (tipo != d.tiposSql[static_cast<size_t>(i - 1)])
+                return false;
+        }
+        return true;
+    }
+
+    // Names, types and buffer widths of the result's n columns, and whether every
+    // column fits a block buffer.
+    Descripcion describir(SQLSMALLINT n) const {
+        Descripcion d;
+        for (SQLSMALLINT i = 1; i <= n; ++i) {
+            SQLWCHAR nombre[256] = {};
+            SQLSMALLINT largoNombre = 0, tipo = 0, digitos = 0, nulos = 0;
+            SQLULEN tamano = 0;
+            comprobar(SQLDescribeColW(st_, i, nombre, static_cast<SQLSMALLINT>(std::size(nombre)),
+                                      &largoNombre, &tipo, &tamano, &digitos, &nulos));
+            SQLLEN visible = 0;
+            SQLColAttributeW(st_, i, SQL_DESC_DISPLAY_SIZE, nullptr, 0, nullptr, &visible);
+            d.nombres.push_back(
+                QString::fromUtf16(reinterpret_cast<const char16_t*>(nombre),
+                                   std::min<qsizetype>(largoNombre, std::size(nombre) - 1)));
+            SQLLEN conciso = 0;
+            comprobar(SQLColAttributeW(st_, static_cast<SQLUSMALLINT>(i), SQL_DESC_CONCISE_TYPE,
+                                       nullptr, 0, nullptr, &conciso));
+            d.tiposSql.push_back(conciso);
+            d.tipos.push_back(tipoDe(tipo));
+            const SQLLEN caracteres = std::max<SQLLEN>(visible, static_cast<SQLLEN>(tamano)) + 2;
+            d.anchos.push_back(static_cast<size_t>(caracteres * bytesPorCaracter));
+            // Dates and times come as their parts where the parts hold every value:
+            // the driver's own text for them costs a formatted print per value.  The
+            // driver gives the zero date as null, so only a column that holds no nulls
+            // reads its dates so; a time without fractions, of any sign and length,
+            // comes whole as an interval (as a time of day it would be cut to a day).
+            d.partes.push_back(tipo == SQL_TYPE_DATE && nulos == SQL_NO_NULLS ? SQL_C_TYPE_DATE
+                               : tipo == SQL_TYPE_TIME && digitos == 0
+                                   ? SQL_C_INTERVAL_HOUR_TO_SECOND
+                                   : 0);
+            d.enBloques = d.enBloques && caracteres > 2 && caracteres <= anchoMaximoEnBloque;
+        }
+        return d;
+    }
+
+    // Binds a buffer of `filas` rows to every column.
+    void enlazar(const Descripcion& d, bool enPartes, SQLULEN filas, Enlace& enlace) const {
+        const size_t n = d.anchos.size();
+        enlace.enPartes = enPartes;
+        enlace.tipos.assign(n, SQL_C_CHAR);
+        enlace.anchos = d.anchos;
+        for (size_t i = 0; i < n && enPartes; ++i)
+            if (d.partes[i] != 0) {
+                enlace.tipos[i] = d.partes[i];
+                enlace.anchos[i] = d.partes[i] == SQL_C_TYPE_DATE ? sizeof(SQL_DATE_STRUCT)
+                                                                  : sizeof(SQL_INTERVAL_STRUCT);
+            }
+        enlace.datos.resize(n);
+        enlace.indicadores.assign(n, std::vector<SQLLEN>(filas));
+        enlace.filas = filas;
+        comprobar(SQLSetStmtAttr(st_, SQL_ATTR_ROW_BIND_TYPE, SQL_BIND_BY_COLUMN, 0));
+        comprobar(
+            SQLSetStmtAttr(st_, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(filas), 0));
+        comprobar(SQLSetStmtAttr(st_, SQL_ATTR_ROWS_FETCHED_PTR, &enlace.leidas, 0));
+        for (size_t i = 0; i < n; ++i) {
+            enlace.datos[i].reset(
+                new char[enlace.anchos[i] * filas]); // the driver writes before we read
+            comprobar(SQLBindCol(st_, static_cast<SQLUSMALLINT>(i + 1), enlace.tipos[i],
+                                 enlace.datos[i].get(), static_cast<SQLLEN>(enlace.anchos[i]),
+                                 enlace.indicadores[i].data()));
+        }
+    }
+
     // A date as the driver writes it: "YYYY-MM-DD".
     void agregarFecha(size_t columna, const SQL_DATE_STRUCT& d) {
         char texto[10];
@@ -894,8 +1028,6 @@ private:
 
     SQLHSTMT st_;
     RecordSet& rs_;
-    std::vector<size_t> anchos_;      // bytes of each column's text buffer
-    std::vector<SQLSMALLINT> partes_; // the C type of a column read as its parts, or 0
 };
 
 RecordSet Conexion::consultar(const QString& sentencia) {
@@ -914,14 +1046,15 @@ RecordSet Conexion::consultar(const QString& sentencia) {
 
 namespace {
 
-// Executes a query on the statement handle and fetches every row, leaving the handle
-// as it was.
-RecordSet leerResultado(SQLHSTMT st, const std::function<void()>& ejecutarConsulta) {
-    const auto reponer = [st] {
+// Executes a query on the statement handle and fetches every row.  With `guardar` (a
+// prepared statement's handle) the reading's description and bound buffers stay for the
+// next execution; else the handle is left as it was.
+template <typename Ejecutar>
+RecordSet leerResultado(SQLHSTMT st, Ejecutar&& ejecutarConsulta, Lectura& lectura, bool guardar) {
+    const auto terminar = [&] {
         SQLFreeStmt(st, SQL_CLOSE);
-        SQLFreeStmt(st, SQL_UNBIND);
-        SQLSetStmtAttr(st, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(1), 0);
-        SQLSetStmtAttr(st, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
+        if (!guardar || lectura.enlace.bytes() > maximoEnlaceGuardado)
+            LectorResultado::soltar(st, lectura.enlace);
     };
     // Blocks with dates and times as their parts, else all as text, else one value at a
     // time; a result that one way cannot hold is read again the next way.
@@ -930,20 +1063,25 @@ RecordSet leerResultado(SQLHSTMT st, const std::function<void()>& ejecutarConsul
             ejecutarConsulta();
             RecordSet rs;
             LectorResultado lector(st, rs);
-            if (!lector.describirColumnas())
+            const Descripcion& d = lector.describirColumnas(lectura);
+            if (!d.enBloques)
                 modo = LectorResultado::Modo::ValorPorValor;
             if (modo == LectorResultado::Modo::ValorPorValor) {
+                LectorResultado::soltar(st, lectura.enlace);
                 lector.leerValorPorValor();
-            } else if (const auto otro = lector.leerEnBloques(modo)) {
-                reponer();
+            } else if (const auto otro = lector.leerEnBloques(modo, d, lectura.enlace)) {
+                SQLFreeStmt(st, SQL_CLOSE);
+                LectorResultado::soltar(st, lectura.enlace);
                 modo = *otro;
                 continue;
             }
-            reponer();
+            terminar();
             lector.abrir();
             return rs;
         } catch (...) {
-            reponer();
+            SQLFreeStmt(st, SQL_CLOSE);
+            LectorResultado::soltar(st, lectura.enlace);
+            lectura.descripcion.reset();
             throw;
         }
     }
@@ -961,10 +1099,14 @@ RecordSet Conexion::consultarSinAnotar(const QString& sentencia) {
         verificar(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &sentenciaConsulta_), SQL_HANDLE_DBC, dbc_,
                   "NO SE PUDO PREPARAR LA CONSULTA");
     const SQLHSTMT st = sentenciaConsulta_;
-    return leerResultado(st, [&] {
-        verificar(ejecutarTexto(st, sentencia), SQL_HANDLE_STMT, st,
-                  "NO SE PUDO EJECUTAR LA CONSULTA");
-    });
+    Lectura lectura;
+    return leerResultado(
+        st,
+        [&] {
+            verificar(ejecutarTexto(st, sentencia), SQL_HANDLE_STMT, st,
+                      "NO SE PUDO EJECUTAR LA CONSULTA");
+        },
+        lectura, false);
 }
 
 Preparada& Conexion::ejecutarPreparada(const QString& sentencia, const Valores& valores) {
@@ -1030,11 +1172,14 @@ RecordSet Conexion::consultar(const QString& sentencia, const Valores& valores) 
                 Preparada* preparada = &ejecutarPreparada(sentencia, valores);
                 bool ejecutada = true;
                 try {
-                    return leerResultado(preparada->handle(), [&] {
-                        if (!ejecutada)
-                            preparada->ejecutar(valores);
-                        ejecutada = false;
-                    });
+                    return leerResultado(
+                        preparada->handle(),
+                        [&] {
+                            if (!ejecutada)
+                                preparada->ejecutar(valores);
+                            ejecutada = false;
+                        },
+                        preparada->lectura(), true);
                 } catch (...) {
                     preparadas_.erase(sentencia);
                     throw;

@@ -279,10 +279,45 @@ QString FormatoTexto(const QString& texto, QStringView patron) {
     return patron == u">" ? texto.toUpper() : texto;
 }
 
+namespace {
+// The general form below for a number of at most four decimals below 10^11 (every
+// amount, price, quantity and discount of a note): its digits written straight, without
+// the general form's big-number arithmetic.  Such a number is the double nearest to a
+// decimal of at most fifteen digits, which is then what fifteen significant digits give,
+// without trailing zeros.  "" for any other number.
+QString textoCorto(double valor) {
+    if (!(std::abs(valor) < 1e11) || (valor == 0 && std::signbit(valor)))
+        return {};
+    qint64 escala = 1;
+    for (int decimales = 0; decimales <= 4; ++decimales, escala *= 10) {
+        const double entero = std::nearbyint(valor * static_cast<double>(escala));
+        if (entero / static_cast<double>(escala) != valor)
+            continue;
+        const auto digitos = static_cast<qint64>(std::abs(entero));
+        char texto[32];
+        char* p = texto;
+        if (valor < 0)
+            *p++ = '-';
+        p = std::to_chars(p, texto + sizeof texto, digitos / escala).ptr;
+        if (qint64 fraccion = digitos % escala; fraccion != 0) {
+            *p++ = '.';
+            for (qint64 e = escala / 10; e > 0 && fraccion != 0; e /= 10) {
+                *p++ = static_cast<char>('0' + fraccion / e);
+                fraccion %= e;
+            }
+        }
+        return QString::fromLatin1(texto, p - texto);
+    }
+    return {};
+}
+} // namespace
+
 QString TextoNumero(double valor) {
     if (!std::isfinite(valor))
         return QStringLiteral("0");
-    QString texto = QString::number(valor, 'g', 15);
+    QString texto = textoCorto(valor);
+    if (texto.isEmpty())
+        texto = QString::number(valor, 'g', 15);
     if (texto.contains(u'e')) {
         texto.replace(u'e', u'E');
     }

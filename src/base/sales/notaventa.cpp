@@ -20,23 +20,36 @@ double SumarRedondeado(double total, double valor) {
     return RedondearPar(total + valor);
 }
 
-double SaldoProducto(qint32 plu) {
+std::optional<ProductoLinea> LeerProductoLinea(const QString& plu, int lista) {
+    // The product, its balance and its list price (the price list's row, when there is
+    // one, joined by its key): one round trip.
+    static const QString sentencia =
+        QStringLiteral("SELECT pro_nombre_producto,pro_precio_fiscal,pro_descto_general,"
+                       "pro_descto_rapel,pro_unidades_embalaje,") +
+        SaldoProductoSql +
+        QStringLiteral(" AS saldo,l.lpm_precio FROM mae_productos p "
+                       "LEFT JOIN mae_lista_precios_mov l ON l.lpr_id=? AND "
+                       "l.pro_codigo_plu=p.pro_codigo_plu "
+                       "WHERE p.pro_codigo_plu=? AND pro_activo = 1");
+    SentenciaSQL = sentencia;
     RecordSet rs;
-    AbrirConsulta(
-        rs,
-        QStringLiteral("SELECT pro_entradas_bodega,pro_salidas_bodega,pro_mermas_bodega,"
-                       "pro_ajustes_bodega,pro_consumo_bodega,"
-                       "pro_entradas_sv,pro_salidas_sv,pro_mermas_sv,pro_ajustes_sv,pro_consumo_sv,"
-                       "pro_reservado_sv FROM mae_productos WHERE pro_codigo_plu=?"),
-        {plu});
+    AbrirConsulta(rs, SentenciaSQL, {lista, plu});
     if (rs.cantidad() == 0)
-        return 0;
-    rs.primero();
-    auto v = [&](const char* c) { return rs[QString::fromLatin1(c)].numero(); };
-    return (v("pro_entradas_bodega") - v("pro_salidas_bodega") - v("pro_mermas_bodega") -
-            v("pro_ajustes_bodega") - v("pro_consumo_bodega")) +
-           (v("pro_entradas_sv") - v("pro_salidas_sv") - v("pro_mermas_sv") - v("pro_ajustes_sv") -
-            v("pro_consumo_sv"));
+        return std::nullopt;
+    ProductoLinea producto;
+    producto.descripcion = rs.campo(0, 0).texto();
+    producto.embalaje = rs.campo(0, 4).numero();
+    producto.saldo = rs.campo(0, 5).numero();
+    // lpm_precio is never null in its table: null is a product off the list.
+    producto.precioLista = !rs.campo(0, 6).esNulo();
+    if (producto.precioLista) {
+        producto.precio = rs.campo(0, 6).numero();
+    } else {
+        producto.precio = rs.campo(0, 1).numero();
+        producto.limiteGeneral = rs.campo(0, 2).numero();
+        producto.limiteRapel = rs.campo(0, 3).numero();
+    }
+    return producto;
 }
 
 bool NotaModificable(const QString& estado) {

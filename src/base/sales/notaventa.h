@@ -39,9 +39,27 @@ inline bool AyudaProductosAbierta = false;
 // A running total of whole numbers: each addition rounded, halves to even.
 [[nodiscard]] double SumarRedondeado(double total, double valor);
 
-// The stock balance of a product: warehouse and sales receipts less issues,
-// losses, adjustments and consumption; 0 when the product does not exist.
-[[nodiscard]] double SaldoProducto(qint32 plu);
+// The stock balance of a product as the server computes it from the columns of
+// mae_productos: warehouse and sales receipts less issues, losses, adjustments and
+// consumption.
+inline const QString SaldoProductoSql =
+    QStringLiteral("(pro_entradas_sv-pro_salidas_sv-pro_mermas_sv-pro_ajustes_sv-pro_consumo_sv)+"
+                   "(pro_entradas_bodega-pro_salidas_bodega-pro_mermas_bodega-pro_ajustes_bodega-"
+                   "pro_consumo_bodega)");
+
+// A product as a line of the note takes it when its code is entered: its description,
+// units per package, stock balance, price and discount limits.  On the customer's price
+// list the price is the list's, and the product takes no discount (limits 0: only the
+// super user gives one); else its own price and limits.
+struct ProductoLinea {
+    QString descripcion;
+    double precio = 0, embalaje = 0, saldo = 0;
+    double limiteGeneral = 0, limiteRapel = 0;
+    bool precioLista = false; // the price is the customer's list price
+};
+// The product of that code (the whole number as text) that is for sale, for a customer
+// of that price list: all of it in one statement.  Nothing when there is no such product.
+[[nodiscard]] std::optional<ProductoLinea> LeerProductoLinea(const QString& plu, int lista);
 
 // A saved note as the editor shows it and the copy prints it, whatever the master
 // tables hold now.  The header: one row when the note is there (none when it is not)

@@ -192,12 +192,9 @@ void FrmAyudaProductos::buscar() {
         QStringLiteral(
             "SELECT pro_codigo_plu,pro_nombre_producto,pro_precio_fiscal,pro_descto_general,"
             "pro_descto_rapel,pro_unidades_embalaje,") +
-        QStringLiteral(
-            "(pro_entradas_sv-pro_salidas_sv-pro_mermas_sv-pro_ajustes_sv-pro_consumo_sv)+") +
-        QStringLiteral(
-            "(pro_entradas_bodega-pro_salidas_bodega-pro_mermas_bodega-pro_ajustes_bodega-"
-            "pro_consumo_bodega) as saldo,0,0,pro_codigo_barra,0,pro_stock_minimo, "
-            "pro_stock_critico ") +
+        SaldoProductoSql +
+        QStringLiteral(" as saldo,0,0,pro_codigo_barra,0,pro_stock_minimo, "
+                       "pro_stock_critico ") +
         QStringLiteral("FROM mae_productos ") +
         QStringLiteral("WHERE pro_nombre_producto LIKE '%") + TextoLike(txtFiltro->text()) +
         QStringLiteral("%' AND pro_activo = 1 ") + having +
@@ -255,7 +252,7 @@ void FrmAyudaProductos::elegir(int f) {
     txtSaldo->setText(Formato(NumeroOCero(texto(cSaldo)), u"#,##0"));
     txtCantidad->setText(Formato(NumeroOCero(texto(cCantidad)), u"#,##0"));
     txtDescuento->setText(Formato(NumeroOCero(texto(cDescto)), u"#0.#0"));
-    // The editor's statement: one prepared query for both.
+    // The customer's list price, prepared once.
     SentenciaSQL = QStringLiteral(
         "SELECT lpm_precio FROM mae_lista_precios_mov WHERE lpr_id=? AND pro_codigo_plu=?");
     const QString plu = TextoDecimal(std::trunc(NumeroOCero(texto(cPLU))));

@@ -469,11 +469,8 @@ bool NVENotaVenta::comprobarProducto() {
         return false;
     limiteGeneral_ = limiteRapel_ = 0;
     const QString plu = TextoDecimal(std::trunc(codigo));
-    SentenciaSQL = QStringLiteral(
-        "SELECT pro_nombre_producto,pro_precio_fiscal,pro_descto_general,pro_descto_rapel,"
-        "pro_unidades_embalaje FROM mae_productos WHERE pro_codigo_plu=? AND pro_activo = 1");
-    AbrirConsulta(RecordsetGeneral, SentenciaSQL, {plu});
-    if (RecordsetGeneral.cantidad() == 0) {
+    const std::optional<ProductoLinea> producto = LeerProductoLinea(plu, listaPrecios_);
+    if (!producto) {
         txtDescripcion->clear();
         for (QLineEdit* c :
              {txtStock, txtPLista, txtCantidad, txtDescuento, txtSubTotal, txtCantEmb})
@@ -481,28 +478,14 @@ bool NVENotaVenta::comprobarProducto() {
         Mensaje(QStringLiteral("PRODUCTO NO EXISTE !!!"), Icono::Critico, TituloSistema);
         return false;
     }
-    RecordsetGeneral.primero();
-    {
-        const RecordSet& rs = RecordsetGeneral;
-        txtDescripcion->setText(rs[QStringLiteral("pro_nombre_producto")].texto());
-        const double precio = rs[QStringLiteral("pro_precio_fiscal")].numero();
-        const double embalaje = rs[QStringLiteral("pro_unidades_embalaje")].numero();
-        limiteGeneral_ = rs[QStringLiteral("pro_descto_general")].numero();
-        limiteRapel_ = rs[QStringLiteral("pro_descto_rapel")].numero();
-        txtPLista->setText(Formato(precio, u"#,##0"));
-        txtCantEmb->setText(Formato(embalaje, u"#,##0"));
-    }
-    txtStock->setText(Formato(SaldoProducto(static_cast<qint32>(codigo)), u"#0.#0"));
-    SentenciaSQL = QStringLiteral(
-        "SELECT lpm_precio FROM mae_lista_precios_mov WHERE lpr_id=? AND pro_codigo_plu=?");
-    AbrirConsulta(RecordsetGeneral, SentenciaSQL, {listaPrecios_, plu});
-    if (RecordsetGeneral.cantidad() > 0) {
-        RecordsetGeneral.primero();
-        txtPLista->setText(
-            Formato(RecordsetGeneral[QStringLiteral("lpm_precio")].numero(), u"#,##0"));
-        limiteGeneral_ = limiteRapel_ = 0;
+    txtDescripcion->setText(producto->descripcion);
+    txtPLista->setText(Formato(producto->precio, u"#,##0"));
+    txtCantEmb->setText(Formato(producto->embalaje, u"#,##0"));
+    txtStock->setText(Formato(producto->saldo, u"#0.#0"));
+    limiteGeneral_ = producto->limiteGeneral;
+    limiteRapel_ = producto->limiteRapel;
+    if (producto->precioLista)
         pintarPrecioLista(true);
-    }
     if (filaDelProducto(plu) >= 0)
         Mensaje(QStringLiteral("PRODUCTO ESTA SOLICITADO EN ESTA NOTA DE VENTA !!!"),
                 Icono::Informacion, TituloSistema);
