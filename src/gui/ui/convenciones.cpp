@@ -109,7 +109,11 @@ public:
         : QObject(caja), numerica_(numerica), seleccionar_(seleccionar) {}
 
     bool eventFilter(QObject* objeto, QEvent* evento) override {
-        auto* caja = static_cast<QLineEdit*>(objeto);
+        // A box being destroyed (its screen closed while it had the focus) is no longer
+        // a text box when it gives up the focus.
+        auto* caja = qobject_cast<QLineEdit*>(objeto);
+        if (caja == nullptr)
+            return false;
         if (numerica_ && evento->type() == QEvent::KeyPress) {
             auto* tecla = static_cast<QKeyEvent*>(evento);
             char16_t codigo = 0;
