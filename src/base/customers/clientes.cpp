@@ -84,12 +84,18 @@ ClienteGrabado GrabarCliente(const DatosCliente& c, IdCliente origen, const QDat
     // insert had to wait for the one that took it; the customer then takes the next
     // free id.
     qint64 id = c.id.toLongLong();
+    // An insert that waited for a refresh's load may be the one the server undoes when
+    // the load's own inserts meet it (a deadlock): it is simply run again.
+    constexpr int interbloqueosPermitidos = 5;
+    int interbloqueos = 0;
     for (;;) {
         try {
             SentenciaSQL = sentenciaInsertar(c, QString::number(id), hoy);
             ConexionLocal.ejecutar(SentenciaSQL);
             break;
         } catch (const Fallo& fallo) {
+            if (fallo.numero() == ErrorInterbloqueo && ++interbloqueos < interbloqueosPermitidos)
+                continue;
             if (fallo.numero() != ErrorClaveDuplicada)
                 throw;
             if (const qint64 grabado = yaGrabado(c, id, hoy)) {

@@ -62,6 +62,9 @@ private:
 
 // The failure of a second row with the same unique key.
 inline constexpr qint64 ErrorClaveDuplicada = 1062;
+// The failure of the statement the server chose to undo in a deadlock: it was rolled
+// back whole, and may simply run again.
+inline constexpr qint64 ErrorInterbloqueo = 1213;
 
 // How a failure of a connection lost whose server does not answer yet begins
 // (Fallo::anotarSinServidor): what happened and what to do, for the salesperson.
