@@ -34,7 +34,11 @@ class CambioFoco final : public QObject {
 public:
     CambioFoco(QWidget* control, QEvent::Type tipo, std::function<void()> accion)
         : QObject(control), tipo_(tipo), accion_(std::move(accion)) {}
-    bool eventFilter(QObject*, QEvent* evento) override {
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        // A screen closed or being destroyed takes the focus from its controls: its
+        // actions are not run then (the screen they belong to may be gone already).
+        if (!static_cast<QWidget*>(objeto)->window()->isVisible())
+            return false;
         if (evento->type() == tipo_) {
             const auto razon = static_cast<QFocusEvent*>(evento)->reason();
             if (razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason)
