@@ -19,6 +19,7 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 : "${CORVELLA_NS:?the namespace of the servers (scripts/test.sh gives it)}"
 : "${CORVELLA_RUN:?the folder of the servers (scripts/test.sh gives it)}"
 source "$top/tests/x11.sh"
+source "$top/tests/recorrido.sh"
 source "$top/tests/datos_demo.sh"
 servidores=$top/scripts/servers.sh
 
@@ -31,26 +32,6 @@ export XDG_RUNTIME_DIR=$runtime
 titulo="CORVELLA - NOTAS DE VENTA" # the system's title, caption of its messages
 paso=0
 
-# The newest visible window with exactly that title, with the keyboard's focus.
-ventana() { # title [seconds]
-  local limite=$((SECONDS + ${2:-15})) w
-  while [ $SECONDS -lt $limite ]; do
-    w=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -n 1 || true)
-    if [ -n "$w" ]; then
-      sleep 1.5
-      if [ "$(xdotool getwindowfocus 2>/dev/null)" != "$w" ]; then
-        xdotool windowfocus --sync "$w" >/dev/null 2>&1 || true
-        sleep 0.5
-      fi
-      echo "$w"
-      return 0
-    fi
-    sleep 0.1
-  done
-  echo "no window '$1' after ${2:-15} s" >&2
-  captura "fallo-$paso"
-  return 1
-}
 # Fails when a window with exactly that title is shown.
 sin_ventana() { # title what
   if xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; then
@@ -58,27 +39,6 @@ sin_ventana() { # title what
     captura "fallo-$paso"
     exit 1
   fi
-}
-foto() { paso=$((paso + 1)); captura "$(printf '%02d' $paso)-$1"; }
-teclas() { xdotool key --delay 80 "$@"; sleep 0.3; }
-escribir() { xdotool type --delay 40 "$1"; sleep 0.2; }
-clic() { # window x y (relative to the window)
-  xdotool mousemove --window "$1" "$2" "$3" click 1
-  sleep 0.5
-}
-# A message of the system: photographed and answered with Enter (the default button).
-mensaje() { # name
-  ventana "$titulo" >/dev/null
-  foto "mensaje-$1"
-  teclas Return
-}
-igual() { # what expected actual
-  if [ "$2" != "$3" ]; then
-    echo "step $paso, $1: expected '$2', found '$3'" >&2
-    captura "fallo-$paso"
-    exit 1
-  fi
-  echo "  ok: $1 = $3"
 }
 # The notes of the workstation: number, customer, state and lines, one note a line.
 notas() {
