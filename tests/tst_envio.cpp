@@ -376,6 +376,22 @@ private Q_SLOTS:
         QCOMPARE(lista->texto(0, 0), QStringLiteral("104"));
     }
 
+    // A note whose customer the warehouse has dropped since (a refresh took it away)
+    // is still offered for sending: no pending note is left behind unseen.
+    void pantallaListaLaNotaDeUnClienteQueYaNoEsta() {
+        ConexionLocal.ejecutar(QStringLiteral("DELETE FROM mae_clientes WHERE cli_id=1"));
+        IpServidorCentral = QStringLiteral("127.0.0.2");
+        NVEEnvioDatos envio;
+        QVERIFY(envio.conectado());
+        auto* lista = prueba::Control<Lista>(&envio, QStringLiteral("LvNotasVentas"));
+        QStringList notas;
+        for (int f = 0; f < lista->filas(); ++f)
+            notas << lista->texto(f, 0);
+        QCOMPARE(notas, (QStringList{QStringLiteral("101"), QStringLiteral("102"),
+                                     QStringLiteral("103"), QStringLiteral("104")}));
+        QVERIFY(guion.mensajes.isEmpty());
+    }
+
     // A failed send leaves the list as it was, but with the central ids of the
     // customers that did go.
     void pantallaConFallaMuestraLosIdsCentrales() {
