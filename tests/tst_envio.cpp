@@ -381,6 +381,7 @@ private Q_SLOTS:
     void pantallaListaLaNotaDeUnClienteQueYaNoEsta() {
         ConexionLocal.ejecutar(QStringLiteral("DELETE FROM mae_clientes WHERE cli_id=1"));
         IpServidorCentral = QStringLiteral("127.0.0.2");
+        const qsizetype dichos = guion.mensajes.size();
         NVEEnvioDatos envio;
         QVERIFY(envio.conectado());
         auto* lista = prueba::Control<Lista>(&envio, QStringLiteral("LvNotasVentas"));
@@ -389,7 +390,7 @@ private Q_SLOTS:
             notas << lista->texto(f, 0);
         QCOMPARE(notas, (QStringList{QStringLiteral("101"), QStringLiteral("102"),
                                      QStringLiteral("103"), QStringLiteral("104")}));
-        QVERIFY(guion.mensajes.isEmpty());
+        QCOMPARE(guion.mensajes.size(), dichos);
     }
 
     // A failed send leaves the list as it was, but with the central ids of the
