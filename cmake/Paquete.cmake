@@ -10,7 +10,7 @@
 include(GNUInstallDirs)
 set(CORVELLA_INSTALL_DIR lib/corvella)
 
-install(TARGETS corvella corvella-config RUNTIME DESTINATION ${CORVELLA_INSTALL_DIR})
+install(TARGETS corvella corvella-config corvella-admin RUNTIME DESTINATION ${CORVELLA_INSTALL_DIR})
 install(TARGETS corvellaodbcsetup LIBRARY DESTINATION ${CORVELLA_INSTALL_DIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/Extras DESTINATION ${CORVELLA_INSTALL_DIR}
         USE_SOURCE_PERMISSIONS)
@@ -27,6 +27,10 @@ foreach(programa corvella corvella-config)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/${programa}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
 endforeach()
+# The command-line administration: a link, no desktop entry.
+file(CREATE_LINK ../${CORVELLA_INSTALL_DIR}/corvella-admin
+     ${CMAKE_BINARY_DIR}/enlaces/corvella-admin SYMBOLIC)
+install(FILES ${CMAKE_BINARY_DIR}/enlaces/corvella-admin DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # Manual pages and the changelog go compressed, as Debian wants them: gzip -9n, so the
 # same sources give the same bytes.  The changelog carries the version built here.
@@ -35,7 +39,8 @@ set(CPACK_PACKAGE_CONTACT "Equipo Corvella <soporte@corvella.cl>")
 configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${CMAKE_BINARY_DIR}/paquete/changelog
                @ONLY)
 set(comprimidos)
-foreach(archivo packaging/corvella.1 packaging/corvella-config.1 ${CMAKE_BINARY_DIR}/paquete/changelog)
+foreach(archivo packaging/corvella.1 packaging/corvella-config.1 packaging/corvella-admin.1
+                ${CMAKE_BINARY_DIR}/paquete/changelog)
   get_filename_component(origen ${archivo} ABSOLUTE BASE_DIR ${PROJECT_SOURCE_DIR})
   get_filename_component(nombre ${archivo} NAME)
   set(destino ${CMAKE_BINARY_DIR}/paquete/${nombre}.gz)
@@ -45,6 +50,7 @@ foreach(archivo packaging/corvella.1 packaging/corvella-config.1 ${CMAKE_BINARY_
 endforeach()
 add_custom_target(paquete_comprimidos ALL DEPENDS ${comprimidos})
 install(FILES ${CMAKE_BINARY_DIR}/paquete/corvella.1.gz ${CMAKE_BINARY_DIR}/paquete/corvella-config.1.gz
+              ${CMAKE_BINARY_DIR}/paquete/corvella-admin.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${CMAKE_BINARY_DIR}/paquete/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/corvella)
@@ -52,6 +58,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/db/local-schema.sql ${PROJECT_SOURCE_DIR}/db
               ${PROJECT_SOURCE_DIR}/db/central-schema.sql ${PROJECT_SOURCE_DIR}/db/central-demo.sql
               ${PROJECT_SOURCE_DIR}/db/central-grants.sql
         DESTINATION ${CMAKE_INSTALL_DATADIR}/corvella/db)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/db/migraciones
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/corvella/db FILES_MATCHING PATTERN "*.sql")
 
 # The Debian package installs under /usr.
 set(CPACK_GENERATOR DEB)

@@ -20,17 +20,19 @@ INSERT INTO sys_parametros (par_id,par_valor,par_descripcion) VALUES
 (203,'','CLAVE DEL CERTIFICADO DE ESTA ESTACION (TLS)'),
 (300,'3','NUMERO DE WORKSTATION');
 
--- A salesperson, a super user who also sells, a user without salesperson and an inactive user.
-INSERT INTO mae_usuarios (usu_nusuario,usu_password,usu_nombre,ven_id,usu_su,usu_activo) VALUES
-('jperez','pera123','JUAN PÉREZ SOTO',1,'NO',1),
-('cdiaz','admin2026','CAROLINA DÍAZ MORALES',2,'SI',1),
-('bodega','bodega1','OPERADOR DE BODEGA',0,'NO',1),
-('mrojas','rojas99','MARÍA ROJAS FIGUEROA',3,'NO',0);
+-- A salesperson, a supervisor who also sells, a user without salesperson and an
+-- inactive user.  The passwords are written as text, as a workstation of the first
+-- version kept them: each becomes its hash at its user's first login.
+INSERT INTO mae_usuarios (usu_nusuario,usu_password,usu_nombre,ven_id,usu_su,usu_activo,per_id) VALUES
+('jperez','pera123','JUAN PÉREZ SOTO',1,'NO',1,1),
+('cdiaz','admin2026','CAROLINA DÍAZ MORALES',2,'SI',1,2),
+('bodega','bodega1','OPERADOR DE BODEGA',0,'NO',1,1),
+('mrojas','rojas99','MARÍA ROJAS FIGUEROA',3,'NO',0,1);
 
 INSERT INTO mae_vendedores (ven_id,ven_rut,ven_nombre,ven_fecha_ingreso,zon_id,ven_ciudad,ven_comision,ven_clave,ven_ventas_mes) VALUES
-(1,'13456789-9','JUAN PÉREZ SOTO','2018-03-01',1,'SANTIAGO',3.5,'jp2018',4520000),
-(2,'10987654-2','CAROLINA DÍAZ MORALES','2015-08-17',2,'VALPARAÍSO',4.0,'cdm15',6230000),
-(3,'16789012-1','MARÍA ROJAS FIGUEROA','2021-01-04',3,'CONCEPCIÓN',3.0,'mrf21',0);
+(1,'13456789-9','JUAN PÉREZ SOTO','2018-03-01',1,'SANTIAGO',3.5,'',4520000),
+(2,'10987654-2','CAROLINA DÍAZ MORALES','2015-08-17',2,'VALPARAÍSO',4.0,'',6230000),
+(3,'16789012-1','MARÍA ROJAS FIGUEROA','2021-01-04',3,'CONCEPCIÓN',3.0,'',0);
 
 INSERT INTO mae_zonas (zon_id,zon_nombre,zon_activa) VALUES
 (1,'ZONA CENTRO','SI'),(2,'ZONA COSTA','SI'),(3,'ZONA SUR','SI'),(4,'ZONA NORTE','SI'),(5,'ZONA AUSTRAL','NO');
@@ -144,6 +146,7 @@ INSERT INTO sys_tabla_parametrica (tpa_id,tpa_titulo,tpa_tabla_origen,tpa_where_
 
 INSERT INTO sys_autoincremento (tpa_id,aut_indice_en_tabla,aut_indice_en_espera,aut_numero_incremento) VALUES
 (20,3,4,1),(30,3,4,1);
+UPDATE sys_autoincremento SET aut_indice_en_tabla=3, aut_indice_en_espera=4 WHERE tpa_id=9003;
 
 INSERT INTO sys_tabla_parametrica_mov (tpa_id,tpm_orden,tpm_nombre_campo,tpm_titulo_campo,tpm_tipo_dato,tpm_cantidad_decimal,tpm_tipo_control,tpm_longitud_control,tpm_maxlength,tpm_indice_combo,tpm_cadena_combo,tpm_tabla_combo,tpm_filtro_combo,tpm_orden_combo,tpm_graba_del_control,tpm_dato_requerido,tpm_primary_key,tpm_primary_key_autoincremento,tpm_primary_key_editable,tpm_es_rut,tpm_permite_dato_duplicado,tpm_solo_actualiza_sistema,tpm_muestra_grilla_visualizacion,tpa_editable_ficha) VALUES
 (10,1,'nve_id','N° Nota','N',0,'text',1000,0,'','','','','','texto','SI','SI','NO','NO','NO','SI','NO','SI','SI'),

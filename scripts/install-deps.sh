@@ -9,7 +9,7 @@ packages=(
   unixodbc unixodbc-dev odbc-mariadb
   mariadb-server mariadb-client galera-4 rsync openssl stunnel4
   libxlsxwriter-dev python3-openpyxl poppler-utils fonts-dejavu-core
-  libcups2-dev cups printer-driver-cups-pdf
+  libcups2-dev cups printer-driver-cups-pdf libsodium-dev
   iproute2 util-linux time
   xvfb xdotool x11-apps x11-utils imagemagick desktop-file-utils
   dpkg-dev lintian man-db

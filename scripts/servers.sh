@@ -104,6 +104,11 @@ load() { # name database mode
   side=$([ "$name" = local ] && echo local || echo central)
   client "$name" -e "DROP DATABASE IF EXISTS $db; CREATE DATABASE $db CHARACTER SET utf8mb4 COLLATE utf8mb4_spanish_ci;"
   client "$name" "$db" < "$top/db/$side-schema.sql"
+  local cambio
+  for cambio in "$top"/db/migraciones/"$side"-*.sql; do
+    [ -e "$cambio" ] || continue
+    client "$name" "$db" < "$cambio"
+  done
   if [ "$mode" = demo ]; then
     client "$name" "$db" < "$top/db/$side-demo.sql"
   fi

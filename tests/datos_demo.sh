@@ -20,6 +20,8 @@ cargar_demo() {
     { echo "SET FOREIGN_KEY_CHECKS=0;"
       for t in $tablas; do echo "DELETE FROM $t;"; done
       echo "SET FOREIGN_KEY_CHECKS=1;"
+      # The rows the schema's changes bring (profiles, options, descriptions) come back.
+      for cambio in "$top"/db/migraciones/$lado-*.sql; do [ -e "$cambio" ] && cat "$cambio"; done
       cat "$top/db/$lado-demo.sql"; } | _cliente $host $base
   done
 }

@@ -87,6 +87,9 @@ echo "an administrator's own driver entry: kept through installation and purge"
 DEBIAN_FRONTEND=noninteractive dpkg -i "$deb" >/dev/null
 [ "$(readlink -f /usr/bin/corvella)" = /usr/lib/corvella/corvella ]
 [ -x /usr/lib/corvella/corvella-config ] && [ -f /usr/lib/corvella/Extras/banner.jpg ]
+[ "$(readlink -f /usr/bin/corvella-admin)" = /usr/lib/corvella/corvella-admin ]
+corvella-admin --ayuda | grep -q "corvella-admin claves"
+ls /usr/share/corvella/db/migraciones/local-*.sql >/dev/null
 for entrada in corvella corvella-config; do
   desktop-file-validate /usr/share/applications/$entrada.desktop
   [ -f /usr/share/icons/hicolor/256x256/apps/$entrada.png ]
@@ -99,7 +102,7 @@ if grep -q "left as it is" "$trabajo/reinstalar.txt"; then
   exit 1
 fi
 odbcinst -q -d -n "$nombre" | grep -q '^Setup=/usr/lib/corvella/libcorvellaodbcsetup.so$'
-for pagina in corvella corvella-config; do
+for pagina in corvella corvella-config corvella-admin; do
   man -P cat $pagina 2>&1 | grep -q "^NAME" || { echo "man $pagina does not open" >&2; exit 1; }
 done
 [ -f /usr/share/doc/corvella/copyright ] && zcat /usr/share/doc/corvella/changelog.gz | head -n 1 |

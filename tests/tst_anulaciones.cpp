@@ -1,14 +1,15 @@
 // A note sent to the warehouse stays true on both sides: it is only read on the
 // workstation, and its annulment travels with the next send.
+#include "admin/perfiles.h"
 #include "basedatos.h"
 #include "data/acceso.h"
 #include "data/origenes.h"
 #include "data/parametros.h"
 #include "data/sesion.h"
 #include "entornoguion.h"
-#include "fallas.h"
 #include "exchange/envio.h"
 #include "exchange/nveenviodatos.h"
+#include "fallas.h"
 #include "formatos/formatos.h"
 #include "lists/lista.h"
 #include "notas.h"
@@ -34,11 +35,10 @@ const QStringList local = {
     QStringLiteral(
         "INSERT INTO mae_clientes (cli_id,cli_rut,cli_nombre,cli_direccion,cli_ciudad,cli_activo,"
         "lpr_id) VALUES (1,'76345120-8','COMERCIAL O''HIGGINS','CALLE \\\\ 1','ÑUÑOA','1',0)"),
-    QStringLiteral(
-        "INSERT INTO mae_productos (pro_codigo_plu,pro_codigo_barra,pro_nombre_producto,"
-        "pro_precio_fiscal,pro_activo,pro_entradas_bodega) VALUES "
-        "(1001,'7801','ACEITE',1000,1,100),(1002,'7802','ARROZ',1390,1,100),"
-        "(1003,'7803','HARINA',1090,1,100)"),
+    QStringLiteral("INSERT INTO mae_productos (pro_codigo_plu,pro_codigo_barra,pro_nombre_producto,"
+                   "pro_precio_fiscal,pro_activo,pro_entradas_bodega) VALUES "
+                   "(1001,'7801','ACEITE',1000,1,100),(1002,'7802','ARROZ',1390,1,100),"
+                   "(1003,'7803','HARINA',1090,1,100)"),
     QStringLiteral(
         "INSERT INTO nve_nota_venta (nve_id,wst_id,nve_fecha,nve_hora,ven_id,cli_id,nve_estado,"
         "nve_total,nve_enviado,nve_observacion,nve_dia) VALUES "
@@ -181,10 +181,9 @@ private Q_SLOTS:
         QTest::addColumn<bool>("anulada");
         QTest::addColumn<QString>("leyenda");
         QTest::addColumn<QString>("motivo");
-        QTest::newRow("enviada") << true << false
-                                 << QStringLiteral("ENVIADA A BODEGA - SOLO LECTURA")
-                                 << QStringLiteral(
-                                        "LA NOTA YA FUE ENVIADA A BODEGA, NO SE PUEDE MODIFICAR !!!");
+        QTest::newRow("enviada")
+            << true << false << QStringLiteral("ENVIADA A BODEGA - SOLO LECTURA")
+            << QStringLiteral("LA NOTA YA FUE ENVIADA A BODEGA, NO SE PUEDE MODIFICAR !!!");
         QTest::newRow("anulada despues de enviada")
             << true << true
             << QStringLiteral("ANULADA - LA ANULACION SE ENVIARA A BODEGA CON EL PROXIMO ENVIO")
@@ -278,6 +277,49 @@ private Q_SLOTS:
         QCOMPARE(estadoCentral(205), QStringLiteral("PF"));
     }
 
+    // A profile without "annul a sent note" is refused in the list of notes: the note
+    // stays sent, nothing is recorded; a note never sent is still annulled, and that
+    // is recorded.  A profile without the send neither connects nor sends.
+    void perfilDecideQueSeAnulaYSeEnvia() {
+        enviar({201});
+        AccesosActuales.codigos.erase(CodigoOpcion(Opcion::AnularNotaEnviada));
+        IdTablaParametrica = 10;
+        const auto eliminar = [&](const QString& nota) {
+            SysVisor visor;
+            auto* grilla = prueba::Control<Lista>(&visor, QStringLiteral("LvGrilla"));
+            for (int f = 0; f < grilla->filas(); ++f)
+                grilla->setMarcada(f, grilla->texto(f, 1) == nota);
+            guion.respuestas = {Respuesta::Si};
+            prueba::Control<QPushButton>(&visor, QStringLiteral("cmdEliminar"))->click();
+            return ultimoMensaje();
+        };
+        QCOMPARE(eliminar(QStringLiteral("203")),
+                 QStringLiteral("SE ELIMINARON LAS NOTAS DE VENTAS SELECCIONADAS !!!"));
+        QCOMPARE(eliminar(QStringLiteral("201")),
+                 QStringLiteral("SU PERFIL NO PERMITE ANULAR NOTAS ENVIADAS (NOTA N° 201)"));
+        QCOMPARE(estadoLocal(201), QStringLiteral("PF"));
+        QCOMPARE(estadoCentral(201), QStringLiteral("PF"));
+        QCOMPARE(estadoLocal(203), QStringLiteral("NU"));
+        const RecordSet registro = ConexionLocal.consultar(QStringLiteral(
+            "SELECT aud_accion,aud_objeto,aud_antes,aud_despues FROM sys_auditoria"));
+        QCOMPARE(registro.cantidad(), 1);
+        QCOMPARE(registro.campo(0, 1).texto(), QStringLiteral("nota 203"));
+        QCOMPARE(registro.campo(0, 2).texto() + u'>' + registro.campo(0, 3).texto(),
+                 QStringLiteral("ED>NU"));
+
+        AccesosActuales.codigos.erase(CodigoOpcion(Opcion::EnvioDatos));
+        guion.reiniciar();
+        {
+            NVEEnvioDatos envio;
+            QVERIFY(!envio.conectado());
+            QCOMPARE(ultimoMensaje(), QStringLiteral("SU PERFIL NO PERMITE ENVIAR DATOS A BODEGA"));
+            QCOMPARE(prueba::Control<Lista>(&envio, QStringLiteral("LvNotasVentas"))->filas(), 0);
+            prueba::Control<QPushButton>(&envio, QStringLiteral("cmdEnvio"))->click();
+        }
+        prueba::ConectarServidor(); // the send screen closes the warehouse's connection
+        QCOMPARE(estadoCentral(202), QString());
+    }
+
     // The whole way of an annulment, through the screens: "Eliminar" in the list of
     // notes on a sent note and on one still being edited, the send screen listing the
     // annulment, "Envio": the warehouse's note annulled and its reservations back to
@@ -291,7 +333,8 @@ private Q_SLOTS:
             SysVisor visor;
             auto* grilla = prueba::Control<Lista>(&visor, QStringLiteral("LvGrilla"));
             for (int f = 0; f < grilla->filas(); ++f)
-                grilla->setMarcada(f, grilla->texto(f, 1) == u"201" || grilla->texto(f, 1) == u"203");
+                grilla->setMarcada(f,
+                                   grilla->texto(f, 1) == u"201" || grilla->texto(f, 1) == u"203");
             guion.respuestas = {Respuesta::Si, Respuesta::Si};
             prueba::Control<QPushButton>(&visor, QStringLiteral("cmdEliminar"))->click();
             QCOMPARE(ultimoMensaje(),
@@ -464,7 +507,8 @@ private Q_SLOTS:
         });
         prueba::Control<QPushButton>(&otraVez, QStringLiteral("cmdEnvio"))->click();
         EstablecerInterceptor({});
-        QVERIFY2(ultimoMensaje().startsWith(u"ERROR DE GRABACION !!!"), qPrintable(ultimoMensaje()));
+        QVERIFY2(ultimoMensaje().startsWith(u"ERROR DE GRABACION !!!"),
+                 qPrintable(ultimoMensaje()));
         // The central connection is dead until the next send takes it up again.
         QCOMPARE(estadoLocal(201), QStringLiteral("NU"));
         QCOMPARE(estadoLocal(202), QStringLiteral("AP"));

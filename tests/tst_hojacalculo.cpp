@@ -1,5 +1,6 @@
 // Spreadsheet export: the workbooks are read back by an independent reader and
 // checked cell by cell (values, types, formulas, number formats, bold, sizes).
+#include "admin/perfiles.h"
 #include "data/parametros.h"
 #include "entornoguion.h"
 #include "libro.h"
@@ -53,6 +54,7 @@ private Q_SLOTS:
         TituloSistema = u"Corvella Ventas"_s;
     }
     void init() {
+        AccesosActuales.codigos = {CodigoOpcion(Opcion::Exportar)};
         guion.reiniciar();
         guion.documentos = documentos();
         QDir(documentos()).removeRecursively();
@@ -176,6 +178,17 @@ private Q_SLOTS:
 
     // Only ticked rows: of five rows, 2 and 4 go to rows 7 and 9; 6, 8 and 10 stay
     // empty.  Dates are dates, numbers that are not numbers stay text, bold stays bold.
+    // A profile without the export is refused before anything is written.
+    void exportarSinPermiso() {
+        AccesosActuales.codigos.clear();
+        Lista lista;
+        lista.agregarColumna(u"Nro"_s, 600, Qt::AlignLeft, u"N100"_s);
+        agregar(lista, {u"1"_s});
+        QCOMPARE(ExportarLista(&lista, {u"INFORME"_s}, nullptr, false), QString());
+        QCOMPARE(guion.textos(), QStringList(u"SU PERFIL NO PERMITE EXPORTAR"_s));
+        QVERIFY(!QDir(documentos()).exists() || QDir(documentos()).isEmpty());
+    }
+
     void soloFilasMarcadas() {
         Lista lista;
         lista.agregarColumna(u"Nro"_s, 600, Qt::AlignLeft, u"N100"_s);

@@ -1,4 +1,7 @@
 // Login, main menu and error log against the real local server.
+#include "admin/claves.h"
+#include "admin/perfiles.h"
+#include "admin/usuarios.h"
 #include "app/frmmenugeneral.h"
 #include "app/frmpassword.h"
 #include "basedatos.h"
@@ -10,18 +13,20 @@
 #include "platform/entorno.h"
 #include "ui/fallos.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
 namespace {
 const QString usuarios = QStringLiteral(
-    "INSERT INTO mae_usuarios (usu_nusuario,usu_password,usu_nombre,ven_id,usu_su,usu_activo) "
-    "VALUES "
-    "('jperez','pera123','JUAN PÉREZ',1,'NO',1),('cdiaz','admin2026','CAROLINA DÍAZ',2,'SI',1),"
-    "('bodega','bodega1','BODEGA',0,'NO',1),('mrojas','rojas99','MARÍA ROJAS',3,'NO',0),"
-    "('o''hara','x\\\\y','SEAN O''HARA',4,'NO',1)");
+    "INSERT INTO mae_usuarios (usu_nusuario,usu_password,usu_nombre,ven_id,usu_su,usu_activo,"
+    "per_id) VALUES "
+    "('jperez','pera123','JUAN PÉREZ',1,'NO',1,1),('cdiaz','admin2026','CAROLINA DÍAZ',2,'SI',1,2),"
+    "('bodega','bodega1','BODEGA',0,'NO',1,1),('mrojas','rojas99','MARÍA ROJAS',3,'NO',0,1),"
+    "('o''hara','x\\\\y','SEAN O''HARA',4,'NO',1,1)");
 const QString claveInvalida = QStringLiteral("La contaseña ingresada no es valida");
 } // namespace
 
@@ -66,8 +71,7 @@ private Q_SLOTS:
         NumeroWorkstation = 3;
         UsuarioActual.clear();
         NombreUsuario.clear();
-        IdVendedor = 0;
-        EsSuperUsuario = false;
+        CerrarSesion();
         NombrePC.clear();
     }
     void cleanup() { prueba::CerrarPantallas(); }
@@ -81,7 +85,7 @@ private Q_SLOTS:
         QCOMPARE(UsuarioActual, QStringLiteral("jperez"));
         QCOMPARE(NombreUsuario, QStringLiteral("JUAN PÉREZ"));
         QCOMPARE(IdVendedor, qint16(1));
-        QVERIFY(!EsSuperUsuario);
+        QVERIFY(!Permite(Opcion::DescuentoSinLimite));
         QVERIFY(menu());
         QVERIFY(!prueba::Pantalla(QStringLiteral("FrmPassWORd")));
         QCOMPARE(prueba::Control<QLabel>(menu(), QStringLiteral("lblUser"))->text(),
@@ -97,7 +101,7 @@ private Q_SLOTS:
     void superUsuario() {
         abrirLogin();
         ingresar(QStringLiteral("cdiaz"), QStringLiteral("admin2026"));
-        QVERIFY(EsSuperUsuario);
+        QVERIFY(Permite(Opcion::DescuentoSinLimite));
         QCOMPARE(IdVendedor, qint16(2));
     }
 
@@ -160,6 +164,155 @@ private Q_SLOTS:
         QCOMPARE(guion.mensajes.size(), 1);
         QCOMPARE(guion.mensajes[0].texto, claveInvalida);
         QVERIFY(!menu());
+        // Each refusal is recorded under the name typed, and never with the password.
+        const RecordSet registro = ConexionLocal.consultar(QStringLiteral(
+            "SELECT usu_nusuario,aud_accion,aud_objeto,aud_antes,aud_despues FROM sys_auditoria"));
+        QCOMPARE(registro.cantidad(), 1);
+        QCOMPARE(registro.campo(0, 0).texto(), usuario.toLower().left(30));
+        QCOMPARE(registro.campo(0, 1).texto(), QStringLiteral("INICIO DE SESION RECHAZADO"));
+        for (int c = 2; c < 5; ++c)
+            QVERIFY(!registro.campo(0, c).texto().contains(clave, Qt::CaseInsensitive) ||
+                    clave == usuario);
+    }
+
+    // A row kept as text logs in as always, is stored as its hash in that login, and
+    // logs in again through the hash; the same password of two users gives two hashes.
+    void claveDeTextoPasaAHashAlEntrar() {
+        ConexionLocal.ejecutar(QStringLiteral("UPDATE mae_usuarios SET usu_password='pera123' "
+                                              "WHERE usu_nusuario='bodega'"));
+        const auto guardada = [](const char* usuario) {
+            return ConexionLocal
+                .consultar(QStringLiteral("SELECT usu_password FROM mae_usuarios WHERE "
+                                          "usu_nusuario=?"),
+                           {QString::fromLatin1(usuario)})
+                .campo(0, 0)
+                .texto();
+        };
+        for (const char* usuario : {"jperez", "bodega"}) {
+            abrirLogin();
+            ingresar(QString::fromLatin1(usuario), QStringLiteral("Pera123"));
+            QVERIFY(guion.mensajes.isEmpty());
+            QVERIFY(menu());
+            QVERIFY(guardada(usuario).startsWith(QStringLiteral("$argon2id$")));
+            prueba::CerrarPantallas();
+        }
+        QVERIFY(guardada("jperez") != guardada("bodega"));
+        const QString hash = guardada("jperez");
+        abrirLogin();
+        ingresar(QStringLiteral("jperez"), QStringLiteral("PERA123"));
+        QVERIFY(guion.mensajes.isEmpty());
+        QVERIFY(menu());
+        QCOMPARE(guardada("jperez"), hash); // a hash is not hashed again
+        prueba::CerrarPantallas();
+        abrirLogin();
+        ingresar(QStringLiteral("jperez"), QStringLiteral("pera124"));
+        QCOMPARE(guion.mensajes.last().texto, claveInvalida);
+    }
+
+    // A wrong user name costs what a wrong password costs: the name is not given away
+    // by the time the refusal takes.
+    void usuarioDesconocidoTardaLoMismo() {
+        ConexionLocal.ejecutar(QStringLiteral("UPDATE mae_usuarios SET usu_password=? WHERE "
+                                              "usu_nusuario='jperez'"),
+                               {HashClave(QStringLiteral("pera123"))});
+        const auto medir = [](const QString& usuario) {
+            QElapsedTimer reloj;
+            reloj.start();
+            for (int i = 0; i < 3; ++i)
+                (void)ComprobarUsuario(usuario, QStringLiteral("mala"));
+            return reloj.nsecsElapsed();
+        };
+        const qint64 conocido = medir(QStringLiteral("jperez"));
+        const qint64 desconocido = medir(QStringLiteral("nadie"));
+        QVERIFY2(desconocido > conocido / 2 && desconocido < conocido * 2,
+                 qPrintable(QStringLiteral("%1 / %2 ns").arg(desconocido).arg(conocido)));
+    }
+
+    // After a supervisor's reset the user must choose a new password before the menu.
+    void claveRestablecidaSeCambiaAlEntrar() {
+        AccesosActuales = LeerAccesos(ConexionLocal, 2);
+        UsuarioActual = QStringLiteral("cdiaz");
+        QCOMPARE(RestablecerClave(QStringLiteral("jperez"), QStringLiteral("temporal1"),
+                                  QStringLiteral("temporal1")),
+                 QString());
+        CerrarSesion();
+        // The change screen, whenever it is open: `accion` with how many times it acted.
+        std::function<void(QWidget*, int)> accion;
+        QTimer espia;
+        connect(&espia, &QTimer::timeout, [&] {
+            QWidget* w = prueba::Pantalla(QStringLiteral("FrmCambioClave"));
+            // Typing lets the timer in again: one action at a time.
+            if (w == nullptr || !accion || w->property("actuando").toBool())
+                return;
+            const int vez = w->property("vez").toInt();
+            w->setProperty("vez", vez + 1);
+            w->setProperty("actuando", true);
+            QPointer<QWidget> vigilado(w);
+            accion(w, vez);
+            if (vigilado)
+                vigilado->setProperty("actuando", false);
+        });
+        espia.start(10);
+        // Cancelled, the login stays and nobody is logged in.
+        accion = [](QWidget* w, int) {
+            prueba::Control<QPushButton>(w, QStringLiteral("cmdCancelar"))->click();
+        };
+        abrirLogin();
+        ingresar(QStringLiteral("jperez"), QStringLiteral("temporal1"));
+        QVERIFY(!menu());
+        QVERIFY(UsuarioActual.isEmpty());
+        // The same password again is refused; a new one typed twice is kept.
+        accion = [](QWidget* w, int vez) {
+            auto* nueva = prueba::Control<QLineEdit>(w, QStringLiteral("txtNueva"));
+            auto* repetir = prueba::Control<QLineEdit>(w, QStringLiteral("txtRepetir"));
+            const QString clave =
+                vez == 0 ? QStringLiteral("temporal1") : QStringLiteral("Nueva#2026");
+            QTest::keyClicks(nueva, clave);
+            QTest::keyClicks(repetir, clave);
+            prueba::Control<QPushButton>(w, QStringLiteral("cmdAceptar"))->click();
+        };
+        prueba::CerrarPantallas();
+        abrirLogin();
+        ingresar(QStringLiteral("jperez"), QStringLiteral("temporal1"));
+        QVERIFY(menu());
+        QVERIFY2(guion.textos().contains(
+                     QStringLiteral("LA NUEVA CLAVE DEBE SER DISTINTA DE LA ACTUAL !!!")),
+                 qPrintable(guion.textos().join(u'|')));
+        QVERIFY(guion.textos().contains(QStringLiteral("SU CLAVE FUE CAMBIADA !!!")));
+        accion = nullptr;
+        prueba::CerrarPantallas();
+        abrirLogin();
+        ingresar(QStringLiteral("jperez"), QStringLiteral("nueva#2026"));
+        QVERIFY(menu());
+        QCOMPARE(prueba::Pantalla(QStringLiteral("FrmCambioClave")), nullptr);
+        const RecordSet registro = ConexionLocal.consultar(QStringLiteral(
+            "SELECT usu_nusuario,aud_accion,aud_objeto FROM sys_auditoria ORDER BY aud_id"));
+        QStringList visto;
+        for (qsizetype f = 0; f < registro.cantidad(); ++f)
+            visto << registro.campo(f, 0).texto() + u' ' + registro.campo(f, 1).texto() + u' ' +
+                         registro.campo(f, 2).texto();
+        QCOMPARE(visto, QStringList({QStringLiteral("cdiaz CLAVE RESTABLECIDA usuario jperez"),
+                                     QStringLiteral("jperez CLAVE CAMBIADA usuario jperez")}));
+    }
+
+    // The menu shows what the profile allows; an option reached another way is refused.
+    void menuSegunElPerfil() {
+        abrirLogin();
+        ingresar(QStringLiteral("jperez"), QStringLiteral("pera123"));
+        frmMenuGeneral* m = menu();
+        QVERIFY(m);
+        QVERIFY(!prueba::Control<QLabel>(m, QStringLiteral("lblTitulo(4)"))->isVisible());
+        QVERIFY(prueba::Control<QLabel>(m, QStringLiteral("lblTitulo(1)"))->isVisible());
+        m->ejecutarOpcion(4);
+        QCOMPARE(
+            guion.mensajes.last().texto,
+            QStringLiteral("SU PERFIL NO PERMITE ADMINISTRAR USUARIOS, PERFILES Y PARÁMETROS"));
+        QCOMPARE(prueba::Pantalla(QStringLiteral("FrmAdministracion")), nullptr);
+        prueba::CerrarPantallas();
+        guion.reiniciar();
+        abrirLogin();
+        ingresar(QStringLiteral("cdiaz"), QStringLiteral("admin2026"));
+        QVERIFY(prueba::Control<QLabel>(menu(), QStringLiteral("lblTitulo(4)"))->isVisible());
     }
 
     void comillaYBarraSonTextoComoCualquierOtro() {
@@ -197,6 +350,7 @@ private Q_SLOTS:
     }
 
     void opcionesDelMenuRevisanVendedorYEstacion() {
+        AccesosActuales = LeerAccesos(ConexionLocal, 1); // a salesperson
         IdVendedor = 0;
         NumeroWorkstation = 0;
         frmMenuGeneral m;
@@ -236,6 +390,7 @@ private Q_SLOTS:
     }
 
     void presionarYSoltarCambianLaImagen() {
+        AccesosActuales = LeerAccesos(ConexionLocal, 1);
         frmMenuGeneral m;
         m.show();
         auto imagen = [&](int i) {
@@ -266,6 +421,7 @@ private Q_SLOTS:
     }
 
     void salirCierraElMenuYTerminaElPrograma() {
+        AccesosActuales = LeerAccesos(ConexionLocal, 1);
         auto* m = new frmMenuGeneral;
         m->setAttribute(Qt::WA_DeleteOnClose);
         m->show();

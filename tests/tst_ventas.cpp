@@ -1,15 +1,16 @@
 // Sales notes: arithmetic, the save, the editor, the lookup list and the product lookup.
+#include "admin/perfiles.h"
 #include "basedatos.h"
 #include "data/acceso.h"
+#include "data/origenes.h"
 #include "data/parametros.h"
 #include "data/sesion.h"
 #include "entornoguion.h"
 #include "formatos/formatos.h"
 #include "libro.h"
 #include "lists/lista.h"
-#include "pantallas.h"
-#include "data/origenes.h"
 #include "notas.h"
+#include "pantallas.h"
 #include "parametric/metadatos.h"
 #include "parametric/sysvisor.h"
 #include "sales/frmayuda.h"
@@ -117,7 +118,8 @@ private Q_SLOTS:
         TituloSistema = QStringLiteral("CORVELLA PRUEBA");
         NumeroWorkstation = 3;
         IdVendedor = 1;
-        EsSuperUsuario = false;
+        // A salesperson: the discount limits hold.
+        AccesosActuales.codigos.erase(CodigoOpcion(Opcion::DescuentoSinLimite));
         AyudaProductosAbierta = false;
     }
     void cleanup() { prueba::CerrarPantallas(); }
@@ -210,8 +212,8 @@ private Q_SLOTS:
         nota.total = QStringLiteral("0");
         nota.dia = QStringLiteral("SABADO");
         for (const auto& [codigo, motivo] : cerradas) {
-            ConexionLocal.ejecutar(
-                QStringLiteral("UPDATE nve_nota_venta SET nve_estado='%1'").arg(QLatin1String(codigo)));
+            ConexionLocal.ejecutar(QStringLiteral("UPDATE nve_nota_venta SET nve_estado='%1'")
+                                       .arg(QLatin1String(codigo)));
             try {
                 (void)GrabarNotaVenta(nota);
                 QFAIL(codigo);
@@ -277,8 +279,7 @@ private Q_SLOTS:
             escribir("txtID", u"1"_s);
         linea(u"1001"_s, u"2"_s);
         const auto matar = [] {
-            const qint64 id =
-                ConexionLocal.consultar(u"SELECT CONNECTION_ID()"_s)[0].entero();
+            const qint64 id = ConexionLocal.consultar(u"SELECT CONNECTION_ID()"_s)[0].entero();
             Conexion otra;
             otra.abrir(CadenaConexion(OrigenLocal));
             otra.ejecutar(u"KILL CONNECTION %1"_s.arg(id));
@@ -536,8 +537,8 @@ private Q_SLOTS:
         QTest::keyClick(editor, Qt::Key_F4);
         QVERIFY2(guion.mensajes.isEmpty(), qPrintable(textos().join(u" | ")));
         QTRY_VERIFY(editor == nullptr || !editor->isVisible());
-        const RecordSet nota = ConexionLocal.consultar(
-            u"SELECT cli_id,nve_total FROM nve_nota_venta"_s);
+        const RecordSet nota =
+            ConexionLocal.consultar(u"SELECT cli_id,nve_total FROM nve_nota_venta"_s);
         QCOMPARE(nota.cantidad(), 1);
         QCOMPARE(nota[0].entero(), 1);
         QCOMPARE(nota[1].entero(), 50); // two of oil at 25
@@ -594,7 +595,8 @@ private Q_SLOTS:
         QFETCH(bool, super);
         QFETCH(QString, descuento);
         QFETCH(bool, aceptado);
-        EsSuperUsuario = super;
+        if (super)
+            AccesosActuales.codigos.insert(CodigoOpcion(Opcion::DescuentoSinLimite));
         abrirEditor(true);
         escribir("txtID", QString::number(cliente));
         escribir("txtPLU", QString::number(producto));

@@ -1,9 +1,13 @@
 #include "basedatos.h"
 
+#include "admin/perfiles.h"
 #include "data/acceso.h"
 #include "data/origenes.h"
 #include "exchange/nodos.h"
 
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <stdexcept>
 
 namespace prueba {
@@ -15,6 +19,27 @@ void exigir(bool registrado) {
         throw std::runtime_error(
             "the ODBC data source could not be registered; is the driver entry "
             "in $ODBCSYSINI/odbcinst.ini?");
+}
+
+// The rows the schema's changes bring with them (the profiles, the options, the
+// administration's descriptions): their INSERT statements, run again on emptied tables.
+QStringList filasDelEsquema(const QString& lado) {
+    QStringList sentencias;
+    const QDir carpeta(QStringLiteral(CORVELLA_MIGRACIONES));
+    for (const QString& nombre :
+         carpeta.entryList({lado + QStringLiteral("-*.sql")}, QDir::Files, QDir::Name)) {
+        QFile archivo(carpeta.filePath(nombre));
+        if (!archivo.open(QIODevice::ReadOnly))
+            throw std::runtime_error("cannot read " + nombre.toStdString());
+        QString texto = QString::fromUtf8(archivo.readAll());
+        texto.remove(
+            QRegularExpression(QStringLiteral("^--[^\n]*\n"), QRegularExpression::MultilineOption));
+        for (const QString& sentencia :
+             texto.split(QRegularExpression(QStringLiteral(";\\s*\n")), Qt::SkipEmptyParts))
+            if (sentencia.trimmed().startsWith(QStringLiteral("INSERT")))
+                sentencias << sentencia.trimmed();
+    }
+    return sentencias;
 }
 
 } // namespace
@@ -41,8 +66,15 @@ void Restablecer(Conexion& conexion, const QStringList& sentencias) {
     for (qsizetype i = 0; i < tablas.cantidad(); ++i)
         conexion.ejecutar(QStringLiteral("DELETE FROM ") + tablas.campo(i, 0).texto());
     conexion.ejecutar(QStringLiteral("SET FOREIGN_KEY_CHECKS=1"));
+    const bool local = &conexion == &ConexionLocal;
+    for (const QString& sentencia :
+         filasDelEsquema(local ? QStringLiteral("local") : QStringLiteral("central")))
+        conexion.ejecutar(sentencia);
     for (const QString& sentencia : sentencias)
         conexion.ejecutar(sentencia);
+    // The test acts as a supervisor of the workstation: every option allowed.
+    if (local)
+        AccesosActuales = LeerAccesos(ConexionLocal, 2);
 }
 
 } // namespace prueba

@@ -14,8 +14,9 @@ void ConectarLocal();
 // as the send does (over TLS when parameter 201 is set).
 void ConectarServidor();
 
-// Empties every table of the database behind the connection and runs the
-// statements of the test's own fixture.
+// Empties every table of the database behind the connection, puts back the rows the
+// schema comes with, and runs the statements of the test's own fixture.  On the
+// workstation's database the test then acts as a supervisor (every option allowed).
 void Restablecer(Conexion& conexion, const QStringList& sentencias = {});
 
 } // namespace prueba

@@ -1,5 +1,7 @@
 #include "sales/notaventa.h"
 
+#include "admin/auditoria.h"
+#include "admin/perfiles.h"
 #include "data/acceso.h"
 #include "data/parametros.h"
 #include "data/sesion.h"
@@ -272,9 +274,13 @@ Anulacion AnularNotaVenta(const QString& numero) {
         Transaccion transaccion(ConexionLocal);
         const QString estado = estadoBloqueado(id);
         if (estado == EstadoEditada) {
+            if (!Permite(Opcion::AnularNota))
+                return Anulacion::SinPermiso;
             hecho = Anulacion::Local;
             nuevo = EstadoNula;
         } else if (estado == EstadoEnviada) {
+            if (!Permite(Opcion::AnularNotaEnviada))
+                return Anulacion::SinPermisoEnviada;
             hecho = Anulacion::PorEnviar;
             nuevo = EstadoAnulacionPendiente;
         } else {
@@ -282,6 +288,8 @@ Anulacion AnularNotaVenta(const QString& numero) {
         }
         SentenciaSQL = QStringLiteral("UPDATE nve_nota_venta SET nve_estado=? WHERE nve_id=?");
         ConexionLocal.ejecutar(SentenciaSQL, {nuevo, static_cast<qint64>(id)});
+        Auditar(ConexionLocal, {QStringLiteral("NOTA ANULADA"),
+                                QStringLiteral("nota ") + QString::number(id), estado, nuevo});
         transaccion.confirmar();
         return hecho;
     };

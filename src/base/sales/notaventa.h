@@ -121,9 +121,11 @@ qint32 GrabarNotaVenta(const NotaVenta& nota, std::optional<NotaSinConfirmar>& s
 
 // What an annulment did to a note.
 enum class Anulacion {
-    Local,           // "ED" -> "NU": it never left the workstation
-    PorEnviar,       // "PF" -> "AP": the next send annuls it at the warehouse
-    SinCambio,       // already annulled, or not there
+    Local,             // "ED" -> "NU": it never left the workstation
+    PorEnviar,         // "PF" -> "AP": the next send annuls it at the warehouse
+    SinCambio,         // already annulled, or not there
+    SinPermiso,        // the user's profile may not annul a note never sent
+    SinPermisoEnviada, // ... nor one the warehouse has: nothing changed
 };
 // Annuls the note of that number, as the list of notes shows it.  A text that is not
 // a number fails with Fallo 13 and changes nothing.

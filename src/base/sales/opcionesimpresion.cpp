@@ -1,5 +1,6 @@
 #include "sales/opcionesimpresion.h"
 
+#include "admin/auditoria.h"
 #include "data/acceso.h"
 #include "formatos/formatos.h"
 
@@ -34,6 +35,7 @@ OpcionesImpresion LeerOpcionesImpresion() {
 
 void GuardarOpcionesImpresion(const OpcionesImpresion& opciones) {
     Transaccion transaccion(ConexionLocal);
+    const OpcionesImpresion antes = LeerOpcionesImpresion();
     const auto guardar = [](int parametro, const QString& valor, const char* descripcion) {
         ConexionLocal.ejecutar(
             QStringLiteral("INSERT INTO sys_parametros (par_id,par_valor,par_descripcion) VALUES "
@@ -42,5 +44,13 @@ void GuardarOpcionesImpresion(const OpcionesImpresion& opciones) {
     };
     guardar(parametroImpresora, opciones.impresora, "IMPRESORA DE LA ESTACION");
     guardar(parametroCopias, QString::number(dentroDeRango(opciones.copias)), "COPIAS AL IMPRIMIR");
+    const auto texto = [](const OpcionesImpresion& o) {
+        return QStringLiteral("impresora=") + o.impresora + QStringLiteral("; copias=") +
+               QString::number(dentroDeRango(o.copias));
+    };
+    if (texto(antes) != texto(opciones))
+        Auditar(ConexionLocal,
+                {QStringLiteral("OPCIONES DE IMPRESION MODIFICADAS"),
+                 QStringLiteral("parametros 400 y 401"), texto(antes), texto(opciones)});
     transaccion.confirmar();
 }

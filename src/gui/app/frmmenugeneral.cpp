@@ -1,5 +1,7 @@
 #include "app/frmmenugeneral.h"
 
+#include "admin/frmadministracion.h"
+#include "app/frmcambioclave.h"
 #include "data/parametros.h"
 #include "data/sesion.h"
 #include "exchange/frmrecepciondatos.h"
@@ -10,28 +12,35 @@
 #include "sales/notaventa.h"
 #include "ui/avisos.h"
 #include "ui/convenciones.h"
+#include "ui/permisos.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
 const char* const titulos[] = {"Notas de Venta", "Envío datos", "Recepción datos",
-                               "Salir del Sistema"};
-}
+                               "Salir del Sistema", "Administración"};
+// What each option needs of the user's profile.
+const Opcion opciones[] = {Opcion::NotasVenta, Opcion::EnvioDatos, Opcion::RecepcionDatos,
+                           Opcion::Salir, Opcion::Administracion};
+// Where each option stands, left to right: leaving the system is the last.
+const int columnas[] = {0, 1, 2, 4, 3};
+} // namespace
 
 frmMenuGeneral::frmMenuGeneral(QWidget* padre) : Pantalla(padre) {
     setObjectName(QStringLiteral("frmMenuGeneral"));
     setWindowTitle(QStringLiteral("Menu General"));
 
-    auto* opciones = new QGridLayout;
-    opciones->setHorizontalSpacing(28);
+    auto* rejilla = new QGridLayout;
+    rejilla->setHorizontalSpacing(28);
     QFont verdana(QStringLiteral("Verdana"));
     verdana.setPointSize(10);
     verdana.setBold(true);
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < Opciones; ++i) {
         ImgBoton[i] = new QLabel(this);
         ImgBoton[i]->setObjectName(QStringLiteral("ImgBoton(%1)").arg(i));
         ImgBoton[i]->setAlignment(Qt::AlignCenter);
@@ -42,8 +51,11 @@ frmMenuGeneral::frmMenuGeneral(QWidget* padre) : Pantalla(padre) {
         lblTitulo[i]->setAlignment(Qt::AlignCenter);
         lblTitulo[i]->setCursor(Qt::PointingHandCursor);
         ColorDeTexto(lblTitulo[i], ColorTitulo);
-        opciones->addWidget(ImgBoton[i], 0, i);
-        opciones->addWidget(lblTitulo[i], 1, i);
+        rejilla->addWidget(ImgBoton[i], 0, columnas[i]);
+        rejilla->addWidget(lblTitulo[i], 1, columnas[i]);
+        // The options the profile does not allow are not shown (and refused if reached).
+        ImgBoton[i]->setVisible(Permite(opciones[i]));
+        lblTitulo[i]->setVisible(Permite(opciones[i]));
         ImgBoton[i]->installEventFilter(this);
         lblTitulo[i]->installEventFilter(this);
         cargarImagen(i, false);
@@ -54,15 +66,20 @@ frmMenuGeneral::frmMenuGeneral(QWidget* padre) : Pantalla(padre) {
     auto* lblVersion = new QLabel(QStringLiteral("VERSION: ") + VersionVisible(), this);
     lblVersion->setObjectName(QStringLiteral("lblVersion"));
     lblVersion->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* cmdCambiarClave = new QPushButton(QStringLiteral("Cambiar Clave"), this);
+    cmdCambiarClave->setObjectName(QStringLiteral("cmdCambiarClave"));
+    cmdCambiarClave->setAutoDefault(false);
+    connect(cmdCambiarClave, &QPushButton::clicked, this, [this] { PedirCambioClave(this); });
     auto* pie = new QHBoxLayout;
     pie->addWidget(lblUser);
+    pie->addWidget(cmdCambiarClave);
     pie->addStretch();
     pie->addWidget(lblVersion);
 
     auto* capa = new QVBoxLayout(this);
     capa->setContentsMargins(32, 28, 32, 16);
     capa->setSpacing(24);
-    capa->addLayout(opciones);
+    capa->addLayout(rejilla);
     capa->addLayout(pie);
     resize(680, 270);
     PrepararFormulario(this, false);
@@ -71,7 +88,7 @@ frmMenuGeneral::frmMenuGeneral(QWidget* padre) : Pantalla(padre) {
 void frmMenuGeneral::cargarImagen(int indice, bool presionado) {
     const QString nombre =
         QStringLiteral("%1%2.gif")
-            .arg(indice < 3 ? QStringLiteral("Pri") : QStringLiteral("Sec"),
+            .arg(indice != 3 ? QStringLiteral("Pri") : QStringLiteral("Sec"),
                  presionado ? QStringLiteral("Desactivo") : QStringLiteral("Activo"));
     const QPixmap imagen(CarpetaPrograma() + QStringLiteral("/Extras/") + nombre);
     if (!imagen.isNull()) // a missing picture keeps the one shown
@@ -80,7 +97,7 @@ void frmMenuGeneral::cargarImagen(int indice, bool presionado) {
 
 bool frmMenuGeneral::eventFilter(QObject* objeto, QEvent* evento) {
     int indice = -1;
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < Opciones; ++i)
         if (objeto == ImgBoton[i] || objeto == lblTitulo[i])
             indice = i;
     if (indice < 0)
@@ -104,6 +121,8 @@ bool frmMenuGeneral::eventFilter(QObject* objeto, QEvent* evento) {
 }
 
 void frmMenuGeneral::ejecutarOpcion(int indice) {
+    if (indice < 0 || indice >= Opciones || !ExigirPermiso(opciones[indice]))
+        return;
     switch (indice) {
     case 0:
         if (IdVendedor == 0) {
@@ -138,6 +157,11 @@ void frmMenuGeneral::ejecutarOpcion(int indice) {
     case 3:
         close();
         return;
+    case 4: {
+        FrmAdministracion administracion(this);
+        administracion.exec();
+        return;
+    }
     default:
         return;
     }

@@ -5,13 +5,16 @@
 
 class QLabel;
 
-// The main menu: four picture buttons with captions.  Closing it ends the program.
+// The main menu: a picture button with its caption for each option the user's
+// profile allows, and the user's own password change.  Closing it ends the program.
 class frmMenuGeneral : public Pantalla {
     Q_OBJECT
 public:
     explicit frmMenuGeneral(QWidget* padre = nullptr);
 
-    // Runs option 0 (sales notes), 1 (send), 2 (receive) or 3 (leave).
+    static constexpr int Opciones = 5;
+    // Runs option 0 (sales notes), 1 (send), 2 (receive), 3 (leave) or 4 (the
+    // administration), when the user's profile allows it.
     void ejecutarOpcion(int indice);
 
 protected:
@@ -20,7 +23,7 @@ protected:
 
 private:
     void cargarImagen(int indice, bool presionado);
-    std::array<QLabel*, 4> ImgBoton{};
-    std::array<QLabel*, 4> lblTitulo{};
+    std::array<QLabel*, Opciones> ImgBoton{};
+    std::array<QLabel*, Opciones> lblTitulo{};
     QObject* presionado_ = nullptr;
 };

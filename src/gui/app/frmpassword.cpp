@@ -1,11 +1,12 @@
 #include "app/frmpassword.h"
 
+#include "admin/claves.h"
+#include "admin/usuarios.h"
+#include "app/frmcambioclave.h"
 #include "app/frmmenugeneral.h"
 #include "data/acceso.h"
-#include "data/conversiones.h"
 #include "data/parametros.h"
 #include "data/sesion.h"
-#include "data/sql.h"
 #include "ui/avisos.h"
 #include "ui/controles.h"
 #include "ui/convenciones.h"
@@ -38,7 +39,7 @@ FrmPassWORd::FrmPassWORd(QWidget* padre) : Pantalla(padre) {
     TxtPas->setObjectName(QStringLiteral("TxtPas"));
     TxtPas->setEchoMode(QLineEdit::Password);
     LimitarAColumna(txtuser, QStringLiteral("mae_usuarios"), QStringLiteral("usu_nusuario"));
-    LimitarAColumna(TxtPas, QStringLiteral("mae_usuarios"), QStringLiteral("usu_password"));
+    TxtPas->setMaxLength(LargoMaximoClave);
     cmdAceptar = new QPushButton(QStringLiteral("Aceptar"), this);
     cmdAceptar->setObjectName(QStringLiteral("cmdAceptar"));
     CmdCancel = new QPushButton(QStringLiteral("Cancelar"), this);
@@ -103,21 +104,19 @@ void FrmPassWORd::aceptar() {
         return;
     }
     ++intentos_;
-    // Kept out of the shared statement text: it holds the password.
-    const QString consulta =
-        QStringLiteral("SELECT usu_nusuario,usu_password,usu_nombre,ven_id,usu_su ") +
-        QStringLiteral("FROM mae_usuarios ") + QStringLiteral("WHERE usu_nusuario='") +
-        TextoSql(txtuser->text().toLower()) + QStringLiteral("' and usu_password='") +
-        TextoSql(TxtPas->text().toLower()) + QStringLiteral("' and usu_activo=1");
     try {
-        RecordSet usuario = ConexionLocal.consultar(consulta);
-        if (usuario.cantidad() > 0) {
-            usuario.primero();
-            const qint16 vendedor = EnteroCorto(usuario[QStringLiteral("ven_id")].texto());
-            UsuarioActual = usuario[QStringLiteral("usu_nusuario")].texto();
-            EsSuperUsuario = usuario[QStringLiteral("usu_su")].texto() == u"SI";
-            NombreUsuario = usuario[QStringLiteral("usu_nombre")].texto();
-            IdVendedor = vendedor;
+        if (const std::optional<UsuarioSesion> usuario =
+                ComprobarUsuario(txtuser->text(), TxtPas->text())) {
+            AbrirSesion(*usuario);
+            // A password a supervisor reset is changed before anything else; without
+            // the change the login screen stays.
+            if (usuario->cambiarClave && !PedirCambioClave(this, TxtPas->text())) {
+                CerrarSesion();
+                --intentos_;
+                TxtPas->clear();
+                TxtPas->setFocus();
+                return;
+            }
             auto* menu = new frmMenuGeneral;
             menu->setAttribute(Qt::WA_DeleteOnClose);
             menu->show();

@@ -1,5 +1,6 @@
 #include "app/inicio.h"
 
+#include "admin/frmadministracion.h"
 #include "app/frmpassword.h"
 #include "app/frmsplash.h"
 #include "data/acceso.h"
@@ -89,6 +90,7 @@ bool Inicio(InstanciaUnica& instancia) {
     }
     // 10. Login.
     RegistrarNotasEnVisor();
+    RegistrarUsuariosEnVisor();
     auto* login = new FrmPassWORd;
     login->setAttribute(Qt::WA_DeleteOnClose);
     login->show();

@@ -11,6 +11,7 @@
 #include "ui/controles.h"
 #include "ui/convenciones.h"
 #include "ui/fallos.h"
+#include "ui/permisos.h"
 
 #include <QComboBox>
 #include <QCursor>
@@ -354,6 +355,8 @@ void frmNuevoCliente::nuevo() {
 }
 
 bool frmNuevoCliente::grabar() {
+    if (!ExigirPermiso(Opcion::Clientes))
+        return false;
     if (txtId->text().isEmpty()) {
         Mensaje(QStringLiteral("DEBE INGRESAR ID DEL CLIENTE PRESIONANDO BOTON NUEVO !!!"),
                 Icono::Critico, TituloSistema);

@@ -8,6 +8,7 @@
 #include "ui/controles.h"
 #include "ui/convenciones.h"
 #include "ui/fallos.h"
+#include "ui/permisos.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -63,6 +64,8 @@ FrmRecepcionDatos::~FrmRecepcionDatos() {
 }
 
 void FrmRecepcionDatos::recepcionar() {
+    if (!ExigirPermiso(Opcion::RecepcionDatos))
+        return;
     // A refresh already running is not started again: its window is shown.
     if (!FrmActualizacion::ventana()->iniciar(this))
         Mensaje(QStringLiteral("NO SE PUDO INICIAR LA RECEPCION DE DATOS !!!\r") +

@@ -13,6 +13,7 @@
 #include "ui/convenciones.h"
 #include "ui/fallos.h"
 #include "ui/ocupado.h"
+#include "ui/permisos.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -49,8 +50,8 @@ NVEEnvioDatos::NVEEnvioDatos(QWidget* padre) : Pantalla(padre) {
     LvAnulaciones = new Lista(this);
     LvAnulaciones->setObjectName(QStringLiteral("LvAnulaciones"));
     const std::tuple<const char*, int, const char*> anuladas[] = {
-        {"      Numero", 1100, "N109"}, {"Fecha", 1500, "F100"},      {"CLI_ID", 900, "N109"},
-        {"Cliente", 3200, "T100"},      {"Total", 1200, "N100"},      {"OBSERVACION", 3000, "T100"}};
+        {"      Numero", 1100, "N109"}, {"Fecha", 1500, "F100"}, {"CLI_ID", 900, "N109"},
+        {"Cliente", 3200, "T100"},      {"Total", 1200, "N100"}, {"OBSERVACION", 3000, "T100"}};
     for (const auto& [titulo, ancho, tag] : anuladas)
         LvAnulaciones->agregarColumna(QString::fromLatin1(titulo), ancho,
                                       tag[0] == 'N' ? Qt::AlignRight : Qt::AlignLeft,
@@ -79,6 +80,9 @@ NVEEnvioDatos::NVEEnvioDatos(QWidget* padre) : Pantalla(padre) {
     connect(cmdSalir, &QPushButton::clicked, this, &QDialog::accept);
 
     PrepararFormulario(this, true);
+    // Reached by any way, the screen neither lists nor connects for a profile without it.
+    if (!ExigirPermiso(Opcion::EnvioDatos))
+        return;
     llenarPendientes();
     enlace_.nodos = NodosCentrales(IpServidorCentral, NumeroWorkstation);
     try {
@@ -142,6 +146,8 @@ void NVEEnvioDatos::llenarAnulaciones() {
 }
 
 void NVEEnvioDatos::enviar() {
+    if (!conectado_ || !ExigirPermiso(Opcion::EnvioDatos))
+        return;
     std::vector<qint64> notas;
     for (int f = 0; f < LvNotasVentas->filas(); ++f)
         if (LvNotasVentas->marcada(f))

@@ -8,6 +8,7 @@
 #include "lists/rutinas.h"
 #include "ui/avisos.h"
 #include "ui/ocupado.h"
+#include "ui/permisos.h"
 
 #include <QDir>
 #include <optional>
@@ -73,7 +74,7 @@ std::optional<double> escribirCelda(HojaCalculo& hoja, int fila, int columna, co
 }
 
 QString exportar(const Lista* lista, const Disposicion& d) {
-    if (lista->filas() == 0)
+    if (lista->filas() == 0 || !ExigirPermiso(Opcion::Exportar))
         return {};
     Ocupado ocupado;
     QString archivo = entorno().carpetaDocumentos(); // what the message points to

@@ -1,5 +1,7 @@
 #include "parametric/sysnuevo.h"
 
+#include "admin/auditoria.h"
+#include "admin/claves.h"
 #include "customers/rut.h"
 #include "data/acceso.h"
 #include "data/columnas.h"
@@ -14,6 +16,7 @@
 #include "ui/controles.h"
 #include "ui/convenciones.h"
 #include "ui/fallos.h"
+#include "ui/permisos.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -234,6 +237,11 @@ void SysNuevo::cargarRegistro() {
                 continue;
             const Campo valor = RecordsetGeneral[campo.nombre];
             if (auto* caja = qobject_cast<QLineEdit*>(campo.control)) {
+                if (campo.tipo == u"P") {
+                    // A password is never shown: left empty, it stays as it is.
+                    caja->setPlaceholderText(QStringLiteral("(sin cambios)"));
+                    continue;
+                }
                 caja->setText(valor.texto());
                 if (campo.llave)
                     pintarBloqueado(caja);
@@ -315,9 +323,9 @@ void SysNuevo::salirDeCaja(const CampoFicha& campo) {
 }
 
 bool SysNuevo::grabar() {
-    if (!ValidarSalida())
+    if (!ValidarSalida() || !ExigirPermiso(Opcion::Administracion))
         return false;
-    QString asignaciones, llaves;
+    QString asignaciones, llaves, llavesNuevas;
     bool fallo = false;
     try {
         for (const CampoFicha& campo : campos_) {
@@ -328,10 +336,11 @@ bool SysNuevo::grabar() {
                 const bool numero = campo.tipo == u"N";
                 QString condicion;
                 if (campo.llave && campo.llaveContador) {
-                    if (ModoNuevo)
-                        asignaciones +=
-                            campo.nombre + u'=' + QString::number(SiguienteAutoincremento()) + u',';
-                    else
+                    if (ModoNuevo) {
+                        const QString valor = QString::number(SiguienteAutoincremento());
+                        asignaciones += campo.nombre + u'=' + valor + u',';
+                        llavesNuevas += QStringLiteral(" and ") + campo.nombre + u'=' + valor;
+                    } else
                         condicion = campo.nombre + u'=' + valorNumero(campo, texto);
                 } else if (campo.llave) {
                     if (texto.isEmpty()) {
@@ -349,14 +358,21 @@ bool SysNuevo::grabar() {
                     } else {
                         const QString valor =
                             numero ? valorNumero(campo, texto) : u'\'' + TextoSql(texto) + u'\'';
-                        if (ModoNuevo)
+                        if (ModoNuevo) {
                             asignaciones += campo.nombre + u'=' + valor + u',';
-                        else
+                            llavesNuevas += QStringLiteral(" and ") + campo.nombre + u'=' + valor;
+                        } else
                             condicion = campo.nombre + u'=' + valor;
                     }
                 } else if ((campo.requerido && texto.isEmpty()) ||
                            (campo.rut && !RutValido(texto))) {
                     fallo = true;
+                } else if (campo.tipo == u"P") {
+                    // Kept only as its hash; left empty on a record that exists, unchanged.
+                    if (ModoNuevo || !texto.isEmpty())
+                        asignaciones += campo.nombre + QStringLiteral("='") +
+                                        TextoSql(texto.isEmpty() ? QString() : HashClave(texto)) +
+                                        QStringLiteral("',");
                 } else {
                     asignaciones +=
                         campo.nombre + u'=' +
@@ -390,19 +406,40 @@ bool SysNuevo::grabar() {
             fallo = true;
         if (!fallo && !asignaciones.isEmpty()) {
             asignaciones.chop(1);
+            // The record, the counter's advance and the record of the change stand or
+            // fall together.
+            Transaccion transaccion(ConexionLocal);
+            const QString donde =
+                ModoNuevo ? QStringLiteral("WHERE ") + llavesNuevas.mid(5) : llaves;
+            const auto leer = [&] {
+                QString lista = listaCampos_;
+                lista.chop(1);
+                return ConexionLocal.consultar(QStringLiteral("SELECT ") + lista +
+                                               QStringLiteral(" FROM ") + tabla_ + u' ' + donde);
+            };
+            const RecordSet antes = ModoNuevo ? RecordSet() : leer();
             if (ModoNuevo) {
-                // The record and the counter advance stand or fall together.
-                Transaccion transaccion(ConexionLocal);
                 SentenciaSQL = QStringLiteral("INSERT INTO ") + tabla_ + QStringLiteral(" SET ") +
                                asignaciones;
                 ConexionLocal.ejecutar(SentenciaSQL);
                 AvanzarAutoincremento();
-                transaccion.confirmar();
             } else {
                 SentenciaSQL = QStringLiteral("UPDATE ") + tabla_ + QStringLiteral(" SET ") +
                                asignaciones + u' ' + llaves;
                 ConexionLocal.ejecutar(SentenciaSQL);
             }
+            const RecordSet despues = llavesNuevas.isEmpty() && ModoNuevo ? RecordSet() : leer();
+            std::vector<QString> claves;
+            for (const CampoFicha& campo : campos_)
+                if (campo.tipo == u"P")
+                    claves.push_back(campo.nombre);
+            const DiferenciaFilas diferencia = DiferenciarFilas(antes, despues, claves);
+            if (ModoNuevo || !diferencia.despues.isEmpty())
+                Auditar(ConexionLocal,
+                        {ModoNuevo ? QStringLiteral("REGISTRO CREADO")
+                                   : QStringLiteral("REGISTRO MODIFICADO"),
+                         tabla_ + u' ' + donde.mid(6), diferencia.antes, diferencia.despues});
+            transaccion.confirmar();
             return true;
         }
     } catch (const Fallo& error) {

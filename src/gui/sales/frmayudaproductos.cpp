@@ -1,5 +1,6 @@
 #include "sales/frmayudaproductos.h"
 
+#include "admin/perfiles.h"
 #include "data/acceso.h"
 #include "data/parametros.h"
 #include "data/sesion.h"
@@ -291,7 +292,7 @@ bool FrmAyudaProductos::validarDescuento() {
         txtDescuento->setText(QStringLiteral("0"));
     txtDescuento->setText(Formato(NumeroDe(txtDescuento), u"#0.#0"));
     bool aceptado = true;
-    if (!EsSuperUsuario &&
+    if (!Permite(Opcion::DescuentoSinLimite) &&
         NumeroDe(txtDescuento) > (rapel_ ? NumeroDe(txtDMinimo) : NumeroDe(txtDMaximo))) {
         Mensaje(QStringLiteral("DESCUENTO NO AUTORIZADO !!!"), Icono::Critico, TituloSistema);
         txtDescuento->setText(QStringLiteral("0"));

@@ -9,6 +9,7 @@
 #include "ui/convenciones.h"
 #include "ui/fallos.h"
 #include "ui/ocupado.h"
+#include "ui/permisos.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -151,6 +152,8 @@ bool FrmOpcionesImpresion::teclaPrevia(QKeyEvent* evento) {
 }
 
 void FrmOpcionesImpresion::grabar() {
+    if (!ExigirPermiso(Opcion::OpcionesImpresion))
+        return;
     try {
         GuardarOpcionesImpresion({CbImpresora->currentData().toString(), txtCopias->value()});
     } catch (const Fallo& fallo) {
@@ -161,6 +164,8 @@ void FrmOpcionesImpresion::grabar() {
 }
 
 bool AbrirOpcionesImpresion(QWidget* dueno, std::optional<qint64> nota, const QString& aviso) {
+    if (!ExigirPermiso(Opcion::OpcionesImpresion))
+        return false;
     OpcionesImpresion guardadas;
     if (!Atender([&] { guardadas = LeerOpcionesImpresion(); }))
         return false;
@@ -169,6 +174,8 @@ bool AbrirOpcionesImpresion(QWidget* dueno, std::optional<qint64> nota, const QS
 }
 
 void ImprimirNotasDesde(QWidget* dueno, const std::vector<qint64>& numeros) {
+    if (!ExigirPermiso(Opcion::Imprimir))
+        return;
     Atender([&] {
         Ocupado ocupado;
         ResultadoImpresion r = ImprimirNotas(numeros);

@@ -1,5 +1,6 @@
 #include "sales/notasenvisor.h"
 
+#include "admin/perfiles.h"
 #include "data/parametros.h"
 #include "formatos/formatos.h"
 #include "parametric/formularios.h"
@@ -25,7 +26,16 @@ bool anular(QWidget*, const std::vector<QString>& notas) {
         if (Mensaje(QStringLiteral("SEGURO DE ELIMINAR NOTA DE VENTA"), Icono::Pregunta,
                     TituloSistema, Botones::SiNo) == Respuesta::No)
             return false;
-        if (AnularNotaVenta(nota) == Anulacion::PorEnviar)
+        const Anulacion hecho = AnularNotaVenta(nota);
+        if (hecho == Anulacion::SinPermiso || hecho == Anulacion::SinPermisoEnviada) {
+            // Stops here: the notes before it stay annulled, this one and the rest as they were.
+            Mensaje(NoPermite(hecho == Anulacion::SinPermiso ? Opcion::AnularNota
+                                                             : Opcion::AnularNotaEnviada) +
+                        QStringLiteral(" (NOTA N° ") + nota.trimmed() + QStringLiteral(")"),
+                    Icono::Critico, TituloSistema);
+            return true;
+        }
+        if (hecho == Anulacion::PorEnviar)
             porEnviar << nota.trimmed();
     }
     QString texto = QStringLiteral("SE ELIMINARON LAS NOTAS DE VENTAS SELECCIONADAS !!!");

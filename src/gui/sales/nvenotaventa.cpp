@@ -1,5 +1,6 @@
 #include "sales/nvenotaventa.h"
 
+#include "admin/perfiles.h"
 #include "customers/frmfichacliente.h"
 #include "customers/frmnuevocliente.h"
 #include "data/acceso.h"
@@ -18,6 +19,7 @@
 #include "ui/controles.h"
 #include "ui/convenciones.h"
 #include "ui/fallos.h"
+#include "ui/permisos.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -238,6 +240,8 @@ NVENotaVenta::NVENotaVenta(QWidget* padre) : Pantalla(padre) {
     });
     connect(cmdSalir, &QPushButton::clicked, this, &QDialog::reject);
     connect(cmdNCliente, &QPushButton::clicked, this, [this] {
+        if (!ExigirPermiso(Opcion::Clientes))
+            return;
         frmNuevoCliente editorClientes(this);
         editorClientes.exec();
     });
@@ -334,6 +338,8 @@ qint64 NVENotaVenta::numeroNota() const {
 }
 
 void NVENotaVenta::imprimir() {
+    if (!ExigirPermiso(Opcion::Imprimir))
+        return;
     // The copy shows the note as the database holds it: a new or changed note is
     // saved first, and then, as after "Grabar", the editor closes.
     const bool guardada = !ModoNuevo && contenido() == guardado_;
@@ -533,7 +539,8 @@ bool NVENotaVenta::Valida_Descuento() {
         txtDescuento->setText(QStringLiteral("0"));
     txtDescuento->setText(Formato(NumeroDe(txtDescuento), u"#0.#0"));
     const double descuento = NumeroDe(txtDescuento);
-    if (descuento > 0 && !EsSuperUsuario && descuento > (rapel_ ? limiteRapel_ : limiteGeneral_))
+    if (descuento > 0 && !Permite(Opcion::DescuentoSinLimite) &&
+        descuento > (rapel_ ? limiteRapel_ : limiteGeneral_))
         return false;
     TotalLinea();
     return true;
@@ -683,6 +690,8 @@ void NVENotaVenta::buscarProducto() {
 }
 
 bool NVENotaVenta::grabar() {
+    if (!ExigirPermiso(Opcion::NotasVenta))
+        return false;
     if (!guardar())
         return false;
     if (!AyudaProductosAbierta)
