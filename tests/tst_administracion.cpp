@@ -17,6 +17,7 @@
 #include "pantallas.h"
 #include "parametric/metadatos.h"
 #include "parametric/sysnuevo.h"
+#include "parametric/sysvisor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -116,6 +117,24 @@ private Q_SLOTS:
                                                          "perfil=VENDEDOR|perfil=SUPERVISOR"),
                                           QStringLiteral("cdiaz|USUARIO MODIFICADO|usuario cdiaz|"
                                                          "perfil=SUPERVISOR|perfil=VENDEDOR")}));
+    }
+
+    // The record of changes in the table viewer: newest first, and read only.
+    void registroDeCambiosSoloSeLee() {
+        QCOMPARE(GrabarParametro(10, QStringLiteral("PRIMERO")), QString());
+        QCOMPARE(GrabarParametro(10, QStringLiteral("SEGUNDO")), QString());
+        IdTablaParametrica = 9002;
+        SysVisor visor;
+        auto* grilla = prueba::Control<Lista>(&visor, QStringLiteral("LvGrilla"));
+        QCOMPARE(grilla->filas(), 2);
+        QCOMPARE(grilla->texto(0, 8) + u'>' + grilla->texto(0, 9),
+                 QStringLiteral("PRIMERO>SEGUNDO"));
+        QCOMPARE(grilla->texto(1, 8) + u'>' + grilla->texto(1, 9),
+                 QStringLiteral("CORVELLA>PRIMERO"));
+        QCOMPARE(grilla->texto(0, 4), QStringLiteral("cdiaz"));
+        for (const char* boton : {"cmdNuevo", "cmdFicha", "cmdEliminar"})
+            QVERIFY2(!prueba::Control<QPushButton>(&visor, QString::fromLatin1(boton))->isEnabled(),
+                     boton);
     }
 
     // The grid of profiles by options keeps what is ticked, and records each access.
