@@ -10,6 +10,7 @@
 #include "ui/convenciones.h"
 #include "ui/permisos.h"
 
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -35,14 +36,24 @@ FrmAdministracion::FrmAdministracion(QWidget* padre) : Pantalla(padre) {
     setObjectName(QStringLiteral("FrmAdministracion"));
     setWindowTitle(QStringLiteral("Administración"));
     auto* capa = new QVBoxLayout(this);
-    capa->setContentsMargins(32, 24, 32, 24);
+    capa->setContentsMargins(32, 20, 32, 20);
+    capa->setSpacing(14);
     auto* titulo = new QLabel(QStringLiteral("ADMINISTRACION DE LA ESTACION"), this);
+    QFont negrita = titulo->font();
+    negrita.setBold(true);
+    titulo->setFont(negrita);
     ColorDeTexto(titulo, ColorTitulo);
     capa->addWidget(titulo);
-    const auto boton = [&](const char* nombre, const QString& texto, auto&& accion) {
+    auto* opciones = new QGridLayout;
+    opciones->setHorizontalSpacing(16);
+    capa->addLayout(opciones);
+    const auto boton = [&](const char* nombre, const QString& texto, const QString& detalle,
+                           auto&& accion) {
         QPushButton* b = NuevoBoton(this, nombre, texto);
-        b->setMinimumWidth(260);
-        capa->addWidget(b);
+        b->setMinimumWidth(210);
+        const int fila = opciones->rowCount();
+        opciones->addWidget(b, fila, 0);
+        opciones->addWidget(new QLabel(detalle, this), fila, 1);
         connect(b, &QPushButton::clicked, this, [this, accion] {
             // Every list and screen of the administration asks again where it opens.
             if (ExigirPermiso(Opcion::Administracion))
@@ -50,21 +61,26 @@ FrmAdministracion::FrmAdministracion(QWidget* padre) : Pantalla(padre) {
         });
     };
     boton("cmdUsuarios", QStringLiteral("Usuarios"),
+          QStringLiteral("Crear usuarios, su perfil, vendedor y estado; restablecer claves"),
           [](QWidget* d) { abrirVisor(d, TablaUsuarios); });
     boton("cmdVendedores", QStringLiteral("Vendedores"),
+          QStringLiteral("Los vendedores de la empresa"),
           [](QWidget* d) { abrirVisor(d, TablaVendedores); });
-    boton("cmdPerfiles", QStringLiteral("Perfiles y Accesos"), [](QWidget* d) {
-        FrmPerfiles perfiles(d);
-        perfiles.exec();
-    });
-    boton("cmdParametros", QStringLiteral("Parámetros del Sistema"), [](QWidget* d) {
-        FrmParametros parametros(d);
-        parametros.exec();
-    });
+    boton("cmdPerfiles", QStringLiteral("Perfiles y Accesos"),
+          QStringLiteral("Qué opciones permite cada perfil"), [](QWidget* d) {
+              FrmPerfiles perfiles(d);
+              perfiles.exec();
+          });
+    boton("cmdParametros", QStringLiteral("Parámetros del Sistema"),
+          QStringLiteral("Título, bodega, certificados, número de estación"), [](QWidget* d) {
+              FrmParametros parametros(d);
+              parametros.exec();
+          });
     boton("cmdAuditoria", QStringLiteral("Registro de Cambios"),
+          QStringLiteral("Quién cambió qué y cuándo; claves, anulaciones, accesos rechazados"),
           [](QWidget* d) { abrirVisor(d, TablaAuditoria); });
     auto* cmdRetornar = NuevoBoton(this, "cmdRetornar", QStringLiteral("Retornar"));
-    capa->addWidget(cmdRetornar);
+    opciones->addWidget(cmdRetornar, opciones->rowCount(), 0);
     connect(cmdRetornar, &QPushButton::clicked, this, &QDialog::accept);
     PrepararFormulario(this, true);
 }

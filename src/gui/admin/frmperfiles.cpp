@@ -30,7 +30,7 @@ FrmPerfiles::FrmPerfiles(QWidget* padre) : Pantalla(padre) {
     auto* capa = new QVBoxLayout(this);
     capa->addWidget(GrdAccesos, 1);
     capa->addLayout(botones);
-    resize(760, 480);
+    resize(780, 600);
     PrepararFormulario(this, true);
     connect(cmdNuevo, &QPushButton::clicked, this, &FrmPerfiles::nuevoPerfil);
     connect(cmdGrabar, &QPushButton::clicked, this, &FrmPerfiles::grabar);

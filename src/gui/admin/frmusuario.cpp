@@ -72,7 +72,7 @@ FrmUsuario::FrmUsuario(QWidget* padre, const QString& usuario)
     nota->setWordWrap(true);
     capa->addWidget(nota);
     capa->addLayout(botones);
-    resize(520, 320);
+    resize(560, 340);
     PrepararFormulario(this, true);
     connect(cmdGrabar, &QPushButton::clicked, this, &FrmUsuario::grabar);
     connect(cmdRestablecer, &QPushButton::clicked, this, &FrmUsuario::restablecerClave);
