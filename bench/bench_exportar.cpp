@@ -6,6 +6,7 @@
 // does: libxlsxwriter gives a format equal to an earlier one that earlier one's
 // index, but without keeping it, so every cell written with the second of two equal
 // formats looks its index up again through a freshly built hash key.
+#include "admin/perfiles.h"
 #include "basedatos.h"
 #include "data/acceso.h"
 #include "entornoguion.h"
@@ -120,6 +121,8 @@ int main(int argc, char* argv[]) {
     QApplication aplicacion(argc, argv);
     EntornoGuion guion;
     EstablecerEntorno(&guion);
+    // A user whose profile allows the export.
+    AccesosActuales.codigos = {CodigoOpcion(Opcion::Exportar)};
     QTemporaryDir carpeta;
     guion.documentos = carpeta.path();
     prueba::ConectarLocal();
