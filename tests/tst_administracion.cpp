@@ -16,17 +16,21 @@
 #include "lists/lista.h"
 #include "pantallas.h"
 #include "parametric/metadatos.h"
+#include "parametric/sysbuscar.h"
 #include "parametric/sysnuevo.h"
 #include "parametric/sysvisor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 const QStringList fixture = {
@@ -135,6 +139,70 @@ private Q_SLOTS:
         for (const char* boton : {"cmdNuevo", "cmdFicha", "cmdEliminar"})
             QVERIFY2(!prueba::Control<QPushButton>(&visor, QString::fromLatin1(boton))->isEnabled(),
                      boton);
+    }
+
+    // "Buscar" in the record of changes filters it by user and by date, newest first.
+    void registroDeCambiosPorUsuarioYFecha() {
+        ConexionLocal.ejecutar(QStringLiteral(
+            "INSERT INTO sys_auditoria (aud_fecha,aud_hora,usu_nusuario,aud_accion) VALUES "
+            "('2026-12-01','09:00','jperez','NOTA ANULADA'),"
+            "('2026-12-01','10:00','cdiaz','PARAMETRO MODIFICADO'),"
+            "('2026-12-10','11:00','jperez','CLAVE CAMBIADA'),"
+            "('2026-12-11','12:00','jperez','NOTA ANULADA')"));
+        IdTablaParametrica = 9002;
+        SysVisor visor;
+        QTimer espia;
+        int vistas = 0;
+        connect(&espia, &QTimer::timeout, [&] {
+            auto* buscador = prueba::Pantalla<SysBuscar>(QStringLiteral("SysBuscar"));
+            if (!buscador || vistas++)
+                return;
+            auto* lista = prueba::Control<Lista>(buscador, QStringLiteral("LvBuscar"));
+            auto* operador = prueba::Control<QComboBox>(buscador, QStringLiteral("CbOperador"));
+            lista->seleccionarFila(3);    // Usuario
+            operador->setCurrentIndex(1); // IGUAL
+            prueba::Control<QLineEdit>(buscador, QStringLiteral("txtCriterio1"))
+                ->setText(QStringLiteral("jperez"));
+            buscador->agregarCriterio();
+            lista->seleccionarFila(1);    // Fecha
+            operador->setCurrentIndex(4); // MAYOR IGUAL QUE
+            prueba::Control<QDateEdit>(buscador, QStringLiteral("DtCriterio1"))
+                ->setDate(QDate(2026, 12, 5));
+            buscador->agregarCriterio();
+            prueba::Control<QPushButton>(buscador, QStringLiteral("cmdBuscar"))->click();
+        });
+        espia.start(10);
+        prueba::Control<QPushButton>(&visor, QStringLiteral("cmdBuscar"))->click();
+        QCOMPARE(vistas, 1);
+        auto* grilla = prueba::Control<Lista>(&visor, QStringLiteral("LvGrilla"));
+        QStringList filas;
+        for (int f = 0; f < grilla->filas(); ++f)
+            filas << grilla->texto(f, 2) + u' ' + grilla->texto(f, 4) + u' ' + grilla->texto(f, 6);
+        QCOMPARE(filas, QStringList({QStringLiteral("11-12-2026 jperez NOTA ANULADA"),
+                                     QStringLiteral("10-12-2026 jperez CLAVE CAMBIADA")}));
+    }
+
+    // "corvella-admin claves" hashes every password still kept as text, once.
+    void ordenClaves() {
+        const QString programa =
+            QCoreApplication::applicationDirPath() + QStringLiteral("/corvella-admin");
+        const auto correr = [&](const QStringList& argumentos) {
+            QProcess orden;
+            orden.start(programa, argumentos);
+            orden.waitForFinished(60000);
+            return std::pair(orden.exitCode(), QString::fromUtf8(orden.readAllStandardOutput() +
+                                                                 orden.readAllStandardError()));
+        };
+        QCOMPARE(correr({QStringLiteral("claves")}),
+                 std::pair(0, QStringLiteral("SE GUARDARON COMO HASH 4 CLAVES QUE ESTABAN COMO "
+                                             "TEXTO.\n")));
+        QCOMPARE(correr({QStringLiteral("claves")}),
+                 std::pair(0, QStringLiteral("NINGUNA CLAVE ESTABA GUARDADA COMO TEXTO.\n")));
+        QCOMPARE(correr({QStringLiteral("clave")}).first, 2);
+        QVERIFY(ComprobarUsuario(QStringLiteral("jperez"), QStringLiteral("PERA123")));
+        QCOMPARE(registro(),
+                 QStringList(QStringLiteral(
+                     "corvella-admin|CLAVES PROTEGIDAS|claves guardadas como texto||4")));
     }
 
     // The grid of profiles by options keeps what is ticked, and records each access.
