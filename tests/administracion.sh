@@ -70,8 +70,8 @@ ventana "Nuevo Usuario" >/dev/null
 escribir "ana.oneil"
 teclas Return
 escribir "Ana O'Neil Peña"
-# The profile and salesperson as offered; Tab past "Activo" (Enter there would untick it).
-teclas Return Return Return Tab
+# The profile and salesperson as offered, and Enter past "Activo" (it stays ticked).
+teclas Return Return Return Return
 escribir "inicial1"
 teclas Return
 escribir "inicial1"

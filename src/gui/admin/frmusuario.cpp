@@ -122,6 +122,13 @@ bool FrmUsuario::teclaPrevia(QKeyEvent* evento) {
         grabar();
         return true;
     }
+    // Enter passes over "Activo" as over any field (Space ticks it): going through the
+    // form with Enter must not deactivate the user.
+    if ((evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter) &&
+        chkActivo->hasFocus()) {
+        SiguienteControl(chkActivo);
+        return true;
+    }
     return EnterComoTab(evento, this);
 }
 
