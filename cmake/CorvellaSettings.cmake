@@ -8,6 +8,20 @@ if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
   set(CMAKE_BUILD_TYPE RelWithDebInfo)
 endif()
 
+# The schema's version each database must have: the number of its latest change in
+# db/migraciones (local-NNN-*.sql, central-NNN-*.sql; 1 is the first schema).
+foreach(lado local central)
+  set(CORVELLA_ESQUEMA_${lado} 1)
+  file(GLOB cambios CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/db/migraciones/${lado}-*.sql)
+  foreach(cambio ${cambios})
+    get_filename_component(nombre ${cambio} NAME)
+    string(REGEX MATCH "^${lado}-0*([0-9]+)-" _ ${nombre})
+    if(CMAKE_MATCH_1 GREATER CORVELLA_ESQUEMA_${lado})
+      set(CORVELLA_ESQUEMA_${lado} ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+endforeach()
+
 add_library(corvella_settings INTERFACE)
 target_compile_options(corvella_settings INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wno-unused-parameter)
 target_compile_definitions(corvella_settings INTERFACE
@@ -16,7 +30,9 @@ target_compile_definitions(corvella_settings INTERFACE
   QT_NO_KEYWORDS
   CORVELLA_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
   CORVELLA_VERSION_MINOR=${PROJECT_VERSION_MINOR}
-  CORVELLA_VERSION_REVISION=${PROJECT_VERSION_PATCH})
+  CORVELLA_VERSION_REVISION=${PROJECT_VERSION_PATCH}
+  CORVELLA_ESQUEMA_LOCAL=${CORVELLA_ESQUEMA_local}
+  CORVELLA_ESQUEMA_CENTRAL=${CORVELLA_ESQUEMA_central})
 
 # A build that checks memory and undefined behaviour at run time (build-asan):
 # every target compiles and links with AddressSanitizer and UndefinedBehaviorSanitizer

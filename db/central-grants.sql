@@ -2,8 +2,9 @@
 -- and the refresh need, and nothing on any other database.  Run it on the central
 -- database as an administrator, after the schema:
 --     mariadb db_kelt_bodega < db/central-grants.sql
--- (on a cluster, on any one node).  It can be run again at any time: it takes away
--- whatever else the account had, ALL PRIVILEGES included.
+-- (on a cluster, on any one node), after db/migraciones/central-*.sql.  It can be run
+-- again at any time: it takes away whatever else the account had, ALL PRIVILEGES
+-- included.
 --
 -- The rights belong to the role corvella_estacion, the account's default role; every
 -- table below is the database the script runs in.
@@ -14,7 +15,8 @@
 --                 the row 'mae_clientes' of sys_bloqueos), notes and their lines
 --                 (insert; read back a half-sent note), the reserved quantities
 --                 (pro_reservado_sv), the annulments (a note's state, its lines);
---   the refresh:  customers, products and price lists, read whole.
+--   the refresh:  customers, products and price lists, read whole;
+--   both:         the schema's version (the send refuses an older warehouse).
 -- Nothing may be deleted, no price, name or other master data changed, no table
 -- created, altered or dropped.
 
@@ -42,6 +44,7 @@ GRANT SELECT,
               nvm_descuento, nvm_total, wst_id)
   ON nve_nota_venta_mov TO corvella_estacion;
 GRANT SELECT, INSERT (bloqueo) ON sys_bloqueos TO corvella_estacion;
+GRANT SELECT ON sys_esquema TO corvella_estacion;
 
 CREATE USER IF NOT EXISTS 'vantrel_db'@'%' IDENTIFIED BY 'qorvant583';
 REVOKE ALL PRIVILEGES, GRANT OPTION FROM 'vantrel_db'@'%';

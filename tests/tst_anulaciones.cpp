@@ -16,6 +16,7 @@
 #include "pantallas.h"
 #include "parametric/metadatos.h"
 #include "parametric/sysvisor.h"
+#include "platform/version.h"
 #include "sales/notasenvisor.h"
 #include "sales/notaventa.h"
 #include "sales/nvenotaventa.h"
@@ -275,6 +276,25 @@ private Q_SLOTS:
         // The copy is a note like any other: it can be changed and sent.
         enviar({205});
         QCOMPARE(estadoCentral(205), QStringLiteral("PF"));
+    }
+
+    // A warehouse whose schema is older than the program needs gets nothing.
+    void bodegaDeEsquemaAnteriorNoRecibeNada() {
+        ConexionServidor.ejecutar(QStringLiteral("DELETE FROM sys_esquema WHERE esq_version>1"));
+        {
+            NVEEnvioDatos envio;
+            QVERIFY(!envio.conectado());
+            QCOMPARE(ultimoMensaje(),
+                     QStringLiteral("LA BASE DE DATOS DE BODEGA TIENE LA VERSION 1 DEL ESQUEMA Y "
+                                    "ESTE PROGRAMA NECESITA LA %1: NO SE ENVIA NADA.\rPIDA AL "
+                                    "ADMINISTRADOR DE BODEGA QUE EJECUTE: corvella-admin "
+                                    "actualizar --central")
+                         .arg(EsquemaCentral));
+            prueba::Control<QPushButton>(&envio, QStringLiteral("cmdEnvio"))->click();
+        }
+        prueba::ConectarServidor();
+        QCOMPARE(estadoCentral(201), QString());
+        QVERIFY(guion.terminaciones.isEmpty());
     }
 
     // A profile without "annul a sent note" is refused in the list of notes: the note

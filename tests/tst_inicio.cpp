@@ -8,6 +8,7 @@
 #include "pantallas.h"
 #include "platform/entornoqt.h"
 #include "platform/instancia.h"
+#include "platform/version.h"
 
 #include <QDir>
 #include <QFile>
@@ -209,6 +210,59 @@ private Q_SLOTS:
         QCOMPARE(versionGuardada(), QStringLiteral("001000020"));
     }
 
+    // A schema older or newer than the program's is refused before the login, with the
+    // command that mends it; nothing is written.
+    void esquemaDesconocidoSeRechaza_data() {
+        QTest::addColumn<QString>("cambio");
+        QTest::addColumn<QString>("mensaje");
+        QTest::newRow("anterior") << QStringLiteral("DELETE FROM sys_esquema WHERE esq_version>1")
+                                  << QStringLiteral(
+                                         "LA BASE DE DATOS DE ESTA ESTACION TIENE LA VERSION 1 DEL "
+                                         "ESQUEMA Y ESTE PROGRAMA NECESITA LA %1.\rPIDA AL "
+                                         "ADMINISTRADOR QUE EJECUTE: corvella-admin actualizar")
+                                         .arg(EsquemaLocal);
+        QTest::newRow("primera version, sin registro")
+            << QStringLiteral("DROP TABLE sys_esquema")
+            << QStringLiteral("LA BASE DE DATOS DE ESTA ESTACION TIENE LA VERSION 1 DEL ESQUEMA Y "
+                              "ESTE PROGRAMA NECESITA LA %1.\rPIDA AL ADMINISTRADOR QUE EJECUTE: "
+                              "corvella-admin actualizar")
+                   .arg(EsquemaLocal);
+        QTest::newRow("mas nueva")
+            << QStringLiteral("INSERT INTO sys_esquema VALUES (%1,'de otra version',NOW())")
+                   .arg(EsquemaLocal + 1)
+            << QStringLiteral("LA BASE DE DATOS DE ESTA ESTACION TIENE LA VERSION %1 DEL ESQUEMA, "
+                              "MAS NUEVA QUE LA %2 QUE CONOCE ESTE PROGRAMA.\rPIDA AL "
+                              "ADMINISTRADOR QUE INSTALE LA VERSION DEL PROGRAMA QUE LA "
+                              "ACTUALIZO: apt-get install corvella")
+                   .arg(EsquemaLocal + 1)
+                   .arg(EsquemaLocal);
+    }
+    void esquemaDesconocidoSeRechaza() {
+        QFETCH(QString, cambio);
+        QFETCH(QString, mensaje);
+        prueba::ConectarLocal();
+        prueba::Restablecer(ConexionLocal, {parametros(QStringLiteral("001000009")), cambio});
+        ConexionLocal.cerrar();
+        guion.reiniciar();
+        InstanciaUnica instancia(carpeta.filePath(QStringLiteral("corvella.lock")));
+        prueba::SaltarSplash saltar;
+        const bool abierto = Inicio(instancia);
+        // The schema is put back for the tests that follow.
+        prueba::ConectarLocal();
+        const QString version = versionGuardada();
+        if (cambio.startsWith(u"DROP"))
+            ConexionLocal.ejecutar(QStringLiteral(
+                "CREATE TABLE sys_esquema (esq_version INT NOT NULL PRIMARY KEY, esq_descripcion "
+                "VARCHAR(100) NOT NULL DEFAULT '', esq_fecha DATETIME NOT NULL) "
+                "DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_spanish_ci"));
+        prueba::Restablecer(ConexionLocal);
+        QVERIFY(!abierto);
+        QCOMPARE(guion.textos(), QStringList(mensaje));
+        QCOMPARE(guion.terminaciones.size(), 1);
+        QVERIFY(!prueba::Pantalla(QStringLiteral("FrmPassWORd")));
+        QCOMPARE(version, QStringLiteral("001000009")); // parameter 100 untouched
+    }
+
     void parametro300NoNumericoAbandonaLaCargaYSigue() {
         QVERIFY(iniciar({parametros(QStringLiteral("001000009"), QStringLiteral("TRES"))}));
         QCOMPARE(guion.mensajes.size(), 1);
@@ -304,8 +358,9 @@ private Q_SLOTS:
         QFile f(QStringLiteral(CORVELLA_FUENTES "/db/central-grants.sql"));
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QString texto = QString::fromUtf8(f.readAll());
-        QVERIFY(texto.contains(QStringLiteral("CREATE USER IF NOT EXISTS '%1'@'%' IDENTIFIED BY '%2';")
-                                   .arg(UsuarioBases, ClaveBases)));
+        QVERIFY(
+            texto.contains(QStringLiteral("CREATE USER IF NOT EXISTS '%1'@'%' IDENTIFIED BY '%2';")
+                               .arg(UsuarioBases, ClaveBases)));
         static const QRegularExpression cuenta(QStringLiteral("'([^']*)'@'%'"));
         auto cuentas = cuenta.globalMatch(texto);
         int vistas = 0;

@@ -3,6 +3,17 @@
 -- Brings a database of change 1 (local-schema.sql) up; running it again changes
 -- nothing.
 
+-- Which changes this database has had, one row each: 1 is local-schema.sql.  Each
+-- change records itself as its last statement, so that a change cut short is not
+-- recorded and runs again whole.
+CREATE TABLE IF NOT EXISTS sys_esquema (
+  esq_version     INT          NOT NULL PRIMARY KEY,
+  esq_descripcion VARCHAR(100) NOT NULL DEFAULT '',
+  esq_fecha       DATETIME     NOT NULL
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_spanish_ci;
+INSERT IGNORE INTO sys_esquema (esq_version,esq_descripcion,esq_fecha)
+  VALUES (1,'esquema inicial',NOW());
+
 -- Every option and action a company may restrict, by a code the program knows.
 CREATE TABLE IF NOT EXISTS sys_menus (
   men_codigo VARCHAR(30) NOT NULL PRIMARY KEY,
@@ -116,3 +127,6 @@ INSERT IGNORE INTO sys_tabla_parametrica_mov (tpa_id,tpm_orden,tpm_nombre_campo,
 (9003,6,'ven_ciudad','Ciudad','T',0,'combobox',2200,0,'ciu_id','ciu_nombre','mae_ciudades','1=1','ciu_nombre','texto','NO','NO','NO','SI','NO','SI','NO','SI','SI'),
 (9003,7,'ven_comision','% Comisión','N',2,'text',1000,0,'','','','','','texto','NO','NO','NO','SI','NO','SI','NO','SI','SI'),
 (9003,8,'ven_clave','Clave','P',0,'text',1500,30,'','','','','','texto','NO','NO','NO','SI','NO','SI','NO','NO','SI');
+
+INSERT IGNORE INTO sys_esquema (esq_version,esq_descripcion,esq_fecha)
+  VALUES (2,'perfiles, claves como hash y registro de cambios',NOW());

@@ -5,6 +5,10 @@
 inline constexpr int VersionMayor = CORVELLA_VERSION_MAJOR;
 inline constexpr int VersionMenor = CORVELLA_VERSION_MINOR;
 inline constexpr int VersionRevision = CORVELLA_VERSION_REVISION;
+// The schema's version each database must have (the number of its latest change in
+// db/migraciones, counted by the build).
+inline constexpr int EsquemaLocal = CORVELLA_ESQUEMA_LOCAL;
+inline constexpr int EsquemaCentral = CORVELLA_ESQUEMA_CENTRAL;
 
 // "1.0.18": plain numbers, as the screens show it.
 inline QString VersionVisible() {

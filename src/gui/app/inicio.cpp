@@ -4,6 +4,7 @@
 #include "app/frmpassword.h"
 #include "app/frmsplash.h"
 #include "data/acceso.h"
+#include "data/esquema.h"
 #include "data/origenes.h"
 #include "data/parametros.h"
 #include "platform/instancia.h"
@@ -68,6 +69,15 @@ bool Inicio(InstanciaUnica& instancia) {
         Mensaje(QStringLiteral("NO SE PUDO CONECTAR AL SISTEMA !!!") +
                     QStringLiteral("REINICIE Y VUELVA A INTENTAR") + u'\r' + falloConexion,
                 Icono::Critico, TituloSistema);
+        entorno().terminar(1);
+        return false;
+    }
+    // 7. The schema: the program works only on the version it knows.
+    QString problemaEsquema;
+    paso([&] { problemaEsquema = ProblemaEsquemaLocal(VersionEsquema(ConexionLocal)); });
+    if (!problemaEsquema.isEmpty()) {
+        Mensaje(problemaEsquema, Icono::Critico, TituloPrograma());
+        ConexionLocal.cerrar();
         entorno().terminar(1);
         return false;
     }

@@ -1,6 +1,7 @@
 #include "exchange/nveenviodatos.h"
 
 #include "data/acceso.h"
+#include "data/esquema.h"
 #include "data/origenes.h"
 #include "data/parametros.h"
 #include "exchange/envio.h"
@@ -87,6 +88,12 @@ NVEEnvioDatos::NVEEnvioDatos(QWidget* padre) : Pantalla(padre) {
     enlace_.nodos = NodosCentrales(IpServidorCentral, NumeroWorkstation);
     try {
         ConectarCentral(enlace_);
+        if (const QString problema = ProblemaEsquemaCentral(VersionEsquema(ConexionServidor));
+            !problema.isEmpty()) {
+            ConexionServidor.cerrar();
+            Mensaje(problema, Icono::Critico, TituloSistema);
+            return;
+        }
         conectado_ = true;
     } catch (const Fallo& fallo) {
         if (fallo.numero() == FalloSinOrigen)
