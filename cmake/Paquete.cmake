@@ -55,6 +55,7 @@ install(FILES ${CMAKE_BINARY_DIR}/paquete/corvella.1.gz ${CMAKE_BINARY_DIR}/paqu
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${CMAKE_BINARY_DIR}/paquete/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/corvella)
 install(FILES ${PROJECT_SOURCE_DIR}/db/local-schema.sql ${PROJECT_SOURCE_DIR}/db/local-demo.sql
+              ${PROJECT_SOURCE_DIR}/db/local-pantallas.sql
               ${PROJECT_SOURCE_DIR}/db/central-schema.sql ${PROJECT_SOURCE_DIR}/db/central-demo.sql
               ${PROJECT_SOURCE_DIR}/db/central-grants.sql
         DESTINATION ${CMAKE_INSTALL_DATADIR}/corvella/db)

@@ -1,11 +1,13 @@
 -- Central warehouse database (db_kelt_bodega): the tables the workstations send to
 -- and refresh their master data from.
+-- Every statement can run again on a database that has it (a set-up cut short is
+-- finished by running it once more).
 --
 -- It also runs on a Galera cluster, which replicates InnoDB tables only and needs a
 -- primary key on every table to apply rows on the other nodes: every table here is
 -- InnoDB with a primary key, and nothing uses LOCK TABLES.
 
-CREATE TABLE mae_clientes (
+CREATE TABLE IF NOT EXISTS mae_clientes (
   cli_id                INT           NOT NULL PRIMARY KEY,
   cli_rut               VARCHAR(15)   NOT NULL DEFAULT '',
   cli_nombre            VARCHAR(100)  NOT NULL DEFAULT '',
@@ -45,7 +47,7 @@ CREATE TABLE mae_clientes (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_spanish_ci;
 
 -- Every workstation numbers its notes on its own: a note is (nve_id, wst_id).
-CREATE TABLE nve_nota_venta (
+CREATE TABLE IF NOT EXISTS nve_nota_venta (
   nve_id          INT           NOT NULL,
   wst_id          SMALLINT      NOT NULL,
   nve_fecha       DATE          NOT NULL,
@@ -61,7 +63,7 @@ CREATE TABLE nve_nota_venta (
   KEY (cli_id)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_spanish_ci;
 
-CREATE TABLE nve_nota_venta_mov (
+CREATE TABLE IF NOT EXISTS nve_nota_venta_mov (
   nve_id          INT           NOT NULL,
   pro_codigo_plu  INT           NOT NULL,
   pro_descripcion VARCHAR(100)  NOT NULL DEFAULT '',
@@ -78,7 +80,7 @@ CREATE TABLE nve_nota_venta_mov (
   KEY nota_estacion (nve_id, wst_id)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_spanish_ci;
 
-CREATE TABLE mae_productos (
+CREATE TABLE IF NOT EXISTS mae_productos (
   pro_codigo_plu        INT           NOT NULL PRIMARY KEY,
   pro_codigo_barra      VARCHAR(20)   NOT NULL DEFAULT '',
   pro_nombre_producto   VARCHAR(100)  NOT NULL DEFAULT '',
@@ -103,12 +105,12 @@ CREATE TABLE mae_productos (
   KEY (pro_nombre_producto)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_spanish_ci;
 
-CREATE TABLE mae_lista_precios (
+CREATE TABLE IF NOT EXISTS mae_lista_precios (
   lpr_id     INT         NOT NULL PRIMARY KEY,
   lpr_nombre VARCHAR(60) NOT NULL DEFAULT ''
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_spanish_ci;
 
-CREATE TABLE mae_lista_precios_mov (
+CREATE TABLE IF NOT EXISTS mae_lista_precios_mov (
   lpr_id         INT           NOT NULL,
   pro_codigo_plu INT           NOT NULL,
   lpm_precio     DECIMAL(14,0) NOT NULL DEFAULT 0,
@@ -117,7 +119,7 @@ CREATE TABLE mae_lista_precios_mov (
 
 -- One row per number that several workstations take at the same moment: a send locks
 -- the row for the length of its transaction, so each new customer gets its own id.
-CREATE TABLE sys_bloqueos (
+CREATE TABLE IF NOT EXISTS sys_bloqueos (
   bloqueo VARCHAR(30) NOT NULL PRIMARY KEY
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_spanish_ci;
-INSERT INTO sys_bloqueos (bloqueo) VALUES ('mae_clientes');
+INSERT IGNORE INTO sys_bloqueos (bloqueo) VALUES ('mae_clientes');

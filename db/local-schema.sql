@@ -1,13 +1,15 @@
 -- Workstation database (db_nota_venta_kelt).
+-- Every statement can run again on a database that has it (a set-up cut short is
+-- finished by running it once more).
 -- Pesos are whole numbers; quantities, stock and percentages carry decimals.
 
-CREATE TABLE sys_parametros (
+CREATE TABLE IF NOT EXISTS sys_parametros (
   par_id          INT          NOT NULL PRIMARY KEY,
   par_valor       VARCHAR(100) NOT NULL DEFAULT '',
   par_descripcion VARCHAR(100) NOT NULL DEFAULT ''
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_spanish_ci;
 
-CREATE TABLE mae_usuarios (
+CREATE TABLE IF NOT EXISTS mae_usuarios (
   usu_nusuario VARCHAR(30) NOT NULL PRIMARY KEY,
   usu_password VARCHAR(30) NOT NULL DEFAULT '',
   usu_nombre   VARCHAR(60) NOT NULL DEFAULT '',
@@ -17,7 +19,7 @@ CREATE TABLE mae_usuarios (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_spanish_ci;
 
 -- One row per failure reported by the framework screens; nothing here is unique.
-CREATE TABLE sys_error (
+CREATE TABLE IF NOT EXISTS sys_error (
   err_formulario  VARCHAR(50)  NOT NULL DEFAULT '',
   err_fecha       VARCHAR(10)  NOT NULL DEFAULT '',
   err_hora        VARCHAR(20)  NOT NULL DEFAULT '',
@@ -28,7 +30,7 @@ CREATE TABLE sys_error (
   KEY (err_fecha)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_spanish_ci;
 
-CREATE TABLE mae_vendedores (
+CREATE TABLE IF NOT EXISTS mae_vendedores (
   ven_id            SMALLINT      NOT NULL PRIMARY KEY,
   ven_rut           VARCHAR(15)   NOT NULL DEFAULT '',
   ven_nombre        VARCHAR(60)   NOT NULL DEFAULT '',
@@ -41,37 +43,37 @@ CREATE TABLE mae_vendedores (
   UNIQUE KEY (ven_rut)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_spanish_ci;
 
-CREATE TABLE mae_zonas (
+CREATE TABLE IF NOT EXISTS mae_zonas (
   zon_id     INT         NOT NULL PRIMARY KEY,
   zon_nombre VARCHAR(50) NOT NULL DEFAULT '',
   zon_activa CHAR(2)     NOT NULL DEFAULT 'SI'
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_spanish_ci;
 
-CREATE TABLE mae_ciudades (
+CREATE TABLE IF NOT EXISTS mae_ciudades (
   ciu_id     INT         NOT NULL PRIMARY KEY,
   ciu_nombre VARCHAR(50) NOT NULL DEFAULT ''
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_spanish_ci;
 
-CREATE TABLE mae_tipo_cliente (
+CREATE TABLE IF NOT EXISTS mae_tipo_cliente (
   tcp_id        INT          NOT NULL PRIMARY KEY,
   tcp_nombre    VARCHAR(50)  NOT NULL DEFAULT '',
   tcp_descuento DECIMAL(6,2) NOT NULL DEFAULT 0,
   UNIQUE KEY (tcp_nombre)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_spanish_ci;
 
-CREATE TABLE mae_lista_precios (
+CREATE TABLE IF NOT EXISTS mae_lista_precios (
   lpr_id     INT         NOT NULL PRIMARY KEY,
   lpr_nombre VARCHAR(60) NOT NULL DEFAULT ''
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_spanish_ci;
 
-CREATE TABLE mae_lista_precios_mov (
+CREATE TABLE IF NOT EXISTS mae_lista_precios_mov (
   lpr_id         INT           NOT NULL,
   pro_codigo_plu INT           NOT NULL,
   lpm_precio     DECIMAL(14,0) NOT NULL DEFAULT 0,
   PRIMARY KEY (lpr_id, pro_codigo_plu)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_spanish_ci;
 
-CREATE TABLE mae_productos (
+CREATE TABLE IF NOT EXISTS mae_productos (
   pro_codigo_plu        INT           NOT NULL PRIMARY KEY,
   pro_codigo_barra      VARCHAR(20)   NOT NULL DEFAULT '',
   pro_nombre_producto   VARCHAR(100)  NOT NULL DEFAULT '',
@@ -96,7 +98,7 @@ CREATE TABLE mae_productos (
   KEY (pro_nombre_producto)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_spanish_ci;
 
-CREATE TABLE mae_clientes (
+CREATE TABLE IF NOT EXISTS mae_clientes (
   cli_id                INT           NOT NULL PRIMARY KEY,
   cli_rut               VARCHAR(15)   NOT NULL DEFAULT '',
   cli_nombre            VARCHAR(100)  NOT NULL DEFAULT '',
@@ -135,7 +137,7 @@ CREATE TABLE mae_clientes (
   KEY (clv_codigo_barra)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_spanish_ci;
 
-CREATE TABLE nve_nota_venta (
+CREATE TABLE IF NOT EXISTS nve_nota_venta (
   nve_id          INT           NOT NULL PRIMARY KEY,
   wst_id          SMALLINT      NOT NULL DEFAULT 0,
   nve_fecha       DATE          NOT NULL,
@@ -151,7 +153,7 @@ CREATE TABLE nve_nota_venta (
   KEY (cli_id)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_spanish_ci;
 
-CREATE TABLE nve_nota_venta_mov (
+CREATE TABLE IF NOT EXISTS nve_nota_venta_mov (
   nve_id          INT           NOT NULL,
   pro_codigo_plu  INT           NOT NULL,
   pro_descripcion VARCHAR(100)  NOT NULL DEFAULT '',
@@ -164,7 +166,7 @@ CREATE TABLE nve_nota_venta_mov (
   KEY (nve_id)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_spanish_ci;
 
-CREATE TABLE gne_facturas (
+CREATE TABLE IF NOT EXISTS gne_facturas (
   fac_numero INT           NOT NULL PRIMARY KEY,
   fac_fecha  DATE          NOT NULL,
   nve_id     INT           NOT NULL DEFAULT 0,
@@ -176,7 +178,7 @@ CREATE TABLE gne_facturas (
   KEY (cli_id)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_spanish_ci;
 
-CREATE TABLE gne_nota_credito_cli (
+CREATE TABLE IF NOT EXISTS gne_nota_credito_cli (
   ncc_numero INT           NOT NULL PRIMARY KEY,
   ncc_fecha  DATE          NOT NULL,
   fac_numero INT           NOT NULL,
@@ -189,7 +191,7 @@ CREATE TABLE gne_nota_credito_cli (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_spanish_ci;
 
 -- Parametric framework: described tables, their fields, and key counters.
-CREATE TABLE sys_tabla_parametrica (
+CREATE TABLE IF NOT EXISTS sys_tabla_parametrica (
   tpa_id                INT          NOT NULL PRIMARY KEY,
   tpa_titulo            VARCHAR(100) NOT NULL DEFAULT '',
   tpa_tabla_origen      VARCHAR(64)  NOT NULL DEFAULT '',
@@ -201,7 +203,7 @@ CREATE TABLE sys_tabla_parametrica (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_spanish_ci;
 
 -- Fields are returned in the order of tpm_orden within their table.
-CREATE TABLE sys_tabla_parametrica_mov (
+CREATE TABLE IF NOT EXISTS sys_tabla_parametrica_mov (
   tpa_id                           INT          NOT NULL,
   tpm_orden                        INT          NOT NULL,
   tpm_nombre_campo                 VARCHAR(64)  NOT NULL DEFAULT '',
@@ -229,7 +231,7 @@ CREATE TABLE sys_tabla_parametrica_mov (
   PRIMARY KEY (tpa_id, tpm_orden)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_spanish_ci;
 
-CREATE TABLE sys_autoincremento (
+CREATE TABLE IF NOT EXISTS sys_autoincremento (
   tpa_id                INT NOT NULL PRIMARY KEY,
   aut_indice_en_tabla   INT NOT NULL DEFAULT 0,
   aut_indice_en_espera  INT NOT NULL DEFAULT 1,

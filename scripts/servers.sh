@@ -10,9 +10,11 @@
 # over TCP to LocalHost:3306, so whatever talks to them runs inside the namespace:
 # scripts/servers.sh exec <command...>
 #
-#   servers.sh start [demo|empty] [--cluster] [--tls]
+#   servers.sh start [demo|empty|bare] [--cluster] [--tls]
 #                       start the workstation server and the central database (loading
-#                       the schema and, with "demo", the demo data on a first start)
+#                       the schema and, with "demo", the demo data on a first start;
+#                       "bare": neither database nor the program's account, as a fresh
+#                       MariaDB installation; single servers only)
 #   servers.sh reset [demo|empty] [--cluster] [--tls]
 #                       the same, then reload both databases from db/
 #   servers.sh stop     stop every server and remove the namespace
@@ -109,6 +111,8 @@ load() { # name database mode
     [ -e "$cambio" ] || continue
     client "$name" "$db" < "$cambio"
   done
+  # What every workstation's screens need (a new workstation's installation loads it).
+  [ "$side" = central ] || client "$name" "$db" < "$top/db/local-pantallas.sql"
   if [ "$mode" = demo ]; then
     client "$name" "$db" < "$top/db/$side-demo.sql"
   fi
@@ -227,7 +231,9 @@ start_one() { # name address database mode
     sleep 0.1
   done
   answers "$name" || start_failed "$name" "did not start"
-  if [ "$fresh" = yes ]; then
+  # "bare": a server as a fresh installation leaves it (root alone, no database), for
+  # the tests of the set-up commands.
+  if [ "$fresh" = yes ] && [ "$mode" != bare ]; then
     create_user "$name"
     load "$name" "$db" "$mode"
   fi
@@ -487,7 +493,7 @@ parse_mode() { # [demo|empty] [--cluster] [--tls], in any order
   local a
   for a in "$@"; do
     case "$a" in
-      demo|empty) mode=$a ;;
+      demo|empty|bare) mode=$a ;;
       --cluster) cluster=yes ;;
       --tls) tls=yes ;;
       *) echo "servers.sh: unknown argument $a" >&2; exit 2 ;;

@@ -22,6 +22,7 @@ cargar_demo() {
       echo "SET FOREIGN_KEY_CHECKS=1;"
       # The rows the schema's changes bring (profiles, options, descriptions) come back.
       for cambio in "$top"/db/migraciones/$lado-*.sql; do [ -e "$cambio" ] && cat "$cambio"; done
+      [ $lado = central ] || cat "$top/db/local-pantallas.sql"
       cat "$top/db/$lado-demo.sql"; } | _cliente $host $base
   done
 }

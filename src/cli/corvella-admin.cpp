@@ -1,12 +1,13 @@
-// corvella-admin: the workstation's administration from the command line, for the
+// corvella-admin: the set-up of a warehouse and its workstations, the upgrades of
+// their databases and the workstation's administration from the command line, for the
 // system administrator and for scripts.  Spanish, like the program.
-//   corvella-admin claves    every password still kept as text becomes its hash
 #include "admin/auditoria.h"
 #include "admin/usuarios.h"
 #include "data/acceso.h"
 #include "data/odbc.h"
 #include "data/origenes.h"
 #include "data/sesion.h"
+#include "instalacion.h"
 #include "platform/entorno.h"
 
 #include <QCoreApplication>
@@ -15,6 +16,7 @@
 #include <QSysInfo>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 
 namespace {
 
@@ -37,9 +39,21 @@ void quejarse(const QString& texto) {
 }
 
 const char* const uso =
-    "Uso: corvella-admin claves\n"
-    "  claves   guarda como hash toda clave que la base de datos de la estacion\n"
-    "           aun guarda como texto (usuarios y campos de clave descritos)\n";
+    "Uso:\n"
+    "  corvella-admin central instalar [--socket RUTA]\n"
+    "      crea o pone al dia la base de datos central y la cuenta de las estaciones\n"
+    "  corvella-admin central estacion N --direcciones A[,B...] [--ca ARCHIVO]\n"
+    "                [--salida ARCHIVO] [--socket RUTA]\n"
+    "      registra la estacion N en bodega y escribe su archivo estacion-N.corvella\n"
+    "  corvella-admin estacion instalar ARCHIVO --supervisor NOMBRE [--clave-stdin]\n"
+    "                [--socket RUTA] [--configuracion CARPETA]\n"
+    "      instala la estacion del archivo en el MariaDB de este equipo\n"
+    "  corvella-admin actualizar [--central] [--socket RUTA] [--respaldos CARPETA]\n"
+    "      respalda y pone al dia el esquema de la base de datos (central con --central)\n"
+    "  corvella-admin claves\n"
+    "      guarda como hash toda clave que la base de datos de la estacion aun guarda\n"
+    "      como texto (usuarios y campos de clave descritos)\n"
+    "--socket: el socket local del servidor MariaDB (por omision /run/mysqld/mysqld.sock).\n";
 
 int claves() {
     if (!RegistrarOrigenLocal()) {
@@ -69,21 +83,104 @@ int claves() {
 
 } // namespace
 
+// The words of the command line: the positional ones, and each "--opcion valor"
+// (or "--opcion=valor"; the switches alone).
+struct Linea {
+    QStringList palabras;
+    std::map<QString, QString> opciones;
+    QString error;
+};
+Linea leerLinea(const QStringList& argumentos) {
+    static const QStringList interruptores{QStringLiteral("--clave-stdin"),
+                                           QStringLiteral("--central"), QStringLiteral("--ayuda"),
+                                           QStringLiteral("--help")};
+    Linea l;
+    for (qsizetype i = 0; i < argumentos.size(); ++i) {
+        const QString& a = argumentos[i];
+        if (!a.startsWith(QStringLiteral("--"))) {
+            l.palabras << a;
+        } else if (interruptores.contains(a)) {
+            l.opciones[a] = QStringLiteral("si");
+        } else if (const qsizetype igual = a.indexOf(u'='); igual > 0) {
+            l.opciones[a.left(igual)] = a.mid(igual + 1);
+        } else if (i + 1 < argumentos.size()) {
+            l.opciones[a] = argumentos[++i];
+        } else {
+            l.error = QStringLiteral("FALTA EL VALOR DE ") + a;
+        }
+    }
+    return l;
+}
+
 int main(int argc, char* argv[]) {
     QCoreApplication aplicacion(argc, argv);
     EntornoConsola entorno;
     EstablecerEntorno(&entorno);
-    const QStringList argumentos = QCoreApplication::arguments().mid(1);
     UsuarioActual = QStringLiteral("corvella-admin");
     NombrePC = entorno.nombreHost();
-    if (argumentos == QStringList{QStringLiteral("claves")})
-        return claves();
-    if (argumentos.isEmpty() || argumentos.contains(QStringLiteral("--ayuda")) ||
-        argumentos.contains(QStringLiteral("--help"))) {
-        std::fputs(uso, argumentos.isEmpty() ? stderr : stdout);
-        return argumentos.isEmpty() ? 2 : 0;
+    const Linea l = leerLinea(QCoreApplication::arguments().mid(1));
+    if (l.opciones.contains(QStringLiteral("--ayuda")) ||
+        l.opciones.contains(QStringLiteral("--help"))) {
+        std::fputs(uso, stdout);
+        return 0;
     }
-    quejarse(QStringLiteral("ORDEN DESCONOCIDA: ") + argumentos.join(u' '));
+    static const QStringList conocidas{QStringLiteral("--socket"),
+                                       QStringLiteral("--direcciones"),
+                                       QStringLiteral("--ca"),
+                                       QStringLiteral("--salida"),
+                                       QStringLiteral("--supervisor"),
+                                       QStringLiteral("--clave-stdin"),
+                                       QStringLiteral("--central"),
+                                       QStringLiteral("--respaldos"),
+                                       QStringLiteral("--configuracion"),
+                                       QStringLiteral("--db")};
+    for (const auto& [opcion, valor] : l.opciones)
+        if (!conocidas.contains(opcion)) {
+            quejarse(QStringLiteral("OPCION DESCONOCIDA: ") + opcion);
+            std::fputs(uso, stderr);
+            return 2;
+        }
+    if (!l.error.isEmpty()) {
+        quejarse(l.error);
+        return 2;
+    }
+    const auto opcion = [&](const char* nombre) {
+        const auto o = l.opciones.find(QString::fromLatin1(nombre));
+        return o == l.opciones.end() ? QString() : o->second;
+    };
+    OpcionesAdmin o;
+    if (!opcion("--socket").isEmpty())
+        o.socket = opcion("--socket");
+    if (!opcion("--respaldos").isEmpty())
+        o.respaldos = opcion("--respaldos");
+    if (!opcion("--configuracion").isEmpty())
+        o.configuracion = opcion("--configuracion");
+    o.db = opcion("--db");
+    const QStringList& p = l.palabras;
+    if (p == QStringList{QStringLiteral("claves")})
+        return claves();
+    if (p == QStringList{QStringLiteral("central"), QStringLiteral("instalar")})
+        return CentralInstalar(o);
+    if (p.size() == 3 && p[0] == u"central" && p[1] == u"estacion") {
+        if (opcion("--direcciones").isEmpty()) {
+            quejarse(QStringLiteral("FALTAN LAS DIRECCIONES DE BODEGA (--direcciones A[,B...])"));
+            return 2;
+        }
+        return CentralEstacion(p[2], opcion("--direcciones"), opcion("--ca"), opcion("--salida"),
+                               o);
+    }
+    if (p.size() == 3 && p[0] == u"estacion" && p[1] == u"instalar") {
+        if (opcion("--supervisor").isEmpty()) {
+            quejarse(QStringLiteral("FALTA EL NOMBRE DEL PRIMER SUPERVISOR (--supervisor NOMBRE)"));
+            return 2;
+        }
+        return EstacionInstalar(p[2], opcion("--supervisor"), !opcion("--clave-stdin").isEmpty(),
+                                o);
+    }
+    if (p == QStringList{QStringLiteral("actualizar")})
+        return Actualizar(!opcion("--central").isEmpty(), o);
+    if (!p.isEmpty())
+        quejarse(QStringLiteral("ORDEN DESCONOCIDA: ") + p.join(u' '));
     std::fputs(uso, stderr);
     return 2;
 }

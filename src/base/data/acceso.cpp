@@ -90,11 +90,12 @@ QByteArray ListaAtributos(const QString& nombre, const QString& servidor, const 
 }
 
 bool RegistrarOrigenDatos(const QString& nombre, const QString& servidor, const QString& baseDatos,
-                          const QString& driver, const QString& descripcion) {
+                          const QString& driver, const QString& descripcion, bool delSistema) {
     const QByteArray atributos = ListaAtributos(nombre, servidor, baseDatos, descripcion);
     const QByteArray nombreDriver = driver.toLatin1();
     const bool ok =
-        SQLConfigDataSource(nullptr, ODBC_ADD_DSN, nombreDriver.constData(), atributos.constData());
+        SQLConfigDataSource(nullptr, delSistema ? ODBC_ADD_SYS_DSN : ODBC_ADD_DSN,
+                            nombreDriver.constData(), atributos.constData());
     if (!ok) {
         DWORD codigo = 0;
         char texto[512] = {};

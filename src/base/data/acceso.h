@@ -40,10 +40,11 @@ void AbrirConsulta(RecordSet& rs, const QString& texto, const Valores& valores);
 // "SERVER=..\0DESCRIPTION=..\0DSN=..\0DATABASE=..\0\0" in the single-byte code page.
 [[nodiscard]] QByteArray ListaAtributos(const QString& nombre, const QString& servidor,
                                         const QString& baseDatos, const QString& descripcion);
-// Adds (or rewrites) an ODBC data source through the installer; true on success.
+// Adds (or rewrites) an ODBC data source through the installer, the user's own or,
+// with `delSistema`, one for every user of the machine; true on success.
 [[nodiscard]] bool RegistrarOrigenDatos(const QString& nombre, const QString& servidor,
                                         const QString& baseDatos, const QString& driver,
-                                        const QString& descripcion);
+                                        const QString& descripcion, bool delSistema = false);
 
 // Runs the work of one transaction on the workstation's database, and once more when
 // the connection was lost under it and has opened itself again (Fallo::reabierta): the

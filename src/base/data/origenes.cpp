@@ -7,9 +7,9 @@ QString CadenaConexion(const QString& origen) {
            QStringLiteral(";PWD=") + ClaveBases + QStringLiteral(";OPTION=3");
 }
 
-bool RegistrarOrigenLocal() {
+bool RegistrarOrigenLocal(bool delSistema) {
     return RegistrarOrigenDatos(OrigenLocal, ServidorLocal, BaseLocal, DriverOdbc,
-                                QStringLiteral("Sistema ") + OrigenLocal);
+                                QStringLiteral("Sistema ") + OrigenLocal, delSistema);
 }
 
 bool RegistrarOrigenCentral(const QString& servidor) {

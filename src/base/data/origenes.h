@@ -26,7 +26,9 @@ inline constexpr qint64 FalloSinOrigen = -2;
 [[nodiscard]] QString CadenaConexion(const QString& origen);
 
 // Registers (or rewrites) the workstation's data source: OrigenLocal, on ServidorLocal,
-// database BaseLocal.  False when the ODBC installer refuses it.
-[[nodiscard]] bool RegistrarOrigenLocal();
+// database BaseLocal, for the user (as the program does at start-up) or, with
+// `delSistema`, for every user of the machine (the installation).  False when the ODBC
+// installer refuses it.
+[[nodiscard]] bool RegistrarOrigenLocal(bool delSistema = false);
 // Registers (or rewrites) OrigenCentral, on that central address, database BaseCentral.
 [[nodiscard]] bool RegistrarOrigenCentral(const QString& servidor);

@@ -1,0 +1,596 @@
+#include "instalacion.h"
+
+#include "admin/claves.h"
+#include "admin/parametrossistema.h"
+#include "data/origenes.h"
+#include "data/sql.h"
+#include "platform/entorno.h"
+#include "platform/version.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QTextStream>
+#include <cstdio>
+#include <map>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+void decir(const QString& texto) {
+    std::fprintf(stdout, "%s\n", qPrintable(texto));
+    std::fflush(stdout);
+}
+int fallar(const QString& texto) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "corvella-admin: %s\n", qPrintable(texto));
+    return 1;
+}
+QString literal(const QString& texto) {
+    return u'\'' + TextoSql(texto) + u'\'';
+}
+
+// Where the SQL files are: given, beside the installed program
+// (/usr/lib/corvella -> /usr/share/corvella/db), or the sources'.
+QString carpetaDb(const OpcionesAdmin& o) {
+    if (!o.db.isEmpty())
+        return o.db;
+    const QString instalada = CarpetaPrograma() + QStringLiteral("/../../share/corvella/db");
+    if (QFileInfo::exists(instalada + QStringLiteral("/local-schema.sql")))
+        return QDir::cleanPath(instalada);
+    return QStringLiteral(CORVELLA_FUENTES "/db");
+}
+
+// The schema's changes of one side, by number: 1 is the first schema.
+std::map<int, QString> cambios(const OpcionesAdmin& o, const QString& lado) {
+    std::map<int, QString> c;
+    const QString db = carpetaDb(o);
+    c[1] = db + u'/' + lado + QStringLiteral("-schema.sql");
+    const QRegularExpression nombre(u'^' + lado + QStringLiteral("-0*([0-9]+)-.*\\.sql$"));
+    for (const QString& archivo : QDir(db + QStringLiteral("/migraciones")).entryList(QDir::Files))
+        if (const auto m = nombre.match(archivo); m.hasMatch())
+            c[m.captured(1).toInt()] = db + QStringLiteral("/migraciones/") + archivo;
+    return c;
+}
+
+// -1: no such database; 0: no tables; else the highest change recorded (1 for the
+// first schema, which records none).
+int version(const ServidorMariaDB& s, const QString& base, QString& error) {
+    const Respuesta r = s.sql(
+        {}, QStringLiteral(
+                "SELECT (SELECT COUNT(*) FROM information_schema.schemata WHERE schema_name=%1),"
+                "(SELECT COUNT(*) FROM information_schema.tables WHERE table_schema=%1),"
+                "(SELECT COUNT(*) FROM information_schema.tables WHERE table_schema=%1 AND "
+                "table_name='sys_esquema')")
+                .arg(literal(base)));
+    if (!r.ok) {
+        error = r.error;
+        return -2;
+    }
+    const QStringList c = r.salida.split(u'\t');
+    if (c.value(0) == u"0")
+        return -1;
+    if (c.value(1) == u"0")
+        return 0;
+    if (c.value(2) == u"0")
+        return 1;
+    const Respuesta v =
+        s.sql(base, QStringLiteral("SELECT COALESCE(MAX(esq_version),1) FROM sys_esquema"));
+    if (!v.ok) {
+        error = v.error;
+        return -2;
+    }
+    return v.valor().toInt();
+}
+
+bool conectar(const ServidorMariaDB& s) {
+    const Respuesta r = s.sql({}, QStringLiteral("SELECT 1"));
+    if (!r.ok)
+        fallar(QStringLiteral("NO SE PUDO ENTRAR AL SERVIDOR MARIADB COMO SU ADMINISTRADOR POR ") +
+               s.socket() + QStringLiteral(" (EJECUTE COMO root, O INDIQUE --socket): ") + r.error);
+    return r.ok;
+}
+
+// A copy of the database before it is changed, where the README says.
+bool respaldar(const ServidorMariaDB& s, const QString& base, int desde, const OpcionesAdmin& o) {
+    if (!QDir().mkpath(o.respaldos)) {
+        fallar(QStringLiteral("NO SE PUDO CREAR LA CARPETA DE RESPALDOS ") + o.respaldos);
+        return false;
+    }
+    QFile(o.respaldos).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString destino =
+        QStringLiteral("%1/%2-%3-esquema%4.sql")
+            .arg(o.respaldos, base,
+                 QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")))
+            .arg(desde);
+    const Respuesta r = s.respaldar(base, destino);
+    if (!r.ok) {
+        fallar(QStringLiteral("NO SE PUDO RESPALDAR ") + base +
+               QStringLiteral(": NO SE CAMBIO NADA (") + r.error + u')');
+        return false;
+    }
+    decir(QStringLiteral("  RESPALDO DE ") + base + QStringLiteral(": ") + destino);
+    return true;
+}
+
+// Brings database `base` of side `lado` from version `desde` to the program's: the
+// first schema when it has no tables, a copy first when it has data, then each change
+// in order, each one recorded by itself.  False (said) when a step failed.
+bool ponerAlDia(const ServidorMariaDB& s, const QString& base, const QString& lado, int desde,
+                int hasta, const OpcionesAdmin& o) {
+    if (desde > hasta) {
+        fallar(QStringLiteral("LA BASE DE DATOS %1 TIENE LA VERSION %2 DEL ESQUEMA, MAS NUEVA QUE "
+                              "LA %3 DE ESTE PROGRAMA: INSTALE LA VERSION DEL PROGRAMA QUE LA "
+                              "ACTUALIZO (NO SE CAMBIO NADA)")
+                   .arg(base)
+                   .arg(desde)
+                   .arg(hasta));
+        return false;
+    }
+    if (desde == hasta) {
+        decir(QStringLiteral("  %1: ESQUEMA VERSION %2, AL DIA").arg(base).arg(desde));
+        return true;
+    }
+    if (desde >= 1 && !respaldar(s, base, desde, o))
+        return false;
+    // A first schema is run again: a set-up cut short in it is finished.
+    for (const auto& [numero, ruta] : cambios(o, lado)) {
+        if (numero < std::max(desde, 1) || numero > hasta)
+            continue;
+        const Respuesta r = s.archivo(base, ruta);
+        QString error;
+        const int ahora = r.ok ? version(s, base, error) : -2;
+        if (!r.ok || ahora < numero) {
+            fallar(QStringLiteral("EL CAMBIO %1 DEL ESQUEMA (%2) NO SE PUDO APLICAR A %3: %4")
+                       .arg(numero)
+                       .arg(QFileInfo(ruta).fileName(), base,
+                            r.ok ? QStringLiteral("NO QUEDO REGISTRADO") + error : r.error));
+            return false;
+        }
+        decir(QStringLiteral("  %1: CAMBIO %2 APLICADO (%3)")
+                  .arg(base)
+                  .arg(numero)
+                  .arg(QFileInfo(ruta).fileName()));
+    }
+    return true;
+}
+
+QString nombreAdministrador() {
+    const QString sudo = qEnvironmentVariable("SUDO_USER");
+    return QStringLiteral("corvella-admin (%1)")
+        .arg(sudo.isEmpty() ? qEnvironmentVariable("USER", QStringLiteral("root")) : sudo);
+}
+
+// A workstation's file: "clave=valor" lines, then the authority's certificate in PEM.
+struct ArchivoEstacion {
+    int estacion = 0;
+    QString direcciones, usuario, clave, autoridad;
+};
+std::optional<ArchivoEstacion> leerArchivo(const QString& ruta, QString& error) {
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("NO SE PUEDE LEER EL ARCHIVO ") + ruta;
+        return std::nullopt;
+    }
+    std::map<QString, QString> valores;
+    ArchivoEstacion a;
+    QTextStream texto(&f);
+    while (!texto.atEnd()) {
+        const QString linea = texto.readLine();
+        if (linea.startsWith(QStringLiteral("-----BEGIN"))) {
+            a.autoridad = linea + u'\n' + texto.readAll();
+            break;
+        }
+        if (linea.trimmed().isEmpty() || linea.startsWith(u'#'))
+            continue;
+        const qsizetype igual = linea.indexOf(u'=');
+        if (igual <= 0) {
+            error = QStringLiteral("EL ARCHIVO ") + ruta +
+                    QStringLiteral(" NO ES UN ARCHIVO DE ESTACION: LA LINEA '") + linea.left(40) +
+                    QStringLiteral("' NO ES clave=valor");
+            return std::nullopt;
+        }
+        valores[linea.left(igual).trimmed()] = linea.mid(igual + 1).trimmed();
+    }
+    for (const char* clave : {"estacion", "direcciones", "usuario", "clave"})
+        if (valores[QString::fromLatin1(clave)].isEmpty()) {
+            error = QStringLiteral("EL ARCHIVO ") + ruta +
+                    QStringLiteral(" NO ES UN ARCHIVO DE ESTACION: FALTA '") +
+                    QString::fromLatin1(clave) + u'\'';
+            return std::nullopt;
+        }
+    if (const QString p = ProblemaParametro(300, valores[QStringLiteral("estacion")]);
+        !p.isEmpty()) {
+        error = QStringLiteral("EL ARCHIVO ") + ruta + QStringLiteral(": ") + p;
+        return std::nullopt;
+    }
+    if (const QString p = ProblemaParametro(200, valores[QStringLiteral("direcciones")]);
+        !p.isEmpty()) {
+        error = QStringLiteral("EL ARCHIVO ") + ruta + QStringLiteral(": ") + p;
+        return std::nullopt;
+    }
+    a.estacion = valores[QStringLiteral("estacion")].toInt();
+    a.direcciones = valores[QStringLiteral("direcciones")];
+    a.usuario = valores[QStringLiteral("usuario")];
+    a.clave = valores[QStringLiteral("clave")];
+    return a;
+}
+
+// The supervisor's password: one line of the standard input, or typed twice unseen.
+std::optional<QString> pedirClave(bool entrada, QString& error) {
+    if (entrada) {
+        QTextStream leer(stdin);
+        const QString clave = leer.readLine();
+        if (const QString p = ProblemaClaveNueva(clave, clave); !p.isEmpty()) {
+            error = QStringLiteral("LA CLAVE DEL SUPERVISOR: ") + p;
+            return std::nullopt;
+        }
+        return clave;
+    }
+    if (!isatty(STDIN_FILENO)) {
+        error = QStringLiteral("SIN TERMINAL, LA CLAVE DEL SUPERVISOR SE LEE CON --clave-stdin");
+        return std::nullopt;
+    }
+    const auto leerOculta = [](const char* pregunta) {
+        std::fputs(pregunta, stdout);
+        std::fflush(stdout);
+        termios antes{};
+        tcgetattr(STDIN_FILENO, &antes);
+        termios oculta = antes;
+        oculta.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        tcsetattr(STDIN_FILENO, TCSANOW, &oculta);
+        QTextStream leer(stdin);
+        const QString clave = leer.readLine();
+        tcsetattr(STDIN_FILENO, TCSANOW, &antes);
+        std::fputs("\n", stdout);
+        return clave;
+    };
+    const QString clave = leerOculta("CLAVE DEL SUPERVISOR: ");
+    const QString repetida = leerOculta("REPITA LA CLAVE: ");
+    if (const QString p = ProblemaClaveNueva(clave, repetida); !p.isEmpty()) {
+        error = p;
+        return std::nullopt;
+    }
+    return clave;
+}
+
+// The driver entry (the package registers it; a machine without it gets it here)
+// and the data source "Corvella" for every user of the machine.
+bool registrarOdbc() {
+    QProcess consulta;
+    consulta.start(QStringLiteral("odbcinst"),
+                   {QStringLiteral("-q"), QStringLiteral("-d"), QStringLiteral("-n"), DriverOdbc});
+    consulta.waitForFinished(10000);
+    if (consulta.exitCode() != 0 || consulta.readAllStandardOutput().isEmpty()) {
+        const QString programa = CarpetaPrograma();
+        QString guion = programa + QStringLiteral("/register-driver.sh");
+        if (!QFileInfo::exists(guion))
+            guion = QStringLiteral(CORVELLA_FUENTES "/scripts/register-driver.sh");
+        QString biblioteca = programa + QStringLiteral("/libcorvellaodbcsetup.so");
+        if (!QFileInfo::exists(biblioteca))
+            biblioteca = programa + QStringLiteral("/../lib/libcorvellaodbcsetup.so");
+        const int estado = QProcess::execute(guion, {QDir::cleanPath(biblioteca)});
+        if (estado != 0)
+            return fallar(QStringLiteral("NO SE PUDO REGISTRAR EL CONTROLADOR ODBC \"") +
+                          DriverOdbc + QStringLiteral("\" (") + guion + u')') == 0;
+        decir(QStringLiteral("  CONTROLADOR ODBC \"") + DriverOdbc +
+              QStringLiteral("\" REGISTRADO"));
+    }
+    if (!RegistrarOrigenLocal(true))
+        return fallar(QStringLiteral("NO SE PUDO REGISTRAR EL ORIGEN DE DATOS ") + OrigenLocal) ==
+               0;
+    decir(QStringLiteral("  ORIGEN DE DATOS ") + OrigenLocal +
+          QStringLiteral(" REGISTRADO PARA TODOS LOS USUARIOS"));
+    return true;
+}
+
+} // namespace
+
+int CentralInstalar(const OpcionesAdmin& o) {
+    const ServidorMariaDB s(o.socket);
+    if (!conectar(s))
+        return 1;
+    decir(QStringLiteral("BASE DE DATOS CENTRAL ") + BaseCentral);
+    const Respuesta crear = s.sql({}, QStringLiteral("CREATE DATABASE IF NOT EXISTS %1 CHARACTER "
+                                                     "SET utf8mb4 COLLATE utf8mb4_spanish_ci")
+                                          .arg(BaseCentral));
+    if (!crear.ok)
+        return fallar(QStringLiteral("NO SE PUDO CREAR LA BASE DE DATOS: ") + crear.error);
+    QString error;
+    const int desde = version(s, BaseCentral, error);
+    if (desde < -1)
+        return fallar(error);
+    if (!ponerAlDia(s, BaseCentral, QStringLiteral("central"), std::max(desde, 0), EsquemaCentral,
+                    o))
+        return 1;
+    const Respuesta permisos =
+        s.archivo(BaseCentral, carpetaDb(o) + QStringLiteral("/central-grants.sql"));
+    if (!permisos.ok)
+        return fallar(QStringLiteral("NO SE PUDIERON DAR LOS PERMISOS DE LAS ESTACIONES: ") +
+                      permisos.error);
+    decir(QStringLiteral("  CUENTA DE LAS ESTACIONES: ") + UsuarioBases +
+          QStringLiteral(", CON LOS PERMISOS DE corvella_estacion"));
+    decir(QStringLiteral("BODEGA LISTA. CADA ESTACION: corvella-admin central estacion N "
+                         "--direcciones ..."));
+    return 0;
+}
+
+int CentralEstacion(const QString& numero, const QString& direcciones, const QString& autoridad,
+                    const QString& salida, const OpcionesAdmin& o) {
+    if (const QString p = ProblemaParametro(300, numero); !p.isEmpty())
+        return fallar(p);
+    if (const QString p = ProblemaParametro(200, direcciones); !p.isEmpty())
+        return fallar(p);
+    const int n = numero.trimmed().toInt();
+    QString pem;
+    if (!autoridad.isEmpty()) {
+        const QString ruta = QFileInfo(autoridad).absoluteFilePath();
+        if (const QString p = ProblemaParametro(201, ruta); !p.isEmpty())
+            return fallar(p);
+        QFile f(ruta);
+        if (!f.open(QIODevice::ReadOnly))
+            return fallar(QStringLiteral("NO SE PUEDE LEER ") + ruta);
+        pem = QString::fromLatin1(f.readAll());
+    }
+    const ServidorMariaDB s(o.socket);
+    if (!conectar(s))
+        return 1;
+    QString error;
+    const int v = version(s, BaseCentral, error);
+    if (v < -1)
+        return fallar(error);
+    if (v < EsquemaCentral)
+        return fallar(QStringLiteral("LA BASE DE DATOS CENTRAL NO ESTA INSTALADA O AL DIA: "
+                                     "EJECUTE PRIMERO corvella-admin central instalar"));
+    const Respuesta alta =
+        s.sql(BaseCentral,
+              QStringLiteral("INSERT INTO sys_estaciones (wst_id,est_direcciones,est_alta,est_por) "
+                             "VALUES (%1,%2,NOW(),%3) ON DUPLICATE KEY UPDATE "
+                             "est_direcciones=VALUES(est_direcciones)")
+                  .arg(n)
+                  .arg(literal(direcciones.trimmed()), literal(nombreAdministrador())));
+    if (!alta.ok)
+        return fallar(QStringLiteral("NO SE PUDO REGISTRAR LA ESTACION: ") + alta.error);
+    const QString destino =
+        salida.isEmpty() ? QStringLiteral("estacion-%1.corvella").arg(n) : salida;
+    QSaveFile archivo(destino);
+    if (!archivo.open(QIODevice::WriteOnly) ||
+        !archivo.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
+        return fallar(QStringLiteral("NO SE PUEDE ESCRIBIR ") + destino);
+    QString texto = QStringLiteral("# Corvella: lo que necesita la estacion %1 para instalarse\n"
+                                   "# (corvella-admin estacion instalar ESTE_ARCHIVO)\n"
+                                   "estacion=%1\ndirecciones=%2\nusuario=%3\nclave=%4\n")
+                        .arg(n)
+                        .arg(direcciones.trimmed(), UsuarioBases, ClaveBases);
+    texto += pem;
+    archivo.write(texto.toUtf8());
+    if (!archivo.commit())
+        return fallar(QStringLiteral("NO SE PUDO ESCRIBIR ") + destino);
+    decir(QStringLiteral("ESTACION %1 REGISTRADA EN BODEGA; SU ARCHIVO: %2 (LLEVELO A LA ESTACION "
+                         "Y GUARDELO DONDE SOLO EL ADMINISTRADOR LO LEA)")
+              .arg(n)
+              .arg(QFileInfo(destino).absoluteFilePath()));
+    return 0;
+}
+
+int EstacionInstalar(const QString& ruta, const QString& supervisorDado, bool claveEntrada,
+                     const OpcionesAdmin& o) {
+    QString error;
+    const std::optional<ArchivoEstacion> a = leerArchivo(ruta, error);
+    if (!a)
+        return fallar(error);
+    const QString supervisor = supervisorDado.trimmed().toLower();
+    if (supervisor.isEmpty() || supervisor.size() > 30 || supervisor.contains(u' '))
+        return fallar(QStringLiteral("EL SUPERVISOR (--supervisor) DEBE SER UN NOMBRE DE USUARIO "
+                                     "DE UNA PALABRA, DE HASTA 30 CARACTERES"));
+    const ServidorMariaDB s(o.socket);
+    if (!conectar(s))
+        return 1;
+
+    // Another workstation's database with notes is not made this one.
+    const int desde = version(s, BaseLocal, error);
+    if (desde < -1)
+        return fallar(error);
+    if (desde >= 1) {
+        const Respuesta r =
+            s.sql(BaseLocal, QStringLiteral("SELECT (SELECT COUNT(*) FROM nve_nota_venta),"
+                                            "(SELECT COALESCE(MAX(TRIM(par_valor)),'') FROM "
+                                            "sys_parametros WHERE par_id=300)"));
+        const QStringList c = r.salida.split(u'\t');
+        if (r.ok && c.value(0).toInt() > 0 && c.value(1) != QString::number(a->estacion))
+            return fallar(QStringLiteral("ESTA BASE DE DATOS ES DE LA ESTACION %1 Y TIENE %2 "
+                                         "NOTAS DE VENTA: NO SE INSTALA EN ELLA LA ESTACION %3 "
+                                         "(NO SE CAMBIO NADA)")
+                              .arg(c.value(1))
+                              .arg(c.value(0))
+                              .arg(a->estacion));
+    }
+    // Asked before anything is made.
+    std::optional<QString> clave;
+    const Respuesta existe =
+        desde >= 1 ? s.sql(BaseLocal, QStringLiteral("SELECT COUNT(*) FROM mae_usuarios WHERE "
+                                                     "usu_nusuario=%1")
+                                          .arg(literal(supervisor)))
+                   : Respuesta{};
+    const bool supervisorExiste = existe.ok && existe.valor() == u"1";
+    if (!supervisorExiste) {
+        clave = pedirClave(claveEntrada, error);
+        if (!clave)
+            return fallar(error);
+    }
+
+    decir(QStringLiteral("ESTACION %1").arg(a->estacion));
+    const Respuesta base = s.sql(
+        {}, QStringLiteral(
+                "CREATE DATABASE IF NOT EXISTS %1 CHARACTER SET utf8mb4 COLLATE utf8mb4_spanish_ci;"
+                "CREATE USER IF NOT EXISTS %2@'localhost' IDENTIFIED BY %3;"
+                "CREATE USER IF NOT EXISTS %2@'127.0.0.1' IDENTIFIED BY %3;"
+                "GRANT ALL PRIVILEGES ON %1.* TO %2@'localhost';"
+                "GRANT ALL PRIVILEGES ON %1.* TO %2@'127.0.0.1';")
+                .arg(BaseLocal, literal(UsuarioBases), literal(ClaveBases)));
+    if (!base.ok)
+        return fallar(
+            QStringLiteral("NO SE PUDO CREAR LA BASE DE DATOS O LA CUENTA DEL PROGRAMA: ") +
+            base.error);
+    decir(QStringLiteral("  BASE DE DATOS ") + BaseLocal + QStringLiteral(" Y CUENTA ") +
+          UsuarioBases);
+    if (!ponerAlDia(s, BaseLocal, QStringLiteral("local"), std::max(desde, 0), EsquemaLocal, o))
+        return 1;
+    const Respuesta pantallas =
+        s.archivo(BaseLocal, carpetaDb(o) + QStringLiteral("/local-pantallas.sql"));
+    if (!pantallas.ok)
+        return fallar(QStringLiteral("NO SE PUDIERON CARGAR LAS DESCRIPCIONES DE LAS PANTALLAS: ") +
+                      pantallas.error);
+
+    // The authority's certificate, where parameter 201 points.
+    QString rutaAutoridad;
+    if (!a->autoridad.isEmpty()) {
+        if (!QDir().mkpath(o.configuracion))
+            return fallar(QStringLiteral("NO SE PUDO CREAR ") + o.configuracion);
+        rutaAutoridad = o.configuracion + QStringLiteral("/bodega-ca.pem");
+        QSaveFile f(rutaAutoridad);
+        if (!f.open(QIODevice::WriteOnly))
+            return fallar(QStringLiteral("NO SE PUEDE ESCRIBIR ") + rutaAutoridad);
+        f.write(a->autoridad.toLatin1());
+        if (!f.commit() || !QFile(rutaAutoridad)
+                                .setPermissions(QFile::ReadOwner | QFile::WriteOwner |
+                                                QFile::ReadGroup | QFile::ReadOther))
+            return fallar(QStringLiteral("NO SE PUDO ESCRIBIR ") + rutaAutoridad);
+        if (const QString p = ProblemaParametro(201, rutaAutoridad); !p.isEmpty())
+            return fallar(QStringLiteral("EL CERTIFICADO DEL ARCHIVO: ") + p);
+    }
+    QString sentencias = QStringLiteral(
+        "INSERT IGNORE INTO sys_parametros (par_id,par_valor,par_descripcion) VALUES "
+        "(10,'CORVELLA - NOTAS DE VENTA','TITULO DEL SISTEMA');");
+    const auto parametro = [&](int id, const QString& valor, const char* descripcion) {
+        sentencias +=
+            QStringLiteral("INSERT INTO sys_parametros (par_id,par_valor,par_descripcion) "
+                           "VALUES (%1,%2,'%3') ON DUPLICATE KEY UPDATE "
+                           "par_valor=VALUES(par_valor);")
+                .arg(id)
+                .arg(literal(valor), QString::fromLatin1(descripcion));
+    };
+    parametro(100, VersionPrograma(), "VERSION DEL PROGRAMA");
+    parametro(200, a->direcciones, "SERVIDOR CENTRAL");
+    parametro(201, rutaAutoridad, "CERTIFICADO AUTORIDAD SERVIDOR CENTRAL (TLS)");
+    parametro(300, QString::number(a->estacion), "NUMERO DE WORKSTATION");
+    if (!supervisorExiste)
+        sentencias +=
+            QStringLiteral(
+                "INSERT INTO mae_usuarios (usu_nusuario,usu_password,usu_nombre,ven_id,usu_su,"
+                "usu_activo,per_id,usu_cambiar_clave) SELECT %1,%2,'SUPERVISOR',0,'NO',1,2,0 FROM "
+                "DUAL "
+                "WHERE NOT EXISTS (SELECT 1 FROM mae_usuarios WHERE usu_nusuario=%1);")
+                .arg(literal(supervisor), literal(HashClave(*clave)));
+    sentencias +=
+        QStringLiteral(
+            "INSERT INTO sys_auditoria "
+            "(aud_fecha,aud_hora,wst_id,usu_nusuario,aud_accion,aud_objeto,"
+            "aud_despues,aud_pc) VALUES (CURDATE(),CURTIME(),%1,%2,'ESTACION INSTALADA',%3,%4,%5);")
+            .arg(a->estacion)
+            .arg(literal(nombreAdministrador().left(30)),
+                 literal(QStringLiteral("estacion %1").arg(a->estacion)),
+                 literal(QStringLiteral("direcciones=%1; supervisor=%2")
+                             .arg(a->direcciones, supervisor)),
+                 literal(entorno().nombreHost()));
+    const Respuesta datos = s.sql(BaseLocal, QStringLiteral("START TRANSACTION;") + sentencias +
+                                                 QStringLiteral("COMMIT;"));
+    if (!datos.ok)
+        return fallar(QStringLiteral("NO SE PUDIERON GRABAR LOS PARAMETROS NI EL SUPERVISOR: ") +
+                      datos.error);
+    decir(QStringLiteral("  PARAMETROS: ESTACION %1, BODEGA %2%3")
+              .arg(a->estacion)
+              .arg(a->direcciones, rutaAutoridad.isEmpty()
+                                       ? QString()
+                                       : QStringLiteral(" (TLS: ") + rutaAutoridad + u')'));
+    decir(supervisorExiste ? QStringLiteral("  SUPERVISOR ") + supervisor +
+                                 QStringLiteral(": YA EXISTIA, SE DEJA COMO ESTA")
+                           : QStringLiteral("  SUPERVISOR ") + supervisor +
+                                 QStringLiteral(" CREADO (PERFIL SUPERVISOR)"));
+    if (!registrarOdbc())
+        return 1;
+
+    // The first refresh, as "Recepción datos" runs it, with its progress.
+    decir(QStringLiteral("  PRIMERA ACTUALIZACION DESDE BODEGA:"));
+    QProcess actualiza;
+    actualiza.setProcessChannelMode(QProcess::MergedChannels);
+    actualiza.start(CarpetaPrograma() + QStringLiteral("/Extras/BackUP/Actualiza.bat"), {});
+    bool actualizado = actualiza.waitForStarted(10000);
+    QString ultima;
+    while (actualizado && actualiza.state() != QProcess::NotRunning) {
+        actualiza.waitForReadyRead(1000);
+        while (actualiza.canReadLine()) {
+            ultima = QString::fromUtf8(actualiza.readLine()).trimmed();
+            decir(QStringLiteral("    ") + ultima);
+        }
+    }
+    actualiza.waitForFinished(-1);
+    for (const QString& resto :
+         QString::fromUtf8(actualiza.readAll()).split(u'\n', Qt::SkipEmptyParts))
+        decir(QStringLiteral("    ") + (ultima = resto.trimmed()));
+    actualizado =
+        actualizado && actualiza.exitStatus() == QProcess::NormalExit && actualiza.exitCode() == 0;
+
+    // What works: each address of the warehouse, tried as the send tries it.
+    bool algunaResponde = false;
+    for (const QString& parte : a->direcciones.split(u',')) {
+        const QString direccion = parte.trimmed();
+        const Respuesta r = ProbarBodega(direccion, a->usuario, a->clave, rutaAutoridad);
+        const int v = r.valor().toInt();
+        if (!r.ok) {
+            decir(QStringLiteral("  BODEGA %1: NO RESPONDE (%2)").arg(direccion, r.error));
+        } else if (v < EsquemaCentral) {
+            decir(QStringLiteral("  BODEGA %1: RESPONDE, PERO SU ESQUEMA ES ANTERIOR (VERSION %2): "
+                                 "EJECUTE EN BODEGA corvella-admin actualizar --central")
+                      .arg(direccion)
+                      .arg(v));
+        } else {
+            algunaResponde = true;
+            decir(
+                QStringLiteral("  BODEGA %1: RESPONDE (ESQUEMA VERSION %2)").arg(direccion).arg(v));
+        }
+    }
+    if (!actualizado || !algunaResponde)
+        return fallar(QStringLiteral("LA ESTACION QUEDO INSTALADA, PERO ") +
+                      (actualizado ? QStringLiteral("NINGUNA DIRECCION DE BODEGA RESPONDE")
+                                   : QStringLiteral("SIN LOS DATOS DE BODEGA (") + ultima + u')') +
+                      QStringLiteral(": VUELVA A EJECUTAR ESTE MISMO COMANDO CUANDO LA BODEGA "
+                                     "RESPONDA"));
+    decir(QStringLiteral("ESTACION %1 LISTA: ENTRE A CORVELLA COMO %2")
+              .arg(a->estacion)
+              .arg(supervisor));
+    return 0;
+}
+
+int Actualizar(bool central, const OpcionesAdmin& o) {
+    const ServidorMariaDB s(o.socket);
+    if (!conectar(s))
+        return 1;
+    const QString base = central ? BaseCentral : BaseLocal;
+    QString error;
+    const int desde = version(s, base, error);
+    if (desde < -1)
+        return fallar(error);
+    if (desde <= 0)
+        return fallar(
+            QStringLiteral("NO HAY BASE DE DATOS ") + base +
+            (central ? QStringLiteral(" EN ESTE SERVIDOR: USE corvella-admin central instalar")
+                     : QStringLiteral(" EN ESTE SERVIDOR: USE corvella-admin estacion instalar")));
+    decir(QStringLiteral("BASE DE DATOS ") + base);
+    if (!ponerAlDia(s, base, central ? QStringLiteral("central") : QStringLiteral("local"), desde,
+                    central ? EsquemaCentral : EsquemaLocal, o))
+        return 1;
+    if (!central) {
+        const Respuesta r =
+            s.sql(base, QStringLiteral("UPDATE sys_parametros SET par_valor=%1 WHERE par_id=100")
+                            .arg(literal(VersionPrograma())));
+        if (!r.ok)
+            return fallar(QStringLiteral("NO SE PUDO ANOTAR LA VERSION DEL PROGRAMA: ") + r.error);
+    }
+    return 0;
+}

@@ -1,0 +1,117 @@
+#include "mariadb.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryFile>
+
+namespace {
+const QStringList comunes = {QStringLiteral("--no-defaults"),
+                             QStringLiteral("--default-character-set=utf8mb4")};
+}
+
+Respuesta ServidorMariaDB::correr(const QString& programa, const QStringList& argumentos,
+                                  const QByteArray& entrada, const QString& salidaA) const {
+    QProcess proceso;
+    if (!salidaA.isEmpty())
+        proceso.setStandardOutputFile(salidaA);
+    proceso.start(programa, argumentos);
+    Respuesta r;
+    if (!proceso.waitForStarted(10000)) {
+        r.error = QStringLiteral("NO SE PUDO EJECUTAR ") + programa +
+                  QStringLiteral(" (¿ESTA INSTALADO EL PAQUETE mariadb-client?)");
+        return r;
+    }
+    proceso.write(entrada);
+    proceso.closeWriteChannel();
+    proceso.waitForFinished(-1);
+    r.salida = QString::fromUtf8(proceso.readAllStandardOutput()).trimmed();
+    r.error = QString::fromUtf8(proceso.readAllStandardError()).trimmed();
+    r.ok = proceso.exitStatus() == QProcess::NormalExit && proceso.exitCode() == 0;
+    return r;
+}
+
+Respuesta ServidorMariaDB::sql(const QString& base, const QString& sentencias) const {
+    QStringList argumentos = comunes;
+    argumentos << QStringLiteral("--socket=") + socket_ << QStringLiteral("-uroot")
+               << QStringLiteral("-N") << QStringLiteral("-B");
+    if (!base.isEmpty())
+        argumentos << base;
+    return correr(QStringLiteral("mariadb"), argumentos, sentencias.toUtf8());
+}
+
+Respuesta ServidorMariaDB::archivo(const QString& base, const QString& ruta) const {
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly)) {
+        Respuesta r;
+        r.error = QStringLiteral("NO SE PUEDE LEER ") + ruta;
+        return r;
+    }
+    QStringList argumentos = comunes;
+    argumentos << QStringLiteral("--socket=") + socket_ << QStringLiteral("-uroot") << base;
+    return correr(QStringLiteral("mariadb"), argumentos, f.readAll());
+}
+
+Respuesta ServidorMariaDB::respaldar(const QString& base, const QString& destino) const {
+    {
+        QFile archivo(destino);
+        if (!archivo.open(QIODevice::WriteOnly) ||
+            !archivo.setPermissions(QFile::ReadOwner | QFile::WriteOwner)) {
+            Respuesta r;
+            r.error = QStringLiteral("NO SE PUEDE ESCRIBIR EL RESPALDO ") + destino;
+            return r;
+        }
+    }
+    QStringList argumentos = comunes;
+    argumentos << QStringLiteral("--socket=") + socket_ << QStringLiteral("-uroot")
+               << QStringLiteral("--single-transaction") << QStringLiteral("--routines")
+               << QStringLiteral("--triggers") << QStringLiteral("--databases") << base;
+    Respuesta r = correr(QStringLiteral("mariadb-dump"), argumentos, {}, destino);
+    if (r.ok && QFile(destino).size() == 0) {
+        r.ok = false;
+        r.error = QStringLiteral("EL RESPALDO QUEDO VACIO");
+    }
+    return r;
+}
+
+Respuesta ProbarBodega(const QString& direccion, const QString& usuario, const QString& clave,
+                       const QString& autoridad) {
+    // The account's password goes in an option file of this run's own (0600), never
+    // on the command line where every user of the machine could read it.
+    QTemporaryFile opciones;
+    Respuesta r;
+    if (!opciones.open()) {
+        r.error = QStringLiteral("NO SE PUDO CREAR UN ARCHIVO TEMPORAL");
+        return r;
+    }
+    QByteArray texto = "[client]\nuser=" + usuario.toUtf8() + "\npassword=\"" +
+                       QByteArray(clave.toUtf8()).replace('\\', "\\\\").replace('"', "\\\"") +
+                       "\"\n";
+    opciones.write(texto);
+    opciones.flush();
+    QStringList argumentos{QStringLiteral("--defaults-file=") + opciones.fileName(),
+                           QStringLiteral("--default-character-set=utf8mb4"),
+                           QStringLiteral("--protocol=TCP"),
+                           QStringLiteral("-h"),
+                           direccion,
+                           QStringLiteral("-P3306"),
+                           QStringLiteral("--connect-timeout=5"),
+                           QStringLiteral("-N"),
+                           QStringLiteral("-B"),
+                           QStringLiteral("db_kelt_bodega")};
+    if (!autoridad.isEmpty())
+        argumentos << QStringLiteral("--ssl-ca=") + autoridad
+                   << QStringLiteral("--ssl-verify-server-cert");
+    QProcess proceso;
+    proceso.start(QStringLiteral("mariadb"), argumentos);
+    if (!proceso.waitForStarted(10000)) {
+        r.error = QStringLiteral("NO SE PUDO EJECUTAR mariadb");
+        return r;
+    }
+    proceso.write("SELECT MAX(esq_version) FROM sys_esquema;\n");
+    proceso.closeWriteChannel();
+    proceso.waitForFinished(30000);
+    r.salida = QString::fromUtf8(proceso.readAllStandardOutput()).trimmed();
+    r.error = QString::fromUtf8(proceso.readAllStandardError()).trimmed();
+    r.ok = proceso.exitStatus() == QProcess::NormalExit && proceso.exitCode() == 0;
+    return r;
+}
