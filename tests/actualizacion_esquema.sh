@@ -1,0 +1,154 @@
+#!/usr/bin/env bash
+# An upgrade that loses nothing, on servers of this test's own: a workstation and a
+# warehouse set up with the schema and demo data of the release before the schema's
+# first change (taken from this repository's history), with a day's work on top —
+# notes being edited, sent, annulled here and waiting, annulled; a new customer not yet
+# sent — are brought up by "corvella-admin actualizar" (and --central).  Every row of
+# every table is still there with the same values; the users have the profiles their
+# super-user mark meant; the notes, the annulment and the new customer still send; the
+# backup taken first restores the database as it was; a database newer than the
+# program is refused.
+#   actualizacion_esquema.sh BUILD_DIR
+set -euo pipefail
+build=${1:?usage: actualizacion_esquema.sh BUILD_DIR}
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$top/tests/servidores_propios.sh" esquema
+admin=$build/bin/corvella-admin
+en() { "$servers" exec "$@"; }
+cliente() { # local|central [args...]: as the server's administrator
+  local lado=$1
+  shift
+  mariadb --no-defaults --default-character-set=utf8mb4 --socket="$CORVELLA_RUN/$lado/mysqld.sock" \
+    -uroot "$@"
+}
+falla=0
+igual() { # what expected actual
+  if [ "$2" != "$3" ]; then
+    echo "FAIL $1: expected '$2', found '$3'" >&2
+    diff <(printf '%s\n' "$2") <(printf '%s\n' "$3") | head -20 >&2 || true
+    falla=1
+  else
+    echo "  ok: $1"
+  fi
+}
+
+# The release before the schema's first change: the parent of the commit that added it.
+primer_cambio=$(git -C "$top" log --diff-filter=A --format=%H -- db/migraciones | tail -n 1)
+[ -n "$primer_cambio" ] || { echo "no history of db/migraciones in $top" >&2; exit 1; }
+anterior="$primer_cambio^"
+echo "the workstation and the warehouse of $(git -C "$top" rev-parse --short "$anterior")"
+"$servers" start bare
+"$servers" exec true
+for lado in local central; do
+  base=$([ $lado = local ] && echo db_nota_venta_kelt || echo db_kelt_bodega)
+  cliente $lado -e "CREATE DATABASE $base CHARACTER SET utf8mb4 COLLATE utf8mb4_spanish_ci;
+                    CREATE USER 'vantrel_db'@'%' IDENTIFIED BY 'qorvant583';
+                    GRANT ALL PRIVILEGES ON *.* TO 'vantrel_db'@'%'"
+  git -C "$top" show "$anterior:db/$lado-schema.sql" | cliente $lado $base
+  git -C "$top" show "$anterior:db/$lado-demo.sql" | cliente $lado $base
+done
+# A day's work: sent note 1 annulled here (waiting for the send), a new customer with
+# a name the refresh never saw, and a note for it.
+cliente local db_nota_venta_kelt -e "
+  UPDATE nve_nota_venta SET nve_estado='AP' WHERE nve_id=1;
+  INSERT INTO mae_clientes (cli_id,cli_rut,cli_nombre,cli_direccion,cli_ciudad,clv_codigo_barra,lpr_id)
+    VALUES (50,'11111111-1','FERRETERÍA O''HIGGINS Ñ','AV. SUR 1','TALCA','NUEVO',1);
+  INSERT INTO nve_nota_venta (nve_id,wst_id,nve_fecha,nve_hora,ven_id,cli_id,nve_estado,nve_total)
+    VALUES (6,3,CURDATE(),CURTIME(),1,50,'ED',1990);
+  INSERT INTO nve_nota_venta_mov (nve_id,pro_codigo_plu,pro_descripcion,nvm_plista,nvm_cantidad,
+    nvm_total,wst_id) VALUES (6,1001,'ACEITE VEGETAL MARAVILLA 1 LT',1990,1,1990,3)"
+
+# Every table's rows, column by column, as the old schema had them.
+foto() { # local|central database
+  local t columnas
+  for t in $(cliente "$1" -N -B -e "SELECT table_name FROM information_schema.tables
+                                   WHERE table_schema='$2' ORDER BY table_name"); do
+    columnas=$(cliente "$1" -N -B -e "SELECT GROUP_CONCAT(column_name ORDER BY ordinal_position)
+                                     FROM information_schema.columns
+                                     WHERE table_schema='$2' AND table_name='$t'")
+    echo "== $t"
+    cliente "$1" "$2" -N -B -e "SELECT $columnas FROM $t ORDER BY $columnas"
+  done
+}
+foto_antigua() { # local|central database: the old tables' rows with the old columns only
+  local linea t=
+  while IFS= read -r linea; do
+    case "$linea" in
+      "== "*)
+        t=${linea#== }
+        echo "$linea"
+        cliente "$1" "$2" -N -B -e "SELECT ${columnas[$1.$t]} FROM $t ORDER BY ${columnas[$1.$t]}" ;;
+    esac
+  done <<<"$3"
+}
+declare -A columnas
+for par in "local db_nota_venta_kelt" "central db_kelt_bodega"; do
+  set -- $par
+  for t in $(cliente "$1" -N -B -e "SELECT table_name FROM information_schema.tables
+                                   WHERE table_schema='$2'"); do
+    columnas[$1.$t]=$(cliente "$1" -N -B -e "SELECT GROUP_CONCAT(column_name ORDER BY ordinal_position)
+                                          FROM information_schema.columns
+                                          WHERE table_schema='$2' AND table_name='$t'")
+  done
+done
+antes_local=$(foto local db_nota_venta_kelt)
+antes_central=$(foto central db_kelt_bodega)
+
+echo "corvella-admin actualizar, on the workstation and at the warehouse"
+salida=$(en "$admin" actualizar --socket "$CORVELLA_RUN/local/mysqld.sock" \
+           --respaldos "$caja/respaldos" 2>&1) || { echo "$salida" >&2; falla=1; }
+printf '%s\n' "$salida" | sed 's/^/    | /'
+salida=$(en "$admin" actualizar --central --socket "$CORVELLA_RUN/central/mysqld.sock" \
+           --respaldos "$caja/respaldos" 2>&1) || { echo "$salida" >&2; falla=1; }
+printf '%s\n' "$salida" | sed 's/^/    | /'
+# Rows of the old tables that are gone or changed (an upgrade may add rows: the
+# administration's descriptions).
+perdidas() { comm -23 <(printf '%s\n' "$1" | LC_ALL=C sort) <(printf '%s\n' "$2" | LC_ALL=C sort); }
+igual "the workstation's rows, every table, every value" "" \
+  "$(perdidas "$antes_local" "$(foto_antigua local db_nota_venta_kelt "$antes_local")")"
+igual "the warehouse's rows, every table, every value" "" \
+  "$(perdidas "$antes_central" "$(foto_antigua central db_kelt_bodega "$antes_central")")"
+igual "rows compared" "yes" "$([ "$(wc -l <<<"$antes_local")" -gt 150 ] && echo yes || echo no)"
+igual "the users' profiles" "bodega 1
+cdiaz 2
+jperez 1
+mrojas 1" "$(cliente local db_nota_venta_kelt -N -B -e "SELECT CONCAT(usu_nusuario,' ',per_id)
+                                                         FROM mae_usuarios ORDER BY 1")"
+# shellcheck disable=SC2046  # three numbers
+programa=$(printf '%03d%03d%03d' $(sed -n 's/^project(Corvella VERSION \([0-9]*\)\.\([0-9]*\)\.\([0-9]*\).*/\1 \2 \3/p' \
+             "$top/CMakeLists.txt"))
+igual "parameter 100, the program's version" "$programa" \
+  "$(cliente local db_nota_venta_kelt -N -B -e "SELECT par_valor FROM sys_parametros WHERE par_id=100")"
+respaldo=$(ls "$caja"/respaldos/db_nota_venta_kelt-*-esquema1.sql)
+igual "the backup is its owner's alone" "600" "$(stat -c %a "$respaldo")"
+salida=$(en "$admin" actualizar --socket "$CORVELLA_RUN/local/mysqld.sock" \
+           --respaldos "$caja/respaldos" 2>&1) || falla=1
+igual "run again: up to date, nothing copied" "1" "$(ls "$caja"/respaldos/db_nota_venta_kelt-* | wc -l)"
+
+echo "the notes, the annulment and the new customer still send"
+salida=$(echo | en env ODBCINI="$caja/odbc-estacion.ini" "$build/bin/estacion_envio" 3 \
+           db_nota_venta_kelt 127.0.0.2 2>&1) || falla=1
+igual "sent" "ENVIADO" "$(grep -o '^ENVIADO' <<<"$salida" || echo "$salida")"
+igual "at the warehouse" "1 NU
+3 PF
+4 PF
+5 PF
+6 PF" "$(cliente central db_kelt_bodega -N -B -e "SELECT CONCAT(nve_id,' ',nve_estado)
+                                                  FROM nve_nota_venta WHERE wst_id=3 ORDER BY 1")"
+igual "the new customer at the warehouse" "FERRETERÍA O'HIGGINS Ñ 3 50" \
+  "$(cliente central db_kelt_bodega -N -B -e "SELECT CONCAT(cli_nombre,' ',wst_origen,' ',cli_id_origen)
+                                               FROM mae_clientes WHERE wst_origen IS NOT NULL")"
+
+echo "the backup restores the workstation as it was before the upgrade"
+cliente local -e "DROP DATABASE db_nota_venta_kelt"
+cliente local <"$respaldo"
+igual "the restored rows" "$antes_local" "$(foto local db_nota_venta_kelt)"
+
+echo "a database newer than the program is refused, and left as it is"
+cliente central db_kelt_bodega -e "INSERT INTO sys_esquema VALUES (99,'de una version futura',NOW())"
+estado=0
+salida=$(en "$admin" actualizar --central --socket "$CORVELLA_RUN/central/mysqld.sock" \
+           --respaldos "$caja/respaldos" 2>&1) || estado=$?
+igual "refused" "1" "$estado"
+igual "why" "1" "$(grep -c 'TIENE LA VERSION 99 DEL ESQUEMA, MAS NUEVA QUE' <<<"$salida" || true)"
+exit $falla
