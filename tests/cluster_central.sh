@@ -43,8 +43,9 @@ for n in 1 2 3; do
 done
 
 # Galera replicates InnoDB only and needs a primary key on every table; the nodes
-# refuse anything else, so the schema loaded at all.
-igual "central tables, each InnoDB with a primary key" "7 7" "$(en 1 "
+# refuse anything else, so the schema and its changes loaded at all.
+tablas=$(cat "$top/db/central-schema.sql" "$top"/db/migraciones/central-*.sql | grep -c "^CREATE TABLE")
+igual "central tables, each InnoDB with a primary key" "$tablas $tablas" "$(en 1 "
   SELECT count(*), sum(t.engine='InnoDB' AND EXISTS (SELECT 1 FROM information_schema.table_constraints c
     WHERE c.table_schema=t.table_schema AND c.table_name=t.table_name AND c.constraint_type='PRIMARY KEY'))
   FROM information_schema.tables t WHERE t.table_schema=DATABASE()" | tr '\t' ' ')"

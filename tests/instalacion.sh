@@ -110,17 +110,68 @@ contiene "run again: the schema up to date" "db_nota_venta_kelt: ESQUEMA VERSION
 igual "run again: the supervisor's password unchanged" "$hash" \
   "$(sql local "SELECT usu_password FROM db_nota_venta_kelt.mae_usuarios WHERE usu_nusuario='jefa'")"
 
-echo "the installed workstation sends a note"
-sql local "INSERT INTO db_nota_venta_kelt.nve_nota_venta (nve_id,wst_id,nve_fecha,nve_hora,ven_id,cli_id,
-             nve_estado,nve_total) VALUES (1,7,CURDATE(),CURTIME(),0,1,'ED',1990);
-           INSERT INTO db_nota_venta_kelt.nve_nota_venta_mov (nve_id,pro_codigo_plu,pro_descripcion,
-             nvm_plista,nvm_cantidad,nvm_total,wst_id) VALUES (1,1001,'ARROZ',1990,1,1990,7)"
-salida=$(echo | corre 0 en env ODBCINI="$caja/odbc-estacion.ini" "$build/bin/estacion_envio" 7 \
-           db_nota_venta_kelt 127.0.0.2)
-contiene "sent" "ENVIADO" "$salida"
-igual "at the warehouse" "7 1 PF 1990" \
-  "$(sql central "SELECT CONCAT(wst_id,' ',nve_id,' ',nve_estado,' ',nve_total)
-                  FROM db_kelt_bodega.nve_nota_venta WHERE wst_id=7")"
+echo "the supervisor logs in, writes a note and sends it, in a real window"
+# The company's salesperson for the supervisor, as its administration gives it.
+sql local "INSERT INTO db_nota_venta_kelt.mae_vendedores (ven_id,ven_rut,ven_nombre,zon_id)
+             VALUES (1,'13456789-9','JEFA DE VENTAS',1);
+           UPDATE db_nota_venta_kelt.mae_usuarios SET ven_id=1 WHERE usu_nusuario='jefa'"
+source "$top/tests/x11.sh"
+source "$top/tests/recorrido.sh"
+shots=$build/capturas/instalacion
+titulo="CORVELLA - NOTAS DE VENTA"
+paso=0
+pid=
+al_salir='kill $pid 2>/dev/null || true; terminar_x'
+runtime=$caja/runtime
+mkdir -p "$runtime"
+chmod 700 "$runtime"
+iniciar_x "$shots"
+en env XDG_RUNTIME_DIR="$runtime" HOME="$runtime" DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb \
+  "$build/bin/corvella" >"$shots/instalacion.log" 2>&1 &
+pid=$!
+ventana "Splash, Sistema Ferolan By Vantrel" >/dev/null
+teclas space
+ventana "Inicio de Sesión..." >/dev/null
+escribir jefa
+teclas Return
+escribir "Clave#2026"
+teclas Return
+menu=$(ventana "Menu General")
+foto menu
+clic "$menu" 92 88 # "Notas de Venta" (a supervisor's menu: five options)
+visor=$(ventana "Visualizador de Notas de Venta")
+clic "$visor" 137 617 # "Nuevo"
+ventana "Notas de ventas" >/dev/null
+escribir 1
+teclas Return
+escribir "primera nota"
+teclas Return Return
+escribir 1002
+teclas Return
+escribir 2
+teclas Return Return
+teclas Return # the focused "Ok" adds the line
+foto nota
+teclas F4
+visor=$(ventana "Visualizador de Notas de Venta")
+igual "the note, saved" "1 1 ED" \
+  "$(sql local "SELECT CONCAT(nve_id,' ',ven_id,' ',nve_estado) FROM db_nota_venta_kelt.nve_nota_venta")"
+clic "$visor" 813 617 # "Retornar"
+menu=$(ventana "Menu General")
+clic "$menu" 240 88 # "Envío datos"
+envio=$(ventana "Envio de datos")
+clic "$envio" 20 102 # the tick of the note
+clic "$envio" 962 536 # "Envio"
+mensaje envio
+igual "at the warehouse, with its line" "7 1 PF 1" \
+  "$(sql central "SELECT CONCAT(wst_id,' ',nve_id,' ',nve_estado,' ',
+                  (SELECT COUNT(*) FROM db_kelt_bodega.nve_nota_venta_mov m
+                   WHERE m.nve_id=n.nve_id AND m.wst_id=n.wst_id))
+                  FROM db_kelt_bodega.nve_nota_venta n WHERE wst_id=7")"
+kill $pid 2>/dev/null || true
+wait $pid 2>/dev/null || true
+pid=
+sin_informes "$shots/instalacion.log"
 
 echo "refused: another workstation's file on this database with its notes"
 corre 0 en "$admin" central estacion 8 --direcciones 127.0.0.2 --salida "$caja/estacion-8.corvella" \

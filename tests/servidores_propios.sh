@@ -7,7 +7,11 @@
 servers=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/scripts/servers.sh
 export CORVELLA_NS=${CORVELLA_NS:-corvella}-$1$$
 caja=
-trap '[ -z "$caja" ] || { CORVELLA_RUN=$caja/servidores "$servers" stop >/dev/null 2>&1 || true
+# A test that starts something of its own (a program, an X server) puts how to end it
+# in $al_salir: it runs first.
+al_salir=
+trap 'eval "$al_salir"
+      [ -z "$caja" ] || { CORVELLA_RUN=$caja/servidores "$servers" stop >/dev/null 2>&1 || true
                           rm -rf "$caja"; }' EXIT
 caja=$(mktemp -d)
 chmod 755 "$caja"
