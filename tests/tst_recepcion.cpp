@@ -25,12 +25,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 #include <atomic>
 #include <chrono>
@@ -176,9 +177,9 @@ private Q_SLOTS:
     // note written for it while the refresh reads the central data are there after it,
     // as they were saved, and the refresh refuses, saying why.
     void clienteCreadoDuranteLaActualizacionNoSePierde() {
-        ConexionLocal.ejecutar(QStringLiteral(
-            "UPDATE mae_productos SET pro_precio_fiscal=100,pro_entradas_bodega=50 "
-            "WHERE pro_codigo_plu=1001"));
+        ConexionLocal.ejecutar(
+            QStringLiteral("UPDATE mae_productos SET pro_precio_fiscal=100,pro_entradas_bodega=50 "
+                           "WHERE pro_codigo_plu=1001"));
         IdVendedor = 1;
         prueba::VolcadoLento volcado;
         prueba::CorridaEnCurso corrida;
@@ -293,16 +294,19 @@ private Q_SLOTS:
     // screen, which stays usable: the window shows the step the script is in and its
     // lines as they come, and at the end says how it went.
     void ventanaDeLaActualizacion_data() {
-        QTest::addColumn<QString>("central");      // parameter 200
-        QTest::addColumn<QStringList>("lineas");   // shown, each up to its reason
-        QTest::addColumn<QString>("resultado");    // the outcome, up to its reason
-        QTest::addColumn<QString>("nombre");       // customer 1 after it
+        QTest::addColumn<QString>("central");    // parameter 200
+        QTest::addColumn<QStringList>("lineas"); // shown, each up to its reason
+        QTest::addColumn<QString>("resultado");  // the outcome, up to its reason
+        QTest::addColumn<QString>("nombre");     // customer 1 after it
         const QString uno = QStringLiteral("PASO 1 DE 3: REVISANDO LA BASE LOCAL");
         const QString dos = QStringLiteral("PASO 2 DE 3: LEYENDO LOS DATOS DEL SERVIDOR CENTRAL ");
         QTest::newRow("actualizada")
             << QStringLiteral("127.0.0.2")
+            // (the second run of the test: nothing changed since the first)
             << QStringList{uno, dos + QStringLiteral("127.0.0.2"),
                            QStringLiteral("PASO 3 DE 3: CARGANDO LOS DATOS EN LA BASE LOCAL"),
+                           QStringLiteral("SIN CAMBIOS EN BODEGA NI AQUI DESDE LA ULTIMA "
+                                          "ACTUALIZACION: NO SE COPIO NINGUNA TABLA"),
                            QStringLiteral(
                                "DATOS ACTUALIZADOS DESDE 127.0.0.2: 3 CLIENTES, 2 PRODUCTOS")}
             << QStringLiteral("DATOS ACTUALIZADOS: SE RECIBIERON 3 CLIENTES Y 2 PRODUCTOS "
@@ -379,8 +383,9 @@ private Q_SLOTS:
         QVERIFY(ventana != nullptr);
         QTRY_VERIFY_WITH_TIMEOUT(volcado.esperando(), 20000);
         auto* paso = prueba::Control<QLabel>(ventana, QStringLiteral("lblPaso"));
-        QTRY_COMPARE(paso->text(),
-                     QStringLiteral("Paso 2 de 3: LEYENDO LOS DATOS DEL SERVIDOR CENTRAL 127.0.0.2"));
+        QTRY_COMPARE(
+            paso->text(),
+            QStringLiteral("Paso 2 de 3: LEYENDO LOS DATOS DEL SERVIDOR CENTRAL 127.0.0.2"));
         auto* avance = prueba::Control<QProgressBar>(ventana, QStringLiteral("pbAvance"));
         QCOMPARE(avance->value(), 1);
         QCOMPARE(avance->maximum(), 3);
@@ -443,6 +448,46 @@ private Q_SLOTS:
                         "SELECT lpm_precio FROM mae_lista_precios_mov WHERE pro_codigo_plu=1001"),
                  1400);
         QCOMPARE(entero(ConexionLocal, "SELECT count(*) FROM nve_nota_venta"), 2); // the notes stay
+    }
+
+    // A table that changed neither at the warehouse nor here since the last refresh is
+    // not copied again; one that changed on either side is, alone.
+    void soloSeCopiaLoQueCambio() {
+        const auto copiadas = [](const prueba::Corrida& c) {
+            if (c.estado != 0)
+                return QStringLiteral("ESTADO %1: ").arg(c.estado) + c.error;
+            const QStringList dichas = c.salida.filter(QStringLiteral("TABLAS QUE CAMBIARON: "));
+            return dichas.isEmpty() ? QString() : dichas.first().section(u':', 1).trimmed();
+        };
+        QCOMPARE(copiadas(actualizar()),
+                 QStringLiteral("mae_clientes, mae_productos, mae_lista_precios, "
+                                "mae_lista_precios_mov"));
+        const prueba::Corrida nada = actualizar();
+        QCOMPARE(copiadas(nada), QString());
+        QVERIFY(nada.salida.contains(QStringLiteral(
+            "SIN CAMBIOS EN BODEGA NI AQUI DESDE LA ULTIMA ACTUALIZACION: NO SE COPIO NINGUNA "
+            "TABLA")));
+        QCOMPARE(nada.anotado, QStringList{QStringLiteral(
+                                   "DATOS ACTUALIZADOS DESDE 127.0.0.2: 3 CLIENTES, 2 PRODUCTOS")});
+        // A price changed at the warehouse: that list alone.
+        prueba::ConectarServidor();
+        const auto cerrar = qScopeGuard([] { ConexionServidor.cerrar(); });
+        ConexionServidor.ejecutar(QStringLiteral(
+            "UPDATE mae_lista_precios_mov SET lpm_precio=lpm_precio+1 WHERE pro_codigo_plu=1001"));
+        QCOMPARE(copiadas(actualizar()), QStringLiteral("mae_lista_precios_mov"));
+        QCOMPARE(entero(ConexionLocal,
+                        "SELECT lpm_precio FROM mae_lista_precios_mov WHERE pro_codigo_plu=1001"),
+                 1401);
+        // A customer changed here: the warehouse's customers are copied back.
+        ConexionLocal.ejecutar(
+            QStringLiteral("UPDATE mae_clientes SET cli_direccion='OTRA' WHERE cli_id=1"));
+        QCOMPARE(copiadas(actualizar()), QStringLiteral("mae_clientes"));
+        QCOMPARE(ConexionLocal
+                     .consultar(
+                         QStringLiteral("SELECT cli_direccion FROM mae_clientes WHERE cli_id=1"))[0]
+                     .texto(),
+                 QStringLiteral("O'HIGGINS 1"));
+        QCOMPARE(copiadas(actualizar()), QString());
     }
 
     void archivoSinServidorCentralNoTocaNada() {

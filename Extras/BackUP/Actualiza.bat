@@ -14,6 +14,13 @@
 # All the tables are read in one transaction, so they come from one moment of the
 # central database.
 #
+# A table that has not changed, at the warehouse nor here, since the last refresh is
+# not copied again: the checksum (CHECKSUM TABLE) of each central table is taken before
+# the read and compared with the one recorded when it was last copied (sys_actualizacion),
+# and so is the local table's with the one it had right after that load.  A table left
+# out is checked again after the read: if it changed meanwhile, the read is done again
+# with it, so that what is copied and what is kept are of one moment.
+#
 # Every outcome goes to the log, each failure with its reason, the earliest ones
 # included; the script ends with status 0 only when the data was refreshed.  What it
 # logs it also writes to its standard output, with a line "PASO n DE m: ..." as it
@@ -157,7 +164,44 @@ razon() { # address
   esac
 }
 
-# Reads the tables from one node into tablas.sql; on failure the reason is in $ERRORES.
+# The checksums of the tables of $TABLAS, "table checksum" a line, in their order: at
+# the warehouse (node, central) or here (local).
+sumas() { # central ADDRESS | local
+  if [ "$1" = local ]; then
+    LEIDAS=$(base_local -N -B -e "CHECKSUM TABLE $(echo $TABLAS | sed 's/ /, /g')" 2>"$ERRORES") ||
+      return 1
+  else
+    LEIDAS=$(central "$2" -N -B "$BASE_CENTRAL" -e "CHECKSUM TABLE $(echo $TABLAS | sed 's/ /, /g')" \
+               2>"$ERRORES") || return 1
+  fi
+  printf '%s\n' "$LEIDAS" | sed 's/^[^.]*\.//; s/\t/ /'
+}
+suma_de() { # table "list of sums"
+  printf '%s\n' "$2" | sed -n "s/^$1 //p"
+}
+# The tables to copy: those whose central or local checksum is not the one recorded.
+a_copiar() { # central sums, local sums, recorded "table central local" lines
+  for tabla in $TABLAS; do
+    if [ "$(suma_de "$tabla" "$1") $(suma_de "$tabla" "$2")" != "$(suma_de "$tabla" "$3")" ]; then
+      printf '%s ' "$tabla"
+    fi
+  done
+}
+
+# The rows of the tables named, from one node, read in one transaction, into tablas.sql.
+volcar() { # address tables...
+  NODO=$1
+  shift
+  mariadb-dump --no-defaults --default-character-set=utf8mb4 --protocol=TCP -h "$NODO" -P 3306 -u"$USUARIO" -p"$CLAVE" \
+    ${CA:+"--ssl-ca=$CA"} ${CA:+--ssl-verify-server-cert} \
+    ${CERTIFICADO:+"--ssl-cert=$CERTIFICADO"} ${CLAVE_CERTIFICADO:+"--ssl-key=$CLAVE_CERTIFICADO"} \
+    --single-transaction --no-create-info --complete-insert --skip-triggers --skip-add-locks \
+    --skip-disable-keys --compact "$BASE_CENTRAL" "$@" >"$TEMPORAL/tablas.sql" 2>"$ERRORES"
+}
+
+# Reads the tables that changed from one node into tablas.sql ($COPIAR names them,
+# $SUMAS_CENTRAL holds the central checksums they were read at); on failure the reason
+# is in $ERRORES.
 # The connection is tried first with a time limit (the dump itself has none), and a
 # Galera node that is not in step with its cluster -- still joining, or giving a state
 # transfer -- is passed over: what it holds may be behind the others.
@@ -176,11 +220,31 @@ leer() { # address
       esac
       ;;
   esac
-  mariadb-dump --no-defaults --default-character-set=utf8mb4 --protocol=TCP -h "$1" -P 3306 -u"$USUARIO" -p"$CLAVE" \
-    ${CA:+"--ssl-ca=$CA"} ${CA:+--ssl-verify-server-cert} \
-    ${CERTIFICADO:+"--ssl-cert=$CERTIFICADO"} ${CLAVE_CERTIFICADO:+"--ssl-key=$CLAVE_CERTIFICADO"} \
-    --single-transaction --no-create-info --complete-insert --skip-triggers --skip-add-locks \
-    --skip-disable-keys --compact "$BASE_CENTRAL" $TABLAS >"$TEMPORAL/tablas.sql" 2>"$ERRORES"
+  SUMAS_CENTRAL=$(sumas central "$1") || return 1
+  SUMAS_LOCAL=$(sumas local) || return 1
+  REGISTRADAS=$(base_local -N -B -e "SELECT act_tabla, act_suma_central, act_suma_local
+                                     FROM sys_actualizacion" 2>"$ERRORES" | tr '\t' ' ') || return 1
+  COPIAR=$(a_copiar "$SUMAS_CENTRAL" "$SUMAS_LOCAL" "$REGISTRADAS")
+  for intento in 1 2; do
+    : >"$TEMPORAL/tablas.sql"
+    if [ -n "$COPIAR" ]; then
+      volcar "$1" $COPIAR || return 1
+    fi
+    # A table left out that changed while the others were read is read with them.
+    DESPUES=$(sumas central "$1") || return 1
+    CAMBIADAS=
+    for tabla in $TABLAS; do
+      case " $COPIAR" in *" $tabla "*) continue ;; esac
+      [ "$(suma_de "$tabla" "$SUMAS_CENTRAL")" = "$(suma_de "$tabla" "$DESPUES")" ] ||
+        CAMBIADAS="$CAMBIADAS$tabla "
+    done
+    [ -z "$CAMBIADAS" ] && return 0
+    SUMAS_CENTRAL=$DESPUES
+    COPIAR="$COPIAR$CAMBIADAS"
+  done
+  # Still changing: everything, from one read.
+  COPIAR="$TABLAS "
+  volcar "$1" $TABLAS
 }
 
 CENTRAL=
@@ -216,17 +280,30 @@ BEGIN NOT ATOMIC
 END//
 DELIMITER ;
 FIN
-    for tabla in $TABLAS; do echo "DELETE FROM $tabla;"; done &&
+    for tabla in $COPIAR; do echo "DELETE FROM $tabla;"; done &&
     cat "$TEMPORAL/tablas.sql" &&
     echo "COMMIT;"
 } >"$TEMPORAL/datos.sql" 2>"$ERRORES" ||
   fallar "NO SE PUDIERON PREPARAR LOS DATOS RECIBIDOS: $(motivo)"
 paso 3 "CARGANDO LOS DATOS EN LA BASE LOCAL"
-if ! base_local <"$TEMPORAL/datos.sql" 2>"$ERRORES"; then
-  case "$(motivo)" in
-    *"(45000)"*"$SIN_ENVIAR"*) fallar "$SIN_ENVIAR" ;;
-  esac
-  fallar "NO SE PUDO ACTUALIZAR LA BASE LOCAL; QUEDA COMO ESTABA: $(motivo)"
+if [ -z "$COPIAR" ]; then
+  echo "SIN CAMBIOS EN BODEGA NI AQUI DESDE LA ULTIMA ACTUALIZACION: NO SE COPIO NINGUNA TABLA"
+else
+  echo "TABLAS QUE CAMBIARON: $(echo $COPIAR | sed 's/ /, /g')"
+  if ! base_local <"$TEMPORAL/datos.sql" 2>"$ERRORES"; then
+    case "$(motivo)" in
+      *"(45000)"*"$SIN_ENVIAR"*) fallar "$SIN_ENVIAR" ;;
+    esac
+    fallar "NO SE PUDO ACTUALIZAR LA BASE LOCAL; QUEDA COMO ESTABA: $(motivo)"
+  fi
+  # What was copied, for the next refresh (lost, the next one copies these again).
+  SUMAS_LOCAL=$(sumas local) && {
+    for tabla in $COPIAR; do
+      echo "REPLACE INTO sys_actualizacion VALUES ('$tabla', $(suma_de "$tabla" "$SUMAS_CENTRAL"),
+            $(suma_de "$tabla" "$SUMAS_LOCAL"), '$CENTRAL', NOW());"
+    done
+  } | base_local 2>"$ERRORES" ||
+    echo "AVISO: NO SE ANOTO LO COPIADO; LA PROXIMA ACTUALIZACION LO COPIARA DE NUEVO: $(motivo)"
 fi
 
 CLIENTES=$(base_local -N -B -e "SELECT count(*) FROM mae_clientes" 2>/dev/null)

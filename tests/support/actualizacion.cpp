@@ -40,6 +40,8 @@ Corrida Leer(QProcess& proceso, const QString& registro, qint64 anterior) {
         return corrida;
     corrida.estado = proceso.exitCode();
     corrida.error = QString::fromLocal8Bit(proceso.readAllStandardError());
+    corrida.salida =
+        QString::fromUtf8(proceso.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
     corrida.anotado = Anotado(registro, anterior);
     return corrida;
 }

@@ -13,6 +13,7 @@ struct Corrida {
     int estado = -1;
     QStringList anotado; // the lines the run added to its log, without date and time
     QString error;       // what it wrote to its standard error
+    QStringList salida;  // the lines of its standard output
 };
 
 // Runs the script with that environment, after the `antes` command (another user,
