@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds in release mode, starts the private servers, loads data at scale and
-# measures every hot path through the program's own code beside its baseline in
-# the same run.  Prints the table and writes it, with the machine's description,
+# measures every hot path through the program's own code (the refresh: its script)
+# beside its baseline in the same run.  Prints the table and writes it, with the machine's description,
 # to bench/RESULTS.md.
 #   CORVELLA_BENCHES="bench_visor ..."   only those, and nothing written
 #   CORVELLA_NS, CORVELLA_RUN            the servers' namespace and folder (by default
@@ -97,9 +97,17 @@ run_stations() {
 # it starts from fresh servers, so that no purge of the large tables runs beside it;
 # they take TLS, and plain connections as well, so that the send is measured both
 # ways against the same server.
-for bench in ${CORVELLA_BENCHES:-bench_consulta bench_visor bench_exportar bench_ventas bench_nota bench_envio bench_estaciones}; do
+for bench in ${CORVELLA_BENCHES:-bench_consulta bench_visor bench_exportar bench_ventas bench_nota bench_envio bench_estaciones bench_actualizacion}; do
   case "$bench" in
     bench_estaciones) run_stations; continue ;;
+    bench_actualizacion)
+      # The refresh at company scale, on the demo databases it fills itself (last:
+      # it replaces the local master data).
+      echo "Running $bench..." >&2
+      "$top/scripts/servers.sh" reset demo
+      run_bench "$rows" "$logs/$bench.log" bash "$top/bench/bench_actualizacion.sh" "$CORVELLA_BUILD"
+      continue
+      ;;
     bench_envio)
       "$top/scripts/servers.sh" reset demo --tls
       "$top/scripts/servers.sh" sql central -e "SET GLOBAL require_secure_transport=OFF"

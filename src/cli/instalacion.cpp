@@ -490,8 +490,11 @@ int EstacionInstalar(const QString& ruta, const QString& supervisorDado, bool cl
     sentencias +=
         QStringLiteral(
             "INSERT INTO sys_auditoria "
-            "(aud_fecha,aud_hora,wst_id,usu_nusuario,aud_accion,aud_objeto,"
-            "aud_despues,aud_pc) VALUES (CURDATE(),CURTIME(),%1,%2,'ESTACION INSTALADA',%3,%4,%5);")
+            "(aud_fecha,aud_hora,wst_id,usu_nusuario,aud_accion,aud_objeto,aud_despues,aud_pc) "
+            "SELECT CURDATE(),CURTIME(),%1,%2,'ESTACION INSTALADA',%3,%4,%5 FROM DUAL "
+            // Run again with the same file, nothing new is recorded.
+            "WHERE NOT EXISTS (SELECT 1 FROM sys_auditoria WHERE aud_accion='ESTACION INSTALADA' "
+            "AND aud_objeto=%3 AND aud_despues=%4);")
             .arg(a->estacion)
             .arg(literal(nombreAdministrador().left(30)),
                  literal(QStringLiteral("estacion %1").arg(a->estacion)),

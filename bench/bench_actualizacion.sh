@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# The refresh ("Recepción datos", Extras/BackUP/Actualiza.bat) at company scale: the
+# warehouse with 50,000 products, 100,000 customers and 20 price lists of 50,000
+# prices; the first load (every table copied) beside mariadb-dump piped into mariadb
+# for the same tables in one transaction, turn about; then a refresh in which nothing
+# changed, beside the full one.  Run inside the servers' namespace (scripts/bench.sh),
+# on the demo databases; prints rows of the results table, and the phases of the last
+# full refresh on its error output.
+#   bench_actualizacion.sh BUILD_DIR [ROUNDS]
+set -euo pipefail
+build=${1:?usage: bench_actualizacion.sh BUILD_DIR [ROUNDS]}
+rondas=${2:-3}
+script=$build/bin/Extras/BackUP/Actualiza.bat
+tablas="mae_clientes mae_productos mae_lista_precios mae_lista_precios_mov"
+cliente() { # address database [args...]
+  mariadb --no-defaults --default-character-set=utf8mb4 --protocol=TCP -h "$1" -uvantrel_db \
+    -pqorvant583 "$2" "${@:3}"
+}
+
+echo "Loading the warehouse at scale..." >&2
+cliente 127.0.0.2 db_kelt_bodega <<'FIN'
+DELETE FROM mae_lista_precios_mov; DELETE FROM mae_lista_precios;
+DELETE FROM mae_productos; DELETE FROM mae_clientes WHERE cli_id > 0;
+INSERT INTO mae_productos (pro_codigo_plu,pro_codigo_barra,pro_nombre_producto,pro_precio_fiscal,
+  pro_descto_general,pro_descto_rapel,pro_unidades_embalaje,pro_entradas_sv,pro_salidas_sv)
+  SELECT seq, LPAD(seq,13,'780'), CONCAT('PRODUCTO DE PRUEBA Nº ',seq,' ÑANDÚ'), 100+seq%9000,
+         seq%15, seq%7, 1+seq%24, 1000+seq%500, seq%300 FROM seq_1_to_50000;
+INSERT INTO mae_clientes (cli_id,cli_rut,cli_nombre,cli_direccion,cli_ciudad,cli_giro,cli_fpago,
+  cli_telefono,cli_mail,tcp_id,lpr_id,cli_limite_credito)
+  SELECT seq, CONCAT(seq,'-',seq%10), CONCAT('CLIENTE Nº ',seq,' O''HIGGINS Y CÍA.'),
+         CONCAT('AVENIDA ',seq%500,' Nº ',seq), 'SANTIAGO', 'COMERCIO AL POR MAYOR',
+         'CREDITO 30 DIAS', CONCAT('22 ',seq), CONCAT('c',seq,'@correo.cl'), 1+seq%3,
+         1+seq%20, seq%100*10000 FROM seq_1_to_100000;
+INSERT INTO mae_lista_precios (lpr_id,lpr_nombre) SELECT seq, CONCAT('LISTA ',seq) FROM seq_1_to_20;
+INSERT INTO mae_lista_precios_mov (lpr_id,pro_codigo_plu,lpm_precio)
+  SELECT l.seq, p.seq, 100+(p.seq*l.seq)%9000 FROM seq_1_to_20 l, seq_1_to_50000 p;
+FIN
+filas=$(cliente 127.0.0.2 db_kelt_bodega -N -B -e "SELECT (SELECT COUNT(*) FROM mae_clientes)+
+  (SELECT COUNT(*) FROM mae_productos)+(SELECT COUNT(*) FROM mae_lista_precios)+
+  (SELECT COUNT(*) FROM mae_lista_precios_mov)")
+# No customer waits to be sent: the refresh would refuse.
+cliente 127.0.0.1 db_nota_venta_kelt -e "UPDATE mae_clientes SET clv_codigo_barra='' WHERE clv_codigo_barra='NUEVO'"
+
+# Seconds and the largest resident size (MB) among the processes of one run.
+medir() { # command...
+  /usr/bin/time -f '%e %M' -o "$tmp/tiempo" "$@" >"$tmp/salida" 2>&1 || {
+    echo "failed: $*" >&2
+    tail -n 20 "$tmp/salida" >&2
+    exit 1
+  }
+  awk '{printf "%.2f %.0f\n", $1, $2 / 1024}' "$tmp/tiempo"
+}
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+copia=$(printf "DELETE FROM %s; " $tablas)
+base() { # the same tables, mariadb-dump piped into mariadb in one transaction
+  { echo "START TRANSACTION; $copia"
+    mariadb-dump --no-defaults --default-character-set=utf8mb4 --protocol=TCP -h 127.0.0.2 \
+      -uvantrel_db -pqorvant583 --single-transaction --no-create-info --complete-insert \
+      --skip-triggers --skip-add-locks --skip-disable-keys --compact db_kelt_bodega $tablas
+    echo "COMMIT;"; } | cliente 127.0.0.1 db_nota_venta_kelt
+}
+completa() { # a refresh that copies every table
+  cliente 127.0.0.1 db_nota_venta_kelt -e "DELETE FROM sys_actualizacion"
+  sh "$script"
+}
+mediana() { sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
+corvella=() baseline=() mem_c=() mem_b=()
+for ronda in $(seq 0 "$rondas"); do
+  read -r t m < <(medir bash -c "$(declare -f cliente completa); script='$script'; completa")
+  read -r tb mb < <(medir bash -c "$(declare -f cliente base); tablas='$tablas'; copia='$copia'; base")
+  [ "$ronda" -eq 0 ] && continue # the warm-up round
+  corvella+=("$t") baseline+=("$tb") mem_c+=("$m") mem_b+=("$mb")
+done
+cp "$tmp/salida" "$tmp/ultima"
+igual=$(cliente 127.0.0.1 db_nota_venta_kelt -N -B -e "SELECT COUNT(*) FROM mae_lista_precios_mov")
+[ "$igual" = 1000000 ] || { echo "the refresh loaded $igual prices, not 1000000" >&2; exit 1; }
+sin=()
+for ronda in $(seq 1 "$rondas"); do
+  read -r t _ < <(medir sh "$script")
+  grep -q "NO SE COPIO NINGUNA TABLA" "$tmp/salida" || { echo "a table was copied again" >&2; exit 1; }
+  sin+=("$t")
+done
+tc=$(printf '%s\n' "${corvella[@]}" | mediana)
+tb=$(printf '%s\n' "${baseline[@]}" | mediana)
+ts=$(printf '%s\n' "${sin[@]}" | mediana)
+mc=$(printf '%s\n' "${mem_c[@]}" | sort -n | tail -n 1)
+mb=$(printf '%s\n' "${mem_b[@]}" | sort -n | tail -n 1)
+razon() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f×", a / b}'; }
+printf '| Refresh, every table copied (%s rows) | %s s | %s MB | mariadb-dump piped into mariadb, the same tables in one transaction | %s s | %s MB | %s | ≤ 1.2× |\n' \
+  "$(printf "%'d" "$filas")" "$tc" "$mc" "$tb" "$mb" "$(razon "$tc" "$tb")"
+printf '| Refresh with nothing changed | %s s | | the refresh that copies every table | %s s | | %s | ≤ 0.1× |\n' \
+  "$ts" "$tc" "$(razon "$ts" "$tc")"
+# Where the time goes: one more full refresh, each line of its output with the seconds
+# since it started.
+echo "A full refresh, step by step (seconds since its start):" >&2
+cliente 127.0.0.1 db_nota_venta_kelt -e "DELETE FROM sys_actualizacion"
+inicio=$(date +%s.%N)
+sh "$script" 2>&1 | while IFS= read -r linea; do
+  awk -v a="$inicio" -v b="$(date +%s.%N)" -v l="$linea" 'BEGIN {printf "%7.1f  %s\n", b - a, l}'
+done >&2
