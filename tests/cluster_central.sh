@@ -74,8 +74,8 @@ cp "$top/Extras/BackUP/Actualiza.bat" "$caja/"
 "$servers" sql local -e "REPLACE INTO sys_parametros (par_id,par_valor) VALUES
   (200,'127.0.0.2,127.0.0.3,127.0.0.4'),(300,'4')"
 "$servers" sql node2 -e "SET GLOBAL wsrep_desync=ON"
-# What it says, the steps it announces as it goes left out.
-recibido=$("$servers" exec sh "$caja/Actualiza.bat" | grep -v "^PASO ")
+# What it says, the steps and the tables it announces as it goes left out.
+recibido=$("$servers" exec sh "$caja/Actualiza.bat" | grep -v "^PASO \|^TABLAS QUE CAMBIARON")
 "$servers" sql node2 -e "SET GLOBAL wsrep_desync=OFF"
 igual "the refresh passes over a node out of step" \
   "AVISO: NO SE PUDO LEER EL SERVIDOR CENTRAL 127.0.0.3: NODO NO SINCRONIZADO CON SU CLUSTER (Donor/Desynced)
@@ -96,7 +96,7 @@ igual "node 2 reads node 1's write" 1 "$(en 2 "SELECT count(*) FROM mae_clientes
 igual "node 1 reads node 2's write" 1 "$(en 1 "SELECT count(*) FROM mae_clientes WHERE cli_id=102")"
 # Workstation 5 begins at the third address, now gone.
 "$servers" sql local -e "UPDATE sys_parametros SET par_valor='5' WHERE par_id=300"
-recibido=$("$servers" exec sh "$caja/Actualiza.bat" | grep -v "^PASO ")
+recibido=$("$servers" exec sh "$caja/Actualiza.bat" | grep -v "^PASO \|^TABLAS QUE CAMBIARON")
 case "$recibido" in
   "AVISO: NO SE PUDO LEER EL SERVIDOR CENTRAL 127.0.0.4: ERROR 2002 (HY000): Can't connect to server on '127.0.0.4'"*"
 DATOS ACTUALIZADOS DESDE 127.0.0.2: 14 CLIENTES, 26 PRODUCTOS") echo "ok: the refresh passes over a node that is gone" ;;
