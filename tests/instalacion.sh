@@ -107,8 +107,9 @@ hash=$(sql local "SELECT usu_password FROM db_nota_venta_kelt.mae_usuarios WHERE
 salida=$(corre 0 en "$admin" estacion instalar "$archivo" --supervisor jefa "${local_[@]}" </dev/null)
 contiene "run again: the supervisor kept" "SUPERVISOR jefa: YA EXISTIA, SE DEJA COMO ESTA" "$salida"
 contiene "run again: the schema up to date" "db_nota_venta_kelt: ESQUEMA VERSION" "$salida"
-igual "the installation recorded once, by corvella-admin" "corvella-admin|ESTACION INSTALADA|estacion 7" \
-  "$(sql local "SELECT CONCAT_WS('|',LEFT(usu_nusuario,14),aud_accion,aud_objeto)
+igual "the installation recorded once, by corvella-admin" \
+  "corvella-admin|ESTACION INSTALADA|estacion 7|direcciones=127.0.0.2; supervisor=jefa" \
+  "$(sql local "SELECT CONCAT_WS('|',LEFT(usu_nusuario,14),aud_accion,aud_objeto,aud_despues)
                 FROM db_nota_venta_kelt.sys_auditoria")"
 igual "run again: the supervisor's password unchanged" "$hash" \
   "$(sql local "SELECT usu_password FROM db_nota_venta_kelt.mae_usuarios WHERE usu_nusuario='jefa'")"
