@@ -95,10 +95,15 @@ base_local() {
     -u"$USUARIO" -p"$CLAVE" "$BASE_LOCAL" "$@"
 }
 
-parametro() { # number
-  base_local -N -B -e "SELECT par_valor FROM sys_parametros WHERE par_id=$1" 2>"$ERRORES"
-}
-CENTRAL=$(parametro 200) || fallar "NO SE PUDO LEER LA BASE LOCAL $BASE_LOCAL: $(motivo)"
+# What the refresh needs of the workstation, in one reading: parameters 200, 201, 202,
+# 203 and 300, a line each (empty when missing), and how many customers wait to be sent.
+valor() { echo "COALESCE((SELECT par_valor FROM sys_parametros WHERE par_id=$1),'');"; }
+LOCALES=$(base_local -N -B -e "SELECT $(valor 200) SELECT $(valor 201) SELECT $(valor 202)
+  SELECT $(valor 203) SELECT $(valor 300)
+  SELECT count(*) FROM mae_clientes WHERE clv_codigo_barra='NUEVO'" 2>"$ERRORES") ||
+  fallar "NO SE PUDO LEER LA BASE LOCAL $BASE_LOCAL: $(motivo)"
+linea_local() { printf '%s\n' "$LOCALES" | sed -n "$1p"; }
+CENTRAL=$(linea_local 1)
 # The addresses, one a line: split at the commas, the blanks around each dropped and
 # empty ones left out (so an address never holds a comma, and a line is one address).
 NL='
@@ -112,13 +117,12 @@ CANTIDAD=$(printf '%s\n' "$DIRECCIONES" | wc -l)
 # that signs the central servers' certificates) every central connection is encrypted
 # and the server verified, its certificate chain and its address; 202 and 203 add this
 # workstation's certificate and key for servers that ask for them.
-archivo_parametro() { # number: the path it holds, without blanks around it
-  parametro "$1" >"$TEMPORAL/parametro" || return 1
-  sed 's/^[[:space:]]*//; s/[[:space:]]*$//' "$TEMPORAL/parametro"
+archivo_parametro() { # line of $LOCALES: the path it holds, without blanks around it
+  linea_local "$1" | sed 's/^[[:space:]]*//; s/[[:space:]]*$//'
 }
-CA=$(archivo_parametro 201) && CERTIFICADO=$(archivo_parametro 202) &&
-  CLAVE_CERTIFICADO=$(archivo_parametro 203) ||
-  fallar "NO SE PUDO LEER LA BASE LOCAL $BASE_LOCAL: $(motivo)"
+CA=$(archivo_parametro 2)
+CERTIFICADO=$(archivo_parametro 3)
+CLAVE_CERTIFICADO=$(archivo_parametro 4)
 if [ -z "$CA" ]; then
   CERTIFICADO= CLAVE_CERTIFICADO=
 fi
@@ -128,9 +132,8 @@ for archivo in "201 $CA" "202 $CERTIFICADO" "203 $CLAVE_CERTIFICADO"; do
     fallar "NO SE ENCUENTRA EL ARCHIVO DEL PARAMETRO ${archivo%% *}: $ruta"
   fi
 done
-ESTACION=$(parametro 300) || fallar "NO SE PUDO LEER LA BASE LOCAL $BASE_LOCAL: $(motivo)"
-NUEVOS=$(base_local -N -B -e "SELECT count(*) FROM mae_clientes WHERE clv_codigo_barra='NUEVO'" 2>"$ERRORES") ||
-  fallar "NO SE PUDO LEER LA BASE LOCAL $BASE_LOCAL: $(motivo)"
+ESTACION=$(linea_local 5)
+NUEVOS=$(linea_local 6)
 if [ "$NUEVOS" != 0 ]; then
   fallar "$SIN_ENVIAR"
 fi
@@ -230,6 +233,8 @@ leer() { # address
     if [ -n "$COPIAR" ]; then
       volcar "$1" $COPIAR || return 1
     fi
+    # Nothing read: nothing to keep in step with.
+    [ -n "$COPIAR" ] || return 0
     # A table left out that changed while the others were read is read with them.
     DESPUES=$(sumas central "$1") || return 1
     CAMBIADAS=
