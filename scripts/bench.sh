@@ -97,7 +97,7 @@ run_stations() {
 # it starts from fresh servers, so that no purge of the large tables runs beside it;
 # they take TLS, and plain connections as well, so that the send is measured both
 # ways against the same server.
-for bench in ${CORVELLA_BENCHES:-bench_consulta bench_visor bench_exportar bench_ventas bench_nota bench_envio bench_estaciones bench_actualizacion}; do
+for bench in ${CORVELLA_BENCHES:-bench_consulta bench_visor bench_exportar bench_ventas bench_nota bench_envio bench_estaciones bench_actualizacion bench_actualizacion_estaciones}; do
   case "$bench" in
     bench_estaciones) run_stations; continue ;;
     bench_actualizacion)
@@ -106,6 +106,14 @@ for bench in ${CORVELLA_BENCHES:-bench_consulta bench_visor bench_exportar bench
       echo "Running $bench..." >&2
       "$top/scripts/servers.sh" reset demo
       run_bench "$rows" "$logs/$bench.log" bash "$top/bench/bench_actualizacion.sh" "$CORVELLA_BUILD"
+      continue
+      ;;
+    bench_actualizacion_estaciones)
+      # Fifty workstations refreshing at once from the cluster at company scale.
+      echo "Running $bench..." >&2
+      "$top/scripts/servers.sh" reset demo --cluster
+      run_bench "$rows" "$logs/$bench.log" bash "$top/bench/bench_actualizacion_estaciones.sh" \
+        "$CORVELLA_BUILD"
       continue
       ;;
     bench_envio)
