@@ -21,9 +21,12 @@ if [ -n "$estado" ] && [ "${estado##* }" != not-installed ]; then
 fi
 # The installation and the program use the system's ODBC files, as in production.
 unset ODBCSYSINI ODBCINI
-trabajo= programa= odbcinst_ini=
+trabajo= programa= odbcinst_ini= servidor= run_propio= respaldos_propios=
 # The system's driver list is put back as it was, whatever happens here.
 trap 'kill $programa 2>/dev/null || true; terminar_x; dpkg --purge corvella >/dev/null 2>&1 || true
+      [ -z "$servidor" ] || { kill "$servidor" 2>/dev/null; wait "$servidor" 2>/dev/null || true; }
+      [ -z "$run_propio" ] || rm -rf /run/mysqld
+      [ -z "$respaldos_propios" ] || rm -rf /var/backups/corvella
       if [ -n "$trabajo" ]; then
         [ ! -f "$trabajo/odbcinst.ini.antes" ] || cp -p "$trabajo/odbcinst.ini.antes" "$odbcinst_ini"
         rm -rf "$trabajo"
@@ -95,8 +98,41 @@ for entrada in corvella corvella-config; do
   [ -f /usr/share/icons/hicolor/256x256/apps/$entrada.png ]
 done
 odbcinst -q -d -n "$nombre" | grep -q '^Setup=/usr/lib/corvella/libcorvellaodbcsetup.so$'
-# Installed again over itself (an upgrade), its own entry is taken for its own.
+# Installed again over itself (an upgrade), its own entry is taken for its own, and the
+# workstation's database of this machine (a server of the test's own on the usual
+# socket, holding the schema of change 2) is brought up to date by the upgrade itself.
+esquema_esperado=
+if [ -e /run/mysqld/mysqld.sock ]; then
+  echo "a MariaDB server of this machine runs: the upgrade of its database is not tried"
+else
+  [ -d /run/mysqld ] || run_propio=yes
+  [ -d /var/backups/corvella ] || respaldos_propios=yes
+  mkdir -p /run/mysqld
+  mariadb-install-db --no-defaults --user=root --datadir="$trabajo/mariadb" \
+    --auth-root-authentication-method=normal --skip-test-db >/dev/null 2>&1
+  mariadbd --no-defaults --user=root --datadir="$trabajo/mariadb" --skip-networking \
+    --socket=/run/mysqld/mysqld.sock --pid-file="$trabajo/mariadb.pid" \
+    --log-error="$trabajo/mariadb.log" &
+  servidor=$!
+  for _ in $(seq 1 300); do mariadb --no-defaults -uroot -e "DO 0" 2>/dev/null && break; sleep 0.1; done
+  mariadb --no-defaults -uroot -e "CREATE DATABASE db_nota_venta_kelt CHARACTER SET utf8mb4 COLLATE utf8mb4_spanish_ci"
+  cat "$top/db/local-schema.sql" "$top/db/migraciones/local-002-administracion.sql" |
+    mariadb --no-defaults --default-character-set=utf8mb4 -uroot db_nota_venta_kelt
+  esquema_esperado=$(ls "$top"/db/migraciones/local-*.sql | sed 's/.*local-0*\([0-9]*\)-.*/\1/' | sort -n | tail -n 1)
+fi
 DEBIAN_FRONTEND=noninteractive dpkg -i "$deb" >/dev/null 2>"$trabajo/reinstalar.txt"
+if [ -n "$esquema_esperado" ]; then
+  version=$(mariadb --no-defaults -uroot -N -e "SELECT MAX(esq_version) FROM db_nota_venta_kelt.sys_esquema")
+  [ "$version" = "$esquema_esperado" ] ||
+    { echo "the upgrade left the workstation's schema at $version, not $esquema_esperado" >&2
+      cat "$trabajo/reinstalar.txt" >&2; exit 1; }
+  ls /var/backups/corvella/db_nota_venta_kelt-*-esquema2.sql >/dev/null ||
+    { echo "the upgrade took no backup first" >&2; exit 1; }
+  kill "$servidor"
+  wait "$servidor" 2>/dev/null || true
+  servidor=
+  echo "the package's upgrade brought the workstation's database from change 2 to $version, with a backup"
+fi
 if grep -q "left as it is" "$trabajo/reinstalar.txt"; then
   echo "installed again, it took its own driver entry for an administrator's" >&2
   exit 1
