@@ -123,7 +123,7 @@ INSERT IGNORE INTO sys_tabla_parametrica_mov (tpa_id,tpm_orden,tpm_nombre_campo,
 (9003,2,'ven_rut','RUT','T',0,'text',1400,12,'','','','','','texto','SI','NO','NO','SI','SI','NO','NO','SI','SI'),
 (9003,3,'ven_nombre','Nombre','T',0,'text',3500,60,'','','','','','texto','SI','NO','NO','SI','NO','SI','NO','SI','SI'),
 (9003,4,'ven_fecha_ingreso','Fecha de ingreso','F',0,'datepiker',1500,0,'','','','','','texto','NO','NO','NO','SI','NO','SI','NO','SI','SI'),
-(9003,5,'zon_id','Zona','N',0,'combobox',2200,0,'zon_id','zon_nombre','mae_zonas','zon_activa=''SI''','zon_nombre','indice','SI','NO','NO','SI','NO','SI','NO','SI','SI'),
+(9003,5,'zon_id','Zona','N',0,'combobox',2200,0,'zon_id','zon_nombre','mae_zonas','zon_activa=''SI''','zon_nombre','indice','NO','NO','NO','SI','NO','SI','NO','SI','SI'),
 (9003,6,'ven_ciudad','Ciudad','T',0,'combobox',2200,0,'ciu_id','ciu_nombre','mae_ciudades','1=1','ciu_nombre','texto','NO','NO','NO','SI','NO','SI','NO','SI','SI'),
 (9003,7,'ven_comision','% Comisión','N',2,'text',1000,0,'','','','','','texto','NO','NO','NO','SI','NO','SI','NO','SI','SI'),
 (9003,8,'ven_clave','Clave','P',0,'text',1500,30,'','','','','','texto','NO','NO','NO','SI','NO','SI','NO','NO','SI');
