@@ -205,6 +205,33 @@ private Q_SLOTS:
                      "corvella-admin|CLAVES PROTEGIDAS|claves guardadas como texto||4")));
     }
 
+    // On a new workstation (no zones yet) a salesperson is added through the
+    // administration's own description of the salespeople; the change is recorded.
+    void vendedorEnEstacionSinZonas() {
+        ConexionLocal.ejecutar(QStringLiteral("DELETE FROM mae_zonas"));
+        ConexionLocal.ejecutar(QStringLiteral("UPDATE sys_autoincremento SET "
+                                              "aut_indice_en_tabla=2,aut_indice_en_espera=3 "
+                                              "WHERE tpa_id=9003"));
+        IdTablaParametrica = 9003;
+        IdAutoincremento = 9003;
+        ModoNuevo = true;
+        SysNuevo editor(QStringLiteral("mae_vendedores"), QString(), QStringLiteral("Vendedores"));
+        prueba::Control<QLineEdit>(&editor, QStringLiteral("ven_rut"))
+            ->setText(QStringLiteral("12345678-5"));
+        prueba::Control<QLineEdit>(&editor, QStringLiteral("ven_nombre"))
+            ->setText(QStringLiteral("VENDEDORA NUEVA"));
+        QVERIFY(editor.grabar());
+        QCOMPARE(ConexionLocal
+                     .consultar(QStringLiteral("SELECT CONCAT(ven_nombre,' ',zon_id) FROM "
+                                               "mae_vendedores WHERE ven_id=3"))
+                     .campo(0, 0)
+                     .texto(),
+                 QStringLiteral("VENDEDORA NUEVA 0"));
+        QCOMPARE(registro().size(), 1);
+        QVERIFY(registro().first().startsWith(
+            QStringLiteral("cdiaz|REGISTRO CREADO|mae_vendedores ven_id=3||")));
+    }
+
     // The grid of profiles by options keeps what is ticked, and records each access.
     void grillaDeAccesos() {
         FrmPerfiles pantalla;

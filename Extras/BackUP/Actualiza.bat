@@ -95,6 +95,10 @@ base_local() {
     -u"$USUARIO" -p"$CLAVE" "$BASE_LOCAL" "$@"
 }
 
+# A text inside a statement's single quotes: backslashes and quotes escaped, so that it is
+# stored as it is and never ends the literal.
+texto_sql() { printf '%s' "$1" | sed "s/\\\\/\\\\\\\\/g; s/'/''/g"; }
+
 # What the refresh needs of the workstation, in one reading: parameters 200, 201, 202,
 # 203 and 300, a line each (empty when missing), and how many customers wait to be sent.
 valor() { echo "COALESCE((SELECT par_valor FROM sys_parametros WHERE par_id=$1),'');"; }
@@ -305,7 +309,7 @@ else
   SUMAS_LOCAL=$(sumas local) && {
     for tabla in $COPIAR; do
       echo "REPLACE INTO sys_actualizacion VALUES ('$tabla', $(suma_de "$tabla" "$SUMAS_CENTRAL"),
-            $(suma_de "$tabla" "$SUMAS_LOCAL"), '$CENTRAL', NOW());"
+            $(suma_de "$tabla" "$SUMAS_LOCAL"), '$(texto_sql "$CENTRAL")', NOW());"
     done
   } | base_local 2>"$ERRORES" ||
     echo "AVISO: NO SE ANOTO LO COPIADO; LA PROXIMA ACTUALIZACION LO COPIARA DE NUEVO: $(motivo)"

@@ -401,8 +401,12 @@ int EstacionInstalar(const QString& ruta, const QString& supervisorDado, bool cl
             s.sql(BaseLocal, QStringLiteral("SELECT (SELECT COUNT(*) FROM nve_nota_venta),"
                                             "(SELECT COALESCE(MAX(TRIM(par_valor)),'') FROM "
                                             "sys_parametros WHERE par_id=300)"));
+        if (!r.ok)
+            return fallar(QStringLiteral("NO SE PUDO REVISAR DE QUE ESTACION ES ESTA BASE DE "
+                                         "DATOS (NO SE CAMBIO NADA): ") +
+                          r.error);
         const QStringList c = r.salida.split(u'\t');
-        if (r.ok && c.value(0).toInt() > 0 && c.value(1) != QString::number(a->estacion))
+        if (c.value(0).toInt() > 0 && c.value(1) != QString::number(a->estacion))
             return fallar(QStringLiteral("ESTA BASE DE DATOS ES DE LA ESTACION %1 Y TIENE %2 "
                                          "NOTAS DE VENTA: NO SE INSTALA EN ELLA LA ESTACION %3 "
                                          "(NO SE CAMBIO NADA)")

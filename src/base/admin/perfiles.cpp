@@ -26,17 +26,19 @@ const std::map<Opcion, QString>& codigos() {
     return c;
 }
 
-QString nombrePerfil(Conexion& conexion, int perfil) {
-    const RecordSet rs =
-        conexion.consultar(QStringLiteral("SELECT per_nombre FROM sys_perfiles WHERE per_id=?"),
-                           {static_cast<qint64>(perfil)});
-    return rs.cantidad() > 0 ? rs.campo(0, 0).texto() : QString::number(perfil);
-}
-
 } // namespace
 
 QString CodigoOpcion(Opcion opcion) {
     return codigos().at(opcion);
+}
+
+std::optional<QString> NombrePerfil(Conexion& conexion, int perfil) {
+    const RecordSet rs =
+        conexion.consultar(QStringLiteral("SELECT per_nombre FROM sys_perfiles WHERE per_id=?"),
+                           {static_cast<qint64>(perfil)});
+    if (rs.cantidad() == 0)
+        return std::nullopt;
+    return rs.campo(0, 0).texto();
 }
 
 AccesosSesion LeerAccesos(Conexion& conexion, int perfil) {
@@ -108,7 +110,8 @@ QString GrabarAccesos(const std::vector<Perfil>& perfiles) {
     Transaccion transaccion(ConexionLocal);
     for (const Perfil& perfil : perfiles) {
         const AccesosSesion antes = LeerAccesos(ConexionLocal, perfil.id);
-        const QString nombre = nombrePerfil(ConexionLocal, perfil.id);
+        const QString nombre =
+            NombrePerfil(ConexionLocal, perfil.id).value_or(QString::number(perfil.id));
         for (const QString& codigo : antes.codigos)
             if (!perfil.codigos.contains(codigo)) {
                 ConexionLocal.ejecutar(

@@ -4,6 +4,7 @@
 // sys_accesos lists for it.  The login loads them; each restricted action asks
 // Permite() where it runs, and a refusal is said with NoPermite().
 #include <QString>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -50,6 +51,8 @@ struct Perfil {
     std::set<QString> codigos;
 };
 [[nodiscard]] std::vector<OpcionMenu> LeerOpciones(Conexion& conexion);
+// The name of profile `perfil`; nothing when there is no such profile.
+[[nodiscard]] std::optional<QString> NombrePerfil(Conexion& conexion, int perfil);
 [[nodiscard]] std::vector<Perfil> LeerPerfiles(Conexion& conexion);
 
 // Keeps the accesses of every profile given (those not given stay as they are) and

@@ -42,10 +42,7 @@ QString objetoUsuario(const QString& usuario) {
 }
 
 QString nombrePerfil(int perfil) {
-    const RecordSet rs = ConexionLocal.consultar(
-        QStringLiteral("SELECT per_nombre FROM sys_perfiles WHERE per_id=?"),
-        {static_cast<qint64>(perfil)});
-    return rs.cantidad() > 0 ? rs.campo(0, 0).texto() : QString();
+    return NombrePerfil(ConexionLocal, perfil).value_or(QString());
 }
 
 // "nombre=...; perfil=...; vendedor=...; activo=..." of the fields that differ (all
@@ -182,7 +179,7 @@ QString GrabarUsuario(const DatosUsuario& datosDados, bool nuevo, const QString&
         return QStringLiteral("NO PUEDE DESACTIVARSE A SI MISMO !!!");
 
     Transaccion transaccion(ConexionLocal);
-    if (nombrePerfil(datos.perfil).isEmpty())
+    if (!NombrePerfil(ConexionLocal, datos.perfil))
         return QStringLiteral("EL PERFIL ELEGIDO NO EXISTE !!!");
     if (datos.vendedor != 0 &&
         ConexionLocal
