@@ -7,10 +7,11 @@
 namespace {
 const QStringList comunes = {QStringLiteral("--no-defaults"),
                              QStringLiteral("--default-character-set=utf8mb4")};
-}
 
-Respuesta ServidorMariaDB::correr(const QString& programa, const QStringList& argumentos,
-                                  const QByteArray& entrada, const QString& salidaA) const {
+// Runs a client program with `entrada` on its standard input (its output to the file
+// `salidaA` when given) and waits for it.
+Respuesta correr(const QString& programa, const QStringList& argumentos, const QByteArray& entrada,
+                 const QString& salidaA = {}) {
     QProcess proceso;
     if (!salidaA.isEmpty())
         proceso.setStandardOutputFile(salidaA);
@@ -29,6 +30,8 @@ Respuesta ServidorMariaDB::correr(const QString& programa, const QStringList& ar
     r.ok = proceso.exitStatus() == QProcess::NormalExit && proceso.exitCode() == 0;
     return r;
 }
+
+} // namespace
 
 Respuesta ServidorMariaDB::sql(const QString& base, const QString& sentencias) const {
     QStringList argumentos = comunes;
@@ -78,8 +81,8 @@ Respuesta ProbarBodega(const QString& direccion, const QString& usuario, const Q
     // The account's password goes in an option file of this run's own (0600), never
     // on the command line where every user of the machine could read it.
     QTemporaryFile opciones;
-    Respuesta r;
     if (!opciones.open()) {
+        Respuesta r;
         r.error = QStringLiteral("NO SE PUDO CREAR UN ARCHIVO TEMPORAL");
         return r;
     }
@@ -101,17 +104,6 @@ Respuesta ProbarBodega(const QString& direccion, const QString& usuario, const Q
     if (!autoridad.isEmpty())
         argumentos << QStringLiteral("--ssl-ca=") + autoridad
                    << QStringLiteral("--ssl-verify-server-cert");
-    QProcess proceso;
-    proceso.start(QStringLiteral("mariadb"), argumentos);
-    if (!proceso.waitForStarted(10000)) {
-        r.error = QStringLiteral("NO SE PUDO EJECUTAR mariadb");
-        return r;
-    }
-    proceso.write("SELECT MAX(esq_version) FROM sys_esquema;\n");
-    proceso.closeWriteChannel();
-    proceso.waitForFinished(30000);
-    r.salida = QString::fromUtf8(proceso.readAllStandardOutput()).trimmed();
-    r.error = QString::fromUtf8(proceso.readAllStandardError()).trimmed();
-    r.ok = proceso.exitStatus() == QProcess::NormalExit && proceso.exitCode() == 0;
-    return r;
+    return correr(QStringLiteral("mariadb"), argumentos,
+                  "SELECT MAX(esq_version) FROM sys_esquema;\n");
 }

@@ -31,8 +31,6 @@ public:
     [[nodiscard]] Respuesta respaldar(const QString& base, const QString& destino) const;
 
 private:
-    [[nodiscard]] Respuesta correr(const QString& programa, const QStringList& argumentos,
-                                   const QByteArray& entrada, const QString& salidaA = {}) const;
     QString socket_;
 };
 
