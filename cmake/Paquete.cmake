@@ -57,7 +57,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${CMAKE_BINARY_DIR}/paqu
 install(FILES ${PROJECT_SOURCE_DIR}/db/local-schema.sql ${PROJECT_SOURCE_DIR}/db/local-demo.sql
               ${PROJECT_SOURCE_DIR}/db/local-pantallas.sql
               ${PROJECT_SOURCE_DIR}/db/central-schema.sql ${PROJECT_SOURCE_DIR}/db/central-demo.sql
-              ${PROJECT_SOURCE_DIR}/db/central-grants.sql
+              ${PROJECT_SOURCE_DIR}/db/central-grants.sql ${PROJECT_SOURCE_DIR}/db/central-cuenta-comun.sql
         DESTINATION ${CMAKE_INSTALL_DATADIR}/corvella/db)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/db/migraciones
         DESTINATION ${CMAKE_INSTALL_DATADIR}/corvella/db FILES_MATCHING PATTERN "*.sql")

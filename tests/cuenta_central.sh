@@ -1,13 +1,25 @@
 #!/usr/bin/env bash
-# The workstations' account limited by db/central-grants.sql, on servers of this test's
-# own (a namespace and a folder apart from the other tests', whose account keeps all
-# its rights): the exchange works as that account, and nothing else does.
-#   cuenta_central.sh TST_PERMISOS
+# The workstations' accounts as db/central-grants.sql limits them, on servers of this
+# test's own (a namespace and a folder apart from the other tests', whose account keeps
+# all its rights): the shared account, and workstations 3 and 4 each with its own key
+# given by corvella-admin.  The exchange works as each account, and nothing else does.
+# With --cluster the central database is a three-node cluster (the checks hold there
+# too).
+#   cuenta_central.sh TST_PERMISOS CORVELLA_ADMIN [--cluster]
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-prueba=${1:?usage: cuenta_central.sh TST_PERMISOS}
+prueba=${1:?usage: cuenta_central.sh TST_PERMISOS CORVELLA_ADMIN [--cluster]}
+admin=${2:?usage: cuenta_central.sh TST_PERMISOS CORVELLA_ADMIN [--cluster]}
+cluster=${3:-}
 source "$top/tests/servidores_propios.sh" cuenta
 
-"$servers" start empty
+"$servers" start empty $cluster
 "$servers" sql central <"$top/db/central-grants.sql"
-"$servers" exec env CORVELLA_SERVIDORES="$servers" "$prueba"
+"$servers" sql central <"$top/db/central-cuenta-comun.sql"
+socket=$CORVELLA_RUN/$([ -n "$cluster" ] && echo node1 || echo central)/mysqld.sock
+for estacion in 3 4; do
+  "$admin" central estacion $estacion --direcciones 127.0.0.2 --salida "$caja/estacion-$estacion.corvella" \
+    --socket "$socket" >/dev/null
+done
+"$servers" exec env CORVELLA_SERVIDORES="$servers" CORVELLA_ADMIN="$admin" \
+  CORVELLA_ADMIN_SOCKET="$socket" CORVELLA_CLAVES="$caja" "$prueba"

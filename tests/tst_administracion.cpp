@@ -317,6 +317,14 @@ private Q_SLOTS:
         QTest::newRow("ruta relativa") << 202 << "ca.pem"
                                        << "EL PARAMETRO 202 DEBE SER LA RUTA COMPLETA DE UN "
                                           "ARCHIVO !!!";
+        QTest::newRow("sin clave propia") << 204 << ""
+                                          << "";
+        QTest::newRow("clave que no existe")
+            << 204 << "/no/existe/bodega.clave"
+            << "NO SE PUEDE LEER EL ARCHIVO /no/existe/bodega.clave (NO EXISTE) !!!";
+        QTest::newRow("clave sin cuenta") << 204 << "/etc/passwd"
+                                          << "EL ARCHIVO /etc/passwd NO ES UN ARCHIVO DE "
+                                             "ESTACION: TIENE UNA LINEA QUE NO ES nombre=valor !!!";
         QTest::newRow("estacion cero") << 300 << "0"
                                        << "EL NUMERO DE WORKSTATION DEBE SER UN NUMERO ENTERO "
                                           "ENTRE 1 Y 32767 !!!";

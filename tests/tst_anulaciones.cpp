@@ -436,8 +436,8 @@ private Q_SLOTS:
     // annulment is repeated until both are done.
     void anulacionDeshechaEnSilencioSeRepite_data() {
         QTest::addColumn<QString>("despues");
-        QTest::newRow("tras anular la nota") << QStringLiteral("UPDATE nve_nota_venta SET");
-        QTest::newRow("tras devolver las reservas") << QStringLiteral("UPDATE mae_productos");
+        // The warehouse's procedure annuls and gives back in one statement.
+        QTest::newRow("tras anular la nota") << QStringLiteral("CALL corvella_anular_nota");
     }
     void anulacionDeshechaEnSilencioSeRepite() {
         QFETCH(QString, despues);
@@ -497,7 +497,7 @@ private Q_SLOTS:
                 return;
             if (cortada && visto.isEmpty())
                 visto = avance->text();
-            if (!cortada && sentencia.startsWith(u"UPDATE mae_productos")) {
+            if (!cortada && sentencia.startsWith(u"CALL corvella_anular_nota")) {
                 cortada = true;
                 matarCentral();
             }
@@ -522,7 +522,7 @@ private Q_SLOTS:
             if (&conexion == &ConexionLocal && sentencia.startsWith(u"UPDATE nve_nota_venta"))
                 primeraHecha = true;
             if (primeraHecha && &conexion == &ConexionServidor &&
-                sentencia.startsWith(u"UPDATE mae_productos"))
+                sentencia.startsWith(u"CALL corvella_anular_nota"))
                 matarCentral();
         });
         prueba::Control<QPushButton>(&otraVez, QStringLiteral("cmdEnvio"))->click();

@@ -555,7 +555,7 @@ private Q_SLOTS:
     // then reported as any other; nothing is doubled.
     void conflictoQueNoCedeSeInforma() {
         EstablecerInterceptor([](const Conexion& conexion, const QString& sentencia) {
-            if (&conexion == &ConexionServidor && sentencia.startsWith(u"UPDATE mae_productos"))
+            if (&conexion == &ConexionServidor && sentencia.startsWith(u"CALL corvella_reservar_nota"))
                 throw Fallo(1213, QStringLiteral("Deadlock found when trying to get lock"),
                             QStringLiteral("40001"));
         });
@@ -567,7 +567,7 @@ private Q_SLOTS:
             QFAIL("the send did not report the conflict");
         } catch (const Fallo& fallo) {
             QCOMPARE(fallo.numero(), 1213);
-            QVERIFY(SentenciaSQL.startsWith(u"UPDATE mae_productos"));
+            QVERIFY(SentenciaSQL.startsWith(u"CALL corvella_reservar_nota"));
         }
         EstablecerInterceptor({});
         QCOMPARE(reintentos, (QStringList{QStringLiteral("REINTENTANDO NOTA 101 (2 DE 3)..."),
@@ -603,11 +603,11 @@ private Q_SLOTS:
             QCOMPARE(fallo.numero(), qint64(-1));
             QVERIFY2(fallo.descripcion().startsWith(u"LA NOTA 101 ESTA INCOMPLETA"),
                      qPrintable(fallo.descripcion()));
-            QVERIFY2(fallo.sentencia().contains(u"FROM nve_nota_venta WHERE nve_id=101 AND wst_id=3 "
-                                                "UNION ALL"),
+            QVERIFY2(fallo.sentencia().contains(u"FROM vis_notas_estacion WHERE nve_id=101 AND "
+                                                "wst_id=3 UNION ALL"),
                      qPrintable(fallo.sentencia()));
             QVERIFY(fallo.sentencia().endsWith(
-                u"FROM nve_nota_venta_mov WHERE nve_id=101 AND wst_id=3"));
+                u"FROM vis_lineas_estacion WHERE nve_id=101 AND wst_id=3"));
         }
         EstablecerInterceptor({});
         QVERIFY(hecho);
@@ -622,7 +622,7 @@ private Q_SLOTS:
         const qint64 id = entero(ConexionServidor, QStringLiteral("SELECT CONNECTION_ID()"));
         int vistas = 0;
         EstablecerInterceptor([&](const Conexion& conexion, const QString& sentencia) {
-            if (&conexion != &ConexionServidor || !sentencia.startsWith(u"UPDATE mae_productos"))
+            if (&conexion != &ConexionServidor || !sentencia.startsWith(u"CALL corvella_reservar_nota"))
                 return;
             ++vistas;
             if (vistas <= 3)
@@ -663,7 +663,7 @@ private Q_SLOTS:
             QTest::newRow("lineas" + sufijo)
                 << QStringLiteral("INSERT INTO nve_nota_venta_mov") << 2 << direcciones;
             QTest::newRow("reservas" + sufijo)
-                << QStringLiteral("UPDATE mae_productos") << 2 << direcciones;
+                << QStringLiteral("CALL corvella_reservar_nota") << 2 << direcciones;
             QTest::newRow("confirmacion" + sufijo) << QStringLiteral("COMMIT") << 3 << direcciones;
             QTest::newRow("comienzo" + sufijo)
                 << QStringLiteral("START TRANSACTION") << 3 << direcciones;
@@ -745,10 +745,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("despues"); // the statement after which it happens
         // The rolled-back customer's id is taken meanwhile by another node's customer.
         QTest::newRow("tras el primer cliente")
-            << QStringLiteral("UPDATE mae_clientes SET wst_origen=3,cli_id_origen=11");
+            << QStringLiteral("INSERT INTO mae_clientes");
         QTest::newRow("tras las lineas de una nota")
             << QStringLiteral("INSERT INTO nve_nota_venta_mov");
-        QTest::newRow("tras las reservas de una nota") << QStringLiteral("UPDATE mae_productos");
+        QTest::newRow("tras las reservas de una nota")
+            << QStringLiteral("CALL corvella_reservar_nota");
     }
     void transaccionDeshechaEnSilencioSeRepite() {
         QFETCH(QString, despues);
@@ -761,7 +762,7 @@ private Q_SLOTS:
             if (visto) {
                 hecho = true;
                 ConexionServidor.ejecutar(QStringLiteral("ROLLBACK"));
-                if (despues.startsWith(u"UPDATE mae_clientes"))
+                if (despues.startsWith(u"INSERT INTO mae_clientes"))
                     otra.ejecutar(QStringLiteral(
                         "INSERT INTO mae_clientes (cli_id,cli_nombre) VALUES (12,'DE OTRO NODO')"));
             }

@@ -352,17 +352,22 @@ private Q_SLOTS:
             QCOMPARE(asignaciones.next().captured(2), valor);
     }
 
-    // The central grants script gives its rights to the program's own account, and to
-    // no other.
+    // The central grants script gives its rights to roles and to no account; the shared
+    // account's script makes the program's own account, and no other.
     void permisosCentralesParaLaCuentaDelPrograma() {
-        QFile f(QStringLiteral(CORVELLA_FUENTES "/db/central-grants.sql"));
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        const QString texto = QString::fromUtf8(f.readAll());
-        QVERIFY(
-            texto.contains(QStringLiteral("CREATE USER IF NOT EXISTS '%1'@'%' IDENTIFIED BY '%2';")
-                               .arg(UsuarioBases, ClaveBases)));
+        const auto leer = [](const char* nombre) {
+            QFile f(QStringLiteral(CORVELLA_FUENTES "/db/") + QString::fromLatin1(nombre));
+            if (!f.open(QIODevice::ReadOnly))
+                qFatal("cannot read db/%s", nombre);
+            return QString::fromUtf8(f.readAll());
+        };
         static const QRegularExpression cuenta(QStringLiteral("'([^']*)'@'%'"));
-        auto cuentas = cuenta.globalMatch(texto);
+        QVERIFY(!cuenta.match(leer("central-grants.sql")).hasMatch());
+        const QString comun = leer("central-cuenta-comun.sql");
+        QVERIFY(
+            comun.contains(QStringLiteral("CREATE USER IF NOT EXISTS '%1'@'%' IDENTIFIED BY '%2';")
+                               .arg(UsuarioBases, ClaveBases)));
+        auto cuentas = cuenta.globalMatch(comun);
         int vistas = 0;
         for (; cuentas.hasNext(); ++vistas)
             QCOMPARE(cuentas.next().captured(1), UsuarioBases);

@@ -174,7 +174,7 @@ private Q_SLOTS:
         parametrosTls({});
         const QString dicho = abrirEnvio();
         QVERIFY2(dicho.startsWith(u"NO SE PUDO CONECTAR AL SISTEMA !!!") &&
-                     dicho.contains(u"EL SERVIDOR 127.0.0.2 RECHAZO LA CUENTA DEL PROGRAMA"),
+                     dicho.contains(u"EL SERVIDOR 127.0.0.2 SOLO ACEPTA CONEXIONES CIFRADAS"),
                  qPrintable(dicho));
         QCOMPARE(actualizar().estado, 0);
         nadaEnviado();
@@ -224,7 +224,8 @@ private Q_SLOTS:
     // refused without parameters 202 and 203, served with them.
     void certificadoDelCliente() {
         parametrosTls(autoridad());
-        QVERIFY2(abrirEnvio().contains(u"EL SERVIDOR 127.0.0.2 RECHAZO LA CUENTA DEL PROGRAMA"),
+        QVERIFY2(abrirEnvio().contains(u"ESTA ESTACION NO ESTA AUTORIZADA EN BODEGA: EL SERVIDOR "
+                                       u"127.0.0.2 RECHAZO SU CUENTA"),
                  qPrintable(guion.mensajes.value(0).texto));
         QCOMPARE(actualizar().estado, 1);
         parametrosTls(autoridad(), carpeta() + QStringLiteral("/tls/client.pem"),

@@ -37,6 +37,8 @@
 set -u
 set -f # words split from parameters are never file patterns
 
+# The account the workstations shared before each had its own; a workstation with a key
+# of its own (parameter 204 names its file) reaches the warehouse with that one instead.
 USUARIO=vantrel_db
 CLAVE=qorvant583
 BASE_LOCAL=db_nota_venta_kelt
@@ -76,6 +78,7 @@ exec 9>>"$REGISTRO"
 flock -n 9 || fallar "YA HAY UNA ACTUALIZACION EN CURSO"
 paso 1 "REVISANDO LA BASE LOCAL"
 SIN_ENVIAR="HAY CLIENTES NUEVOS SIN ENVIAR; NO SE ACTUALIZA"
+NO_AUTORIZADA="ESTA ESTACION NO ESTA AUTORIZADA EN BODEGA"
 
 for programa in mariadb mariadb-dump; do
   command -v "$programa" >/dev/null 2>&1 ||
@@ -88,11 +91,22 @@ ERRORES="$TEMPORAL/errores"
 # What the last client said on failing, on one line.
 motivo() { tr -s '\r\n' '  ' <"$ERRORES" | sed 's/ *$//'; }
 
+# The accounts go to the clients in option files of this run's own, readable by its
+# owner only (the folder is mktemp's, 0700), never on a command line, where every user
+# of the machine could read them.
+cuenta() { # file user password
+  ( umask 077
+    printf '[client]\nuser="%s"\npassword="%s"\n' "$(comillas "$2")" "$(comillas "$3")" >"$1" )
+}
+comillas() { printf '%s' "$1" | sed 's/\\/\\\\/g; s/"/\\"/g'; }
+cuenta "$TEMPORAL/local.cnf" "$USUARIO" "$CLAVE" ||
+  fallar "NO SE PUDO ESCRIBIR UN ARCHIVO TEMPORAL EN $TEMPORAL"
+
 # Every text travels as utf8mb4, the databases' own character set; left to itself a
 # client takes the locale's (latin1, or utf8mb3 without room for an emoji).
 base_local() {
-  mariadb --no-defaults --default-character-set=utf8mb4 --protocol=TCP -h 127.0.0.1 -P 3306 \
-    -u"$USUARIO" -p"$CLAVE" "$BASE_LOCAL" "$@"
+  mariadb --defaults-file="$TEMPORAL/local.cnf" --default-character-set=utf8mb4 --protocol=TCP \
+    -h 127.0.0.1 -P 3306 "$BASE_LOCAL" "$@"
 }
 
 # A text inside a statement's single quotes: backslashes and quotes escaped, so that it is
@@ -100,11 +114,12 @@ base_local() {
 texto_sql() { printf '%s' "$1" | sed "s/\\\\/\\\\\\\\/g; s/'/''/g"; }
 
 # What the refresh needs of the workstation, in one reading: parameters 200, 201, 202,
-# 203 and 300, a line each (empty when missing), and how many customers wait to be sent.
+# 203, 300 and 204, a line each (empty when missing), and how many customers wait to
+# be sent.
 valor() { echo "COALESCE((SELECT par_valor FROM sys_parametros WHERE par_id=$1),'');"; }
 LOCALES=$(base_local -N -B -e "SELECT $(valor 200) SELECT $(valor 201) SELECT $(valor 202)
   SELECT $(valor 203) SELECT $(valor 300)
-  SELECT count(*) FROM mae_clientes WHERE clv_codigo_barra='NUEVO'" 2>"$ERRORES") ||
+  SELECT count(*) FROM mae_clientes WHERE clv_codigo_barra='NUEVO'; SELECT $(valor 204)" 2>"$ERRORES") ||
   fallar "NO SE PUDO LEER LA BASE LOCAL $BASE_LOCAL: $(motivo)"
 linea_local() { printf '%s\n' "$LOCALES" | sed -n "$1p"; }
 CENTRAL=$(linea_local 1)
@@ -138,6 +153,23 @@ for archivo in "201 $CA" "202 $CERTIFICADO" "203 $CLAVE_CERTIFICADO"; do
 done
 ESTACION=$(linea_local 5)
 NUEVOS=$(linea_local 6)
+# This workstation's own key, from the file of parameter 204 ("usuario=" and "clave="
+# lines, as the warehouse's administrator gave it); none: the shared account.
+ARCHIVO_CUENTA=$(archivo_parametro 7)
+CUENTA_BODEGA=$USUARIO CLAVE_BODEGA=$CLAVE
+if [ -n "$ARCHIVO_CUENTA" ]; then
+  if [ ! -r "$ARCHIVO_CUENTA" ]; then
+    fallar "NO SE PUDO LEER LA CLAVE DE ESTA ESTACION PARA BODEGA (PARAMETRO 204): NO SE PUEDE LEER EL ARCHIVO $ARCHIVO_CUENTA"
+  fi
+  de_la_cuenta() { sed -n "s/^[[:space:]]*$1[[:space:]]*=[[:space:]]*//p" "$ARCHIVO_CUENTA" | sed 's/[[:space:]]*$//' | tail -n 1; }
+  CUENTA_BODEGA=$(de_la_cuenta usuario)
+  CLAVE_BODEGA=$(de_la_cuenta clave)
+  if [ -z "$CUENTA_BODEGA" ] || [ -z "$CLAVE_BODEGA" ]; then
+    fallar "EL ARCHIVO $ARCHIVO_CUENTA (PARAMETRO 204) NO TIENE LA CUENTA DE ESTA ESTACION PARA BODEGA (usuario= Y clave=)"
+  fi
+fi
+cuenta "$TEMPORAL/bodega.cnf" "$CUENTA_BODEGA" "$CLAVE_BODEGA" ||
+  fallar "NO SE PUDO ESCRIBIR UN ARCHIVO TEMPORAL EN $TEMPORAL"
 if [ "$NUEVOS" != 0 ]; then
   fallar "$SIN_ENVIAR"
 fi
@@ -156,15 +188,18 @@ ORDEN=$(printf '%s\n' "$DIRECCIONES" | tail -n +"$((INICIO + 1))"; printf '%s\n'
 central() { # address [arguments...]: the mariadb client on that central node
   NODO=$1
   shift
-  mariadb --no-defaults --default-character-set=utf8mb4 --protocol=TCP -h "$NODO" -P 3306 \
-    -u"$USUARIO" -p"$CLAVE" --connect-timeout=10 \
+  mariadb --defaults-file="$TEMPORAL/bodega.cnf" --default-character-set=utf8mb4 --protocol=TCP \
+    -h "$NODO" -P 3306 --connect-timeout=10 \
     ${CA:+"--ssl-ca=$CA"} ${CA:+--ssl-verify-server-cert} \
     ${CERTIFICADO:+"--ssl-cert=$CERTIFICADO"} ${CLAVE_CERTIFICADO:+"--ssl-key=$CLAVE_CERTIFICADO"} "$@"
 }
 
-# Why a node could not be read: what its client said, a refused certificate said first.
+# Why a node could not be read: what its client said, a refused certificate or account
+# said first.
 razon() { # address
   case "$(motivo)" in
+    *"insecure transport"*) echo "EL SERVIDOR $1 SOLO ACEPTA CONEXIONES CIFRADAS (PARAMETRO 201) ($(motivo))" ;;
+    *"ERROR 1045 "* | *"ERROR 4151 "*) echo "$NO_AUTORIZADA: EL SERVIDOR $1 RECHAZO SU CUENTA ($(motivo))" ;;
     *TLS/SSL*"does not support"*) echo "EL SERVIDOR $1 NO ACEPTA CONEXIONES CIFRADAS ($(motivo))" ;;
     *TLS/SSL*[Cc]ertificate* | *TLS/SSL*[Vv]erif*) echo "EL CERTIFICADO DEL SERVIDOR $1 NO ES VALIDO ($(motivo))" ;;
     *) motivo ;;
@@ -199,7 +234,8 @@ a_copiar() { # central sums, local sums, recorded "table central local" lines
 volcar() { # address tables...
   NODO=$1
   shift
-  mariadb-dump --no-defaults --default-character-set=utf8mb4 --protocol=TCP -h "$NODO" -P 3306 -u"$USUARIO" -p"$CLAVE" \
+  mariadb-dump --defaults-file="$TEMPORAL/bodega.cnf" --default-character-set=utf8mb4 --protocol=TCP \
+    -h "$NODO" -P 3306 \
     ${CA:+"--ssl-ca=$CA"} ${CA:+--ssl-verify-server-cert} \
     ${CERTIFICADO:+"--ssl-cert=$CERTIFICADO"} ${CLAVE_CERTIFICADO:+"--ssl-key=$CLAVE_CERTIFICADO"} \
     --single-transaction --no-create-info --complete-insert --skip-triggers --skip-add-locks \
@@ -265,6 +301,10 @@ for DIRECCION in $ORDEN; do
     CENTRAL=$DIRECCION
     break
   fi
+  # Every node knows the same accounts: one that refuses this one, all do.
+  case "$(razon "$DIRECCION")" in
+    "$NO_AUTORIZADA"*) fallar "$(razon "$DIRECCION")" ;;
+  esac
   if [ "$CANTIDAD" -eq 1 ]; then
     fallar "NO SE PUDO LEER EL SERVIDOR CENTRAL $DIRECCION: $(razon "$DIRECCION")"
   fi
@@ -299,7 +339,9 @@ if [ -z "$COPIAR" ]; then
   echo "SIN CAMBIOS EN BODEGA NI AQUI DESDE LA ULTIMA ACTUALIZACION: NO SE COPIO NINGUNA TABLA"
 else
   echo "TABLAS QUE CAMBIARON: $(echo $COPIAR | sed 's/ /, /g')"
-  if ! base_local <"$TEMPORAL/datos.sql" 2>"$ERRORES"; then
+  # What came from the warehouse is loaded as data only: --sandbox refuses any client
+  # command that reaches the files of this machine (\! system, source, tee...).
+  if ! base_local --sandbox <"$TEMPORAL/datos.sql" 2>"$ERRORES"; then
     case "$(motivo)" in
       *"(45000)"*"$SIN_ENVIAR"*) fallar "$SIN_ENVIAR" ;;
     esac

@@ -40,11 +40,15 @@ void quejarse(const QString& texto) {
 
 const char* const uso =
     "Uso:\n"
-    "  corvella-admin central instalar [--socket RUTA]\n"
-    "      crea o pone al dia la base de datos central y la cuenta de las estaciones\n"
+    "  corvella-admin central instalar [--sin-cuenta-comun] [--socket RUTA]\n"
+    "      crea o pone al dia la base de datos central y los permisos de las estaciones;\n"
+    "      --sin-cuenta-comun retira la cuenta que compartian las estaciones\n"
     "  corvella-admin central estacion N --direcciones A[,B...] [--ca ARCHIVO]\n"
-    "                [--salida ARCHIVO] [--socket RUTA]\n"
-    "      registra la estacion N en bodega y escribe su archivo estacion-N.corvella\n"
+    "                [--salida ARCHIVO] [--renovar] [--socket RUTA]\n"
+    "      registra la estacion N en bodega con su propia clave y escribe su archivo\n"
+    "      estacion-N.corvella; --renovar le da una clave nueva (la anterior deja de servir)\n"
+    "  corvella-admin central revocar N [--socket RUTA]\n"
+    "      quita la clave de la estacion N: bodega ya no la acepta\n"
     "  corvella-admin estacion instalar ARCHIVO --supervisor NOMBRE [--clave-stdin]\n"
     "                [--socket RUTA] [--configuracion CARPETA]\n"
     "      instala la estacion del archivo en el MariaDB de este equipo\n"
@@ -91,9 +95,10 @@ struct Linea {
     QString error;
 };
 Linea leerLinea(const QStringList& argumentos) {
-    static const QStringList interruptores{QStringLiteral("--clave-stdin"),
-                                           QStringLiteral("--central"), QStringLiteral("--ayuda"),
-                                           QStringLiteral("--help")};
+    static const QStringList interruptores{
+        QStringLiteral("--clave-stdin"), QStringLiteral("--central"),
+        QStringLiteral("--renovar"),     QStringLiteral("--sin-cuenta-comun"),
+        QStringLiteral("--ayuda"),       QStringLiteral("--help")};
     Linea l;
     for (qsizetype i = 0; i < argumentos.size(); ++i) {
         const QString& a = argumentos[i];
@@ -131,6 +136,8 @@ int main(int argc, char* argv[]) {
                                        QStringLiteral("--supervisor"),
                                        QStringLiteral("--clave-stdin"),
                                        QStringLiteral("--central"),
+                                       QStringLiteral("--renovar"),
+                                       QStringLiteral("--sin-cuenta-comun"),
                                        QStringLiteral("--respaldos"),
                                        QStringLiteral("--configuracion"),
                                        QStringLiteral("--db")};
@@ -160,15 +167,17 @@ int main(int argc, char* argv[]) {
     if (p == QStringList{QStringLiteral("claves")})
         return claves();
     if (p == QStringList{QStringLiteral("central"), QStringLiteral("instalar")})
-        return CentralInstalar(o);
+        return CentralInstalar(!opcion("--sin-cuenta-comun").isEmpty(), o);
     if (p.size() == 3 && p[0] == u"central" && p[1] == u"estacion") {
         if (opcion("--direcciones").isEmpty()) {
             quejarse(QStringLiteral("FALTAN LAS DIRECCIONES DE BODEGA (--direcciones A[,B...])"));
             return 2;
         }
         return CentralEstacion(p[2], opcion("--direcciones"), opcion("--ca"), opcion("--salida"),
-                               o);
+                               !opcion("--renovar").isEmpty(), o);
     }
+    if (p.size() == 3 && p[0] == u"central" && p[1] == u"revocar")
+        return CentralRevocar(p[2], o);
     if (p.size() == 3 && p[0] == u"estacion" && p[1] == u"instalar") {
         if (opcion("--supervisor").isEmpty()) {
             quejarse(QStringLiteral("FALTA EL NOMBRE DEL PRIMER SUPERVISOR (--supervisor NOMBRE)"));

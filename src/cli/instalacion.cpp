@@ -17,6 +17,7 @@
 #include <QTextStream>
 #include <cstdio>
 #include <map>
+#include <grp.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -166,37 +167,53 @@ QString nombreAdministrador() {
         .arg(sudo.isEmpty() ? qEnvironmentVariable("USER", QStringLiteral("root")) : sudo);
 }
 
+// Workstation N's own account at the warehouse.
+QString cuentaDeEstacion(int n) {
+    return QStringLiteral("corvella_estacion_%1").arg(n);
+}
+QString cuentaSql(const QString& usuario) {
+    return literal(usuario) + QStringLiteral("@'%'");
+}
+
+// Ends the sessions of an account open on this server.  (On a cluster each node has its
+// own; those on the other nodes can do nothing more: the warehouse refuses every row of
+// a workstation whose key was taken back, and its new key is the only one it takes.)
+QString terminarSesiones(const QString& usuario) {
+    return QStringLiteral(
+               "BEGIN NOT ATOMIC\n"
+               "  DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END;\n"
+               "  FOR s IN (SELECT id FROM information_schema.processlist WHERE user=%1) DO\n"
+               "    EXECUTE IMMEDIATE CONCAT('KILL CONNECTION ', s.id);\n"
+               "  END FOR;\n"
+               "END\n")
+        .arg(literal(usuario));
+}
+
+// What is recorded at the warehouse of each workstation's key (workstation 0: the
+// shared account).
+QString registrar(int estacion, const QString& accion) {
+    return QStringLiteral("INSERT INTO sys_estaciones_registro (reg_fecha,wst_id,reg_accion,"
+                          "reg_por) VALUES (NOW(),%1,%2,%3);")
+        .arg(estacion)
+        .arg(literal(accion), literal(nombreAdministrador()));
+}
+
+// A client's words with the key taken out, should they quote the statement.
+QString sinClave(QString texto, const QString& clave) {
+    return clave.isEmpty() ? texto : texto.replace(clave, QStringLiteral("********"));
+}
+
 // A workstation's file: "clave=valor" lines, then the authority's certificate in PEM.
 struct ArchivoEstacion {
     int estacion = 0;
     QString direcciones, usuario, clave, autoridad;
 };
 std::optional<ArchivoEstacion> leerArchivo(const QString& ruta, QString& error) {
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("NO SE PUEDE LEER EL ARCHIVO ") + ruta;
-        return std::nullopt;
-    }
-    std::map<QString, QString> valores;
     ArchivoEstacion a;
-    QTextStream texto(&f);
-    while (!texto.atEnd()) {
-        const QString linea = texto.readLine();
-        if (linea.startsWith(QStringLiteral("-----BEGIN"))) {
-            a.autoridad = linea + u'\n' + texto.readAll();
-            break;
-        }
-        if (linea.trimmed().isEmpty() || linea.startsWith(u'#'))
-            continue;
-        const qsizetype igual = linea.indexOf(u'=');
-        if (igual <= 0) {
-            error = QStringLiteral("EL ARCHIVO ") + ruta +
-                    QStringLiteral(" NO ES UN ARCHIVO DE ESTACION: LA LINEA '") + linea.left(40) +
-                    QStringLiteral("' NO ES clave=valor");
-            return std::nullopt;
-        }
-        valores[linea.left(igual).trimmed()] = linea.mid(igual + 1).trimmed();
-    }
+    const auto leidos = ValoresDeArchivo(ruta, error, &a.autoridad);
+    if (!leidos)
+        return std::nullopt;
+    std::map<QString, QString> valores = *leidos;
     for (const char* clave : {"estacion", "direcciones", "usuario", "clave"})
         if (valores[QString::fromLatin1(clave)].isEmpty()) {
             error = QStringLiteral("EL ARCHIVO ") + ruta +
@@ -259,6 +276,36 @@ std::optional<QString> pedirClave(bool entrada, QString& error) {
     return clave;
 }
 
+// The system group whose members may read the workstation's key (and so run Corvella).
+const QString GrupoCorvella = QStringLiteral("corvella");
+
+// Writes the workstation's account at the warehouse to `ruta`: its "usuario" and
+// "clave" lines only, owner root (or whoever runs this) and group corvella (made when
+// missing), mode 0640.  "" when done, else why not.
+QString instalarCuenta(const QString& ruta, const ArchivoEstacion& a) {
+    if (getgrnam(qPrintable(GrupoCorvella)) == nullptr &&
+        QProcess::execute(QStringLiteral("groupadd"), {QStringLiteral("--system"), GrupoCorvella}) != 0)
+        return QStringLiteral("NO SE PUDO CREAR EL GRUPO DEL SISTEMA ") + GrupoCorvella +
+               QStringLiteral(" (groupadd --system ") + GrupoCorvella + u')';
+    const group* grupo = getgrnam(qPrintable(GrupoCorvella));
+    if (!QDir().mkpath(QFileInfo(ruta).absolutePath()))
+        return QStringLiteral("NO SE PUDO CREAR ") + QFileInfo(ruta).absolutePath();
+    QSaveFile f(ruta);
+    if (!f.open(QIODevice::WriteOnly) ||
+        !f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup))
+        return QStringLiteral("NO SE PUEDE ESCRIBIR ") + ruta;
+    f.write(QStringLiteral("# La cuenta de esta estacion en bodega (corvella-admin estacion "
+                           "instalar).\n# La leen root y el grupo %1; nadie mas.\n"
+                           "usuario=%2\nclave=%3\n")
+                .arg(GrupoCorvella, a.usuario, a.clave)
+                .toUtf8());
+    // The group is the saved file's before it takes the name: never readable by others.
+    if (grupo == nullptr || fchown(f.handle(), static_cast<uid_t>(-1), grupo->gr_gid) != 0 ||
+        !f.commit())
+        return QStringLiteral("NO SE PUDO ESCRIBIR ") + ruta;
+    return {};
+}
+
 // The driver entry (the package registers it; a machine without it gets it here)
 // and the data source "Corvella" for every user of the machine.
 bool registrarOdbc() {
@@ -291,7 +338,7 @@ bool registrarOdbc() {
 
 } // namespace
 
-int CentralInstalar(const OpcionesAdmin& o) {
+int CentralInstalar(bool sinCuentaComun, const OpcionesAdmin& o) {
     const ServidorMariaDB s(o.socket);
     if (!conectar(s))
         return 1;
@@ -313,15 +360,51 @@ int CentralInstalar(const OpcionesAdmin& o) {
     if (!permisos.ok)
         return fallar(QStringLiteral("NO SE PUDIERON DAR LOS PERMISOS DE LAS ESTACIONES: ") +
                       permisos.error);
-    decir(QStringLiteral("  CUENTA DE LAS ESTACIONES: ") + UsuarioBases +
-          QStringLiteral(", CON LOS PERMISOS DE corvella_estacion"));
+    decir(QStringLiteral("  PERMISOS DE LAS ESTACIONES: corvella_estacion_propia (CADA UNA CON SU "
+                         "CLAVE), corvella_estacion (LA CUENTA COMUN)"));
+    // The shared account: kept for the workstations not moved yet, unless retired.
+    const Respuesta retirada = s.sql(
+        BaseCentral, QStringLiteral("SELECT COUNT(*) FROM sys_estaciones_registro WHERE wst_id=0 "
+                                    "AND reg_accion='CUENTA COMUN RETIRADA'"));
+    if (!retirada.ok)
+        return fallar(retirada.error);
+    if (sinCuentaComun) {
+        const Respuesta sinClave = s.sql(
+            BaseCentral,
+            QStringLiteral("SELECT wst_id FROM sys_estaciones WHERE est_cuenta IS NULL ORDER BY 1"));
+        const Respuesta r = s.sql(
+            BaseCentral,
+            QStringLiteral("\nDELIMITER //\n") + terminarSesiones(UsuarioBases) +
+                QStringLiteral("//\nDELIMITER ;\nDROP USER IF EXISTS %1;")
+                    .arg(cuentaSql(UsuarioBases)) +
+                (retirada.valor() == u"0" ? registrar(0, QStringLiteral("CUENTA COMUN RETIRADA"))
+                                          : QString()));
+        if (!r.ok)
+            return fallar(QStringLiteral("NO SE PUDO RETIRAR LA CUENTA COMUN: ") + r.error);
+        decir(QStringLiteral("  CUENTA COMUN ") + UsuarioBases +
+              QStringLiteral(" RETIRADA: SOLO ENTRAN LAS ESTACIONES CON CLAVE PROPIA"));
+        if (sinClave.ok && !sinClave.salida.isEmpty())
+            decir(QStringLiteral("  AVISO: LAS ESTACIONES %1 NO TIENEN CLAVE PROPIA Y YA NO ENTRAN "
+                                 "A BODEGA: corvella-admin central estacion N PARA CADA UNA")
+                      .arg(QString(sinClave.salida).replace(u'\n', QStringLiteral(", "))));
+    } else if (retirada.valor() != u"0") {
+        decir(QStringLiteral("  CUENTA COMUN ") + UsuarioBases +
+              QStringLiteral(": RETIRADA, NO SE VUELVE A CREAR"));
+    } else {
+        const Respuesta comun =
+            s.archivo(BaseCentral, carpetaDb(o) + QStringLiteral("/central-cuenta-comun.sql"));
+        if (!comun.ok)
+            return fallar(QStringLiteral("NO SE PUDO CREAR LA CUENTA COMUN: ") + comun.error);
+        decir(QStringLiteral("  CUENTA COMUN DE LAS ESTACIONES SIN CLAVE PROPIA: ") + UsuarioBases +
+              QStringLiteral(" (SE RETIRA CON --sin-cuenta-comun)"));
+    }
     decir(QStringLiteral("BODEGA LISTA. CADA ESTACION: corvella-admin central estacion N "
                          "--direcciones ..."));
     return 0;
 }
 
 int CentralEstacion(const QString& numero, const QString& direcciones, const QString& autoridad,
-                    const QString& salida, const OpcionesAdmin& o) {
+                    const QString& salida, bool renovar, const OpcionesAdmin& o) {
     if (const QString p = ProblemaParametro(300, numero); !p.isEmpty())
         return fallar(p);
     if (const QString p = ProblemaParametro(200, direcciones); !p.isEmpty())
@@ -347,15 +430,32 @@ int CentralEstacion(const QString& numero, const QString& direcciones, const QSt
     if (v < EsquemaCentral)
         return fallar(QStringLiteral("LA BASE DE DATOS CENTRAL NO ESTA INSTALADA O AL DIA: "
                                      "EJECUTE PRIMERO corvella-admin central instalar"));
-    const Respuesta alta =
-        s.sql(BaseCentral,
-              QStringLiteral("INSERT INTO sys_estaciones (wst_id,est_direcciones,est_alta,est_por) "
-                             "VALUES (%1,%2,NOW(),%3) ON DUPLICATE KEY UPDATE "
-                             "est_direcciones=VALUES(est_direcciones)")
-                  .arg(n)
-                  .arg(literal(direcciones.trimmed()), literal(nombreAdministrador())));
-    if (!alta.ok)
-        return fallar(QStringLiteral("NO SE PUDO REGISTRAR LA ESTACION: ") + alta.error);
+    // A key given once is not given again by mistake: the workstation that has it
+    // would stop working.
+    const QString usuario = cuentaDeEstacion(n);
+    const Respuesta actual = s.sql(
+        BaseCentral, QStringLiteral("SELECT @@have_ssl,COALESCE(est_cuenta,'-'),"
+                                    "COALESCE(est_revocada,'-') FROM sys_estaciones RIGHT JOIN "
+                                    "(SELECT 1) x ON wst_id=%1")
+                         .arg(n));
+    if (!actual.ok)
+        return fallar(actual.error);
+    const QStringList estado = actual.salida.split(u'\t');
+    const bool tls = estado.value(0) == u"YES";
+    const bool tieneClave = estado.value(1) != u"-";
+    if (tieneClave && !renovar)
+        return fallar((estado.value(2) == u"-"
+                           ? QStringLiteral("LA ESTACION %1 YA TIENE SU CLAVE EN BODEGA").arg(n)
+                           : QStringLiteral("LA CLAVE DE LA ESTACION %1 FUE REVOCADA EL %2")
+                                 .arg(n)
+                                 .arg(estado.value(2))) +
+                      QStringLiteral(": PARA DARLE UNA NUEVA (Y QUE LA ANTERIOR DEJE DE SERVIR) "
+                                     "USE corvella-admin central estacion %1 --renovar ... (NO SE "
+                                     "CAMBIO NADA)")
+                          .arg(n));
+    const QString clave = ClaveAlAzar();
+
+    // The file first, kept only once the warehouse has the key.
     const QString destino =
         salida.isEmpty() ? QStringLiteral("estacion-%1.corvella").arg(n) : salida;
     QSaveFile archivo(destino);
@@ -363,18 +463,98 @@ int CentralEstacion(const QString& numero, const QString& direcciones, const QSt
         !archivo.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
         return fallar(QStringLiteral("NO SE PUEDE ESCRIBIR ") + destino);
     QString texto = QStringLiteral("# Corvella: lo que necesita la estacion %1 para instalarse\n"
-                                   "# (corvella-admin estacion instalar ESTE_ARCHIVO)\n"
+                                   "# (corvella-admin estacion instalar ESTE_ARCHIVO).  Lleva la "
+                                   "clave de la estacion en bodega:\n"
+                                   "# guardelo donde solo el administrador lo lea.\n"
                                    "estacion=%1\ndirecciones=%2\nusuario=%3\nclave=%4\n")
                         .arg(n)
-                        .arg(direcciones.trimmed(), UsuarioBases, ClaveBases);
+                        .arg(direcciones.trimmed(), usuario, clave);
     texto += pem;
     archivo.write(texto.toUtf8());
+
+    const QString cuenta = cuentaSql(usuario);
+    const Respuesta alta = s.sql(
+        BaseCentral,
+        QStringLiteral("CREATE USER IF NOT EXISTS %1 ACCOUNT LOCK;"
+                       "ALTER USER %1 IDENTIFIED BY %2 REQUIRE %3 ACCOUNT UNLOCK;"
+                       "GRANT corvella_estacion_propia TO %1;"
+                       "SET DEFAULT ROLE corvella_estacion_propia FOR %1;"
+                       "INSERT INTO sys_estaciones (wst_id,est_direcciones,est_alta,est_por,"
+                       "est_cuenta,est_revocada) VALUES (%4,%5,NOW(),%6,%7,NULL) ON DUPLICATE KEY "
+                       "UPDATE est_direcciones=VALUES(est_direcciones),est_cuenta=VALUES(est_cuenta),"
+                       "est_revocada=NULL;")
+                .arg(cuenta, literal(clave), tls ? QStringLiteral("SSL") : QStringLiteral("NONE"))
+                .arg(n)
+                .arg(literal(direcciones.trimmed()), literal(nombreAdministrador()),
+                     literal(usuario)) +
+            registrar(n, tieneClave ? QStringLiteral("CLAVE RENOVADA")
+                                    : QStringLiteral("CLAVE NUEVA")) +
+            QStringLiteral("\nDELIMITER //\n") + terminarSesiones(usuario) +
+            QStringLiteral("//\nDELIMITER ;\n"));
+    if (!alta.ok)
+        return fallar(QStringLiteral("NO SE PUDO DAR LA CLAVE DE LA ESTACION EN BODEGA (SI QUEDO A "
+                                     "MEDIAS, VUELVA A EJECUTAR CON --renovar): ") +
+                      sinClave(alta.error, clave));
     if (!archivo.commit())
-        return fallar(QStringLiteral("NO SE PUDO ESCRIBIR ") + destino);
-    decir(QStringLiteral("ESTACION %1 REGISTRADA EN BODEGA; SU ARCHIVO: %2 (LLEVELO A LA ESTACION "
-                         "Y GUARDELO DONDE SOLO EL ADMINISTRADOR LO LEA)")
+        return fallar(QStringLiteral("LA ESTACION %1 TIENE CLAVE NUEVA EN BODEGA, PERO NO SE PUDO "
+                                     "ESCRIBIR %2: VUELVA A EJECUTAR CON --renovar")
+                          .arg(n)
+                          .arg(destino));
+    decir(QStringLiteral("ESTACION %1 %2 EN BODEGA, CUENTA %3%4; SU ARCHIVO: %5 (LLEVELO A LA "
+                         "ESTACION Y GUARDELO DONDE SOLO EL ADMINISTRADOR LO LEA)")
               .arg(n)
-              .arg(QFileInfo(destino).absoluteFilePath()));
+              .arg(tieneClave ? QStringLiteral("CON CLAVE RENOVADA (LA ANTERIOR YA NO SIRVE)")
+                              : QStringLiteral("REGISTRADA"),
+                   usuario, tls ? QStringLiteral(" (SOLO CON TLS)") : QString(),
+                   QFileInfo(destino).absoluteFilePath()));
+    return 0;
+}
+
+int CentralRevocar(const QString& numero, const OpcionesAdmin& o) {
+    if (const QString p = ProblemaParametro(300, numero); !p.isEmpty())
+        return fallar(p);
+    const int n = numero.trimmed().toInt();
+    const ServidorMariaDB s(o.socket);
+    if (!conectar(s))
+        return 1;
+    QString error;
+    if (const int v = version(s, BaseCentral, error); v < EsquemaCentral)
+        return fallar(v < -1 ? error
+                             : QStringLiteral("LA BASE DE DATOS CENTRAL NO ESTA INSTALADA O AL "
+                                              "DIA: EJECUTE PRIMERO corvella-admin central "
+                                              "instalar"));
+    const Respuesta actual = s.sql(
+        BaseCentral,
+        QStringLiteral("SELECT est_cuenta,COALESCE(est_revocada,'') FROM sys_estaciones WHERE "
+                       "wst_id=%1 AND est_cuenta IS NOT NULL")
+            .arg(n));
+    if (!actual.ok)
+        return fallar(actual.error);
+    if (actual.salida.isEmpty())
+        return fallar(QStringLiteral("LA ESTACION %1 NO TIENE CLAVE PROPIA EN BODEGA: NO HAY "
+                                     "NADA QUE REVOCAR")
+                          .arg(n));
+    const QString usuario = actual.valor();
+    const QString desde = actual.salida.section(u'\t', 1, 1);
+    const Respuesta r = s.sql(
+        BaseCentral,
+        QStringLiteral("ALTER USER IF EXISTS %1 ACCOUNT LOCK;"
+                       "UPDATE sys_estaciones SET est_revocada=COALESCE(est_revocada,NOW()) "
+                       "WHERE wst_id=%2;")
+                .arg(cuentaSql(usuario))
+                .arg(n) +
+            (desde.isEmpty() ? registrar(n, QStringLiteral("CLAVE REVOCADA")) : QString()) +
+            QStringLiteral("\nDELIMITER //\n") + terminarSesiones(usuario) +
+            QStringLiteral("//\nDELIMITER ;\n"));
+    if (!r.ok)
+        return fallar(QStringLiteral("NO SE PUDO REVOCAR LA CLAVE DE LA ESTACION %1: ").arg(n) +
+                      r.error);
+    decir(desde.isEmpty()
+              ? QStringLiteral("CLAVE DE LA ESTACION %1 REVOCADA: SUS SESIONES TERMINADAS, Y "
+                               "BODEGA YA NO LA ACEPTA (corvella-admin central estacion %1 "
+                               "--renovar LE DA UNA NUEVA)")
+                    .arg(n)
+              : QStringLiteral("LA CLAVE DE LA ESTACION %1 YA ESTABA REVOCADA DESDE %2").arg(n).arg(desde));
     return 0;
 }
 
@@ -468,6 +648,11 @@ int EstacionInstalar(const QString& ruta, const QString& supervisorDado, bool cl
         if (const QString p = ProblemaParametro(201, rutaAutoridad); !p.isEmpty())
             return fallar(QStringLiteral("EL CERTIFICADO DEL ARCHIVO: ") + p);
     }
+    // The workstation's key at the warehouse, readable by its owner (root) and by the
+    // group corvella: the system users who run Corvella belong to it.
+    const QString rutaCuenta = o.configuracion + QStringLiteral("/bodega.clave");
+    if (const QString problema = instalarCuenta(rutaCuenta, *a); !problema.isEmpty())
+        return fallar(problema);
     QString sentencias = QStringLiteral(
         "INSERT IGNORE INTO sys_parametros (par_id,par_valor,par_descripcion) VALUES "
         "(10,'CORVELLA - NOTAS DE VENTA','TITULO DEL SISTEMA');");
@@ -482,6 +667,7 @@ int EstacionInstalar(const QString& ruta, const QString& supervisorDado, bool cl
     parametro(100, VersionPrograma(), "VERSION DEL PROGRAMA");
     parametro(200, a->direcciones, "SERVIDOR CENTRAL");
     parametro(201, rutaAutoridad, "CERTIFICADO AUTORIDAD SERVIDOR CENTRAL (TLS)");
+    parametro(204, rutaCuenta, "CLAVE DE ESTA ESTACION EN BODEGA (ARCHIVO)");
     parametro(300, QString::number(a->estacion), "NUMERO DE WORKSTATION");
     if (!supervisorExiste)
         sentencias +=
@@ -510,6 +696,9 @@ int EstacionInstalar(const QString& ruta, const QString& supervisorDado, bool cl
     if (!datos.ok)
         return fallar(QStringLiteral("NO SE PUDIERON GRABAR LOS PARAMETROS NI EL SUPERVISOR: ") +
                       datos.error);
+    decir(QStringLiteral("  CLAVE DE LA ESTACION EN BODEGA (CUENTA %1): %2, LEGIBLE POR root Y EL "
+                         "GRUPO %3")
+              .arg(a->usuario, rutaCuenta, GrupoCorvella));
     decir(QStringLiteral("  PARAMETROS: ESTACION %1, BODEGA %2%3")
               .arg(a->estacion)
               .arg(a->direcciones, rutaAutoridad.isEmpty()

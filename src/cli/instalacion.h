@@ -15,9 +15,19 @@ struct OpcionesAdmin {
     QString db; // the SQL files; empty: beside the installed program, or the sources'
 };
 
-int CentralInstalar(const OpcionesAdmin& opciones);
+// Creates or upgrades the central database and gives the workstations' roles their
+// rights; the shared account too, unless `sinCuentaComun` takes it away (for good:
+// later runs do not make it again).
+int CentralInstalar(bool sinCuentaComun, const OpcionesAdmin& opciones);
+// Registers workstation N and gives it its own account at the warehouse, with a long
+// random password (TLS required when the warehouse has it), written with the
+// addresses to the workstation's file.  A workstation that has a key gets a new one
+// only with `renovar` (the old one stops working at once).
 int CentralEstacion(const QString& numero, const QString& direcciones, const QString& autoridad,
-                    const QString& salida, const OpcionesAdmin& opciones);
+                    const QString& salida, bool renovar, const OpcionesAdmin& opciones);
+// Takes workstation N's key back: its account locked, its sessions on this server
+// ended, and every row it sends refused by the warehouse.
+int CentralRevocar(const QString& numero, const OpcionesAdmin& opciones);
 int EstacionInstalar(const QString& archivo, const QString& supervisor, bool claveEntrada,
                      const OpcionesAdmin& opciones);
 int Actualizar(bool central, const OpcionesAdmin& opciones);

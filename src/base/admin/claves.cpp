@@ -75,3 +75,13 @@ QString ProblemaClaveNueva(const QString& nueva, const QString& repetida) {
         return QStringLiteral("LA NUEVA CLAVE Y SU REPETICION NO COINCIDEN !!!");
     return {};
 }
+
+QString ClaveAlAzar(int largo) {
+    iniciarSodium();
+    static const char signos[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString clave;
+    for (int i = 0; i < largo; ++i)
+        clave += QLatin1Char(signos[randombytes_uniform(sizeof signos - 1)]);
+    return clave;
+}

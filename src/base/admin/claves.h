@@ -21,3 +21,7 @@ inline constexpr int LargoMaximoClave = 64;
 // Why a new password cannot be kept ("" when it can): empty, shorter than 6
 // characters, longer than 64, or the two typings differ.
 [[nodiscard]] QString ProblemaClaveNueva(const QString& nueva, const QString& repetida);
+
+// A password no one chose: `largo` letters and digits drawn by the system's
+// cryptographic generator (a workstation's key at the warehouse).
+[[nodiscard]] QString ClaveAlAzar(int largo = 32);

@@ -4,6 +4,7 @@
 #include "admin/perfiles.h"
 #include "data/acceso.h"
 #include "data/odbc.h"
+#include "data/origenes.h"
 #include "data/parametros.h"
 
 #include <QFile>
@@ -23,6 +24,8 @@ const std::map<int, QString>& significados() {
                              "centrales; vacío: conexión sin TLS")},
         {202, QStringLiteral("Certificado (PEM) de esta estación, para servidores que lo piden")},
         {203, QStringLiteral("Clave privada (PEM) del certificado de esta estación")},
+        {204, QStringLiteral("Archivo con la clave de esta estación en bodega (la instala "
+                             "corvella-admin); vacío: la cuenta común de las estaciones")},
         {300, QStringLiteral("Número de esta estación (workstation)")},
         {400, QStringLiteral("Impresora de las notas (se elige en Opciones de Impresión)")},
         {401, QStringLiteral("Copias de cada nota (se elige en Opciones de Impresión)")},
@@ -150,6 +153,22 @@ QString ProblemaParametro(int id, const QString& valor) {
                                {QStringLiteral("PRIVATE KEY"), QStringLiteral("RSA PRIVATE KEY"),
                                 QStringLiteral("EC PRIVATE KEY")},
                                QStringLiteral("UNA CLAVE PRIVADA SIN CIFRAR"));
+    case 204: {
+        const QString ruta = valor.trimmed();
+        if (ruta.isEmpty())
+            return {};
+        if (!QFileInfo(ruta).isAbsolute())
+            return QStringLiteral("EL PARAMETRO 204 DEBE SER LA RUTA COMPLETA DE UN ARCHIVO !!!");
+        QString error;
+        const auto valores = ValoresDeArchivo(ruta, error);
+        if (!valores)
+            return error + QStringLiteral(" !!!");
+        if (!valores->contains(QStringLiteral("usuario")) ||
+            !valores->contains(QStringLiteral("clave")))
+            return QStringLiteral("EL ARCHIVO ") + ruta +
+                   QStringLiteral(" NO TIENE LA CUENTA DE LA ESTACION (usuario= Y clave=) !!!");
+        return {};
+    }
     case 300: {
         static const QRegularExpression entero(QStringLiteral("^[0-9]{1,5}$"));
         const QString v = valor.trimmed();
@@ -170,7 +189,7 @@ QString GrabarParametro(int id, const QString& valorDado) {
     if (!Permite(Opcion::Administracion))
         return NoPermite(Opcion::Administracion);
     const QString valor =
-        id == 300 || id == 200 || (id >= 201 && id <= 203) ? valorDado.trimmed() : valorDado;
+        id == 300 || id == 200 || (id >= 201 && id <= 204) ? valorDado.trimmed() : valorDado;
     if (const QString problema = ProblemaParametro(id, valor); !problema.isEmpty())
         return problema;
     Transaccion transaccion(ConexionLocal);

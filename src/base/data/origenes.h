@@ -5,6 +5,8 @@
 // entry, the servers of the demo and the tests) hold the same values; a test compares
 // each of them with these.
 #include <QString>
+#include <map>
+#include <optional>
 
 inline const QString OrigenLocal = QStringLiteral("Corvella");
 inline const QString OrigenCentral = QStringLiteral("CorvellaSERVER");
@@ -21,9 +23,32 @@ inline const QString MensajeSinOrigen =
     QStringLiteral("NO SE PUDO INSTALAR EL DNS, VERIFIQUE QUE ESTE INSTALADO MyODBC 5.1 !!!");
 inline constexpr qint64 FalloSinOrigen = -2;
 
-// "DSN=<origen>;UID=...;PWD=...;OPTION=3": the account, and UPDATE reporting the rows
-// it matched.
-[[nodiscard]] QString CadenaConexion(const QString& origen);
+// "DSN=<origen>;UID=...;PWD=...;OPTION=3": the account (the shared one unless given),
+// and UPDATE reporting the rows it matched.  Values are put between braces, so that a
+// password may hold a semicolon.
+[[nodiscard]] QString CadenaConexion(const QString& origen, const QString& usuario = UsuarioBases,
+                                     const QString& clave = ClaveBases);
+
+// A value of a connection string between braces, so that it may hold a blank, a
+// semicolon or an equals sign.
+[[nodiscard]] QString EntreLlaves(const QString& valor);
+
+// A workstation's file, as "corvella-admin central estacion" writes it: "name=value"
+// lines (blank lines and "#" comments passed over), then possibly a certificate in PEM,
+// returned in `pem`.  Nothing, with the reason in `error`, when it cannot be read or a
+// line is not "name=value".
+[[nodiscard]] std::optional<std::map<QString, QString>>
+ValoresDeArchivo(const QString& ruta, QString& error, QString* pem = nullptr);
+
+// The account a workstation reaches the warehouse with.
+struct CuentaBodega {
+    QString usuario, clave;
+};
+// This workstation's: its own, from the file of parameter 204 (its "usuario" and
+// "clave"), read at each call so that a renewed key counts from the next connection;
+// the shared account when the parameter is empty.  Fallo -1 saying why when the file
+// cannot be read (the reason a user who may not read it gets) or lacks either value.
+[[nodiscard]] CuentaBodega CuentaDeBodega();
 
 // Registers (or rewrites) the workstation's data source: OrigenLocal, on ServidorLocal,
 // database BaseLocal, for the user (as the program does at start-up) or, with

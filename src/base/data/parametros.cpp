@@ -10,11 +10,12 @@ QString IpServidorCentral;
 QString CertificadoAutoridad;
 QString CertificadoCliente;
 QString ClaveCliente;
+QString ArchivoCuentaBodega;
 qint16 NumeroWorkstation = 0;
 
 void CargarParametros() {
     SentenciaSQL = QStringLiteral("SELECT par_id,par_valor FROM sys_parametros WHERE par_id in "
-                                  "(1,2,3,4,5,6,7,8,10,20,100,200,201,202,203,300)");
+                                  "(1,2,3,4,5,6,7,8,10,20,100,200,201,202,203,204,300)");
     AbrirConsulta(RecordsetGeneral, SentenciaSQL);
     if (RecordsetGeneral.cantidad() < 1)
         return;
@@ -33,6 +34,8 @@ void CargarParametros() {
             CertificadoCliente = valor.trimmed();
         else if (id == 203)
             ClaveCliente = valor.trimmed();
+        else if (id == 204)
+            ArchivoCuentaBodega = valor.trimmed();
         else if (id == 300)
             NumeroWorkstation = EnteroCorto(valor);
     }

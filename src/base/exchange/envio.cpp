@@ -122,7 +122,8 @@ std::map<qint64, qint64> enviarClientes() {
               "cli_credito_ilimitado", "cli_descuento_venta", "cli_sucursal"})
             valores << u'\'' + texto(c(columna)) + u'\'';
         valores << QStringLiteral("''") << u'\'' + texto(c("rut_id")) + u'\''
-                << u'\'' + texto(c("rut_orden")) + u'\'';
+                << u'\'' + texto(c("rut_orden")) + u'\'' << estacion << QString::number(anterior);
+        // Its origin with it: the warehouse takes a workstation's new customer only so.
         ejecutarCentral(
             QStringLiteral(
                 "INSERT INTO mae_clientes (cli_id,cli_rut,cli_nombre,cli_direccion,cli_ciudad,"
@@ -130,12 +131,9 @@ std::map<qint64, qint64> enviarClientes() {
             QStringLiteral(
                 "cli_celular,cli_mail,tcp_id,cli_fecha_nacimiento,cli_activo,cli_limite_credito,"
                 "cli_giro,cli_sobrecargo,cli_credito_ilimitado,") +
-            QStringLiteral(
-                "cli_descuento_venta,cli_sucursal,clv_codigo_barra,rut_id,rut_orden)  ") +
+            QStringLiteral("cli_descuento_venta,cli_sucursal,clv_codigo_barra,rut_id,rut_orden,"
+                           "wst_origen,cli_id_origen) ") +
             QStringLiteral("VALUES (") + valores.join(u',') + u')');
-        ejecutarCentral(QStringLiteral("UPDATE mae_clientes SET wst_origen=") + estacion +
-                        QStringLiteral(",cli_id_origen=") + QString::number(anterior) +
-                        QStringLiteral(" WHERE cli_id=") + QString::number(nuevo));
         nuevos[anterior] = nuevo;
     }
     // The local notes, and the local customer row itself, move to the central ids, so
@@ -193,7 +191,6 @@ struct NotaLocal {
     qint64 id = 0, estacion = 0;
     Valores cabecera;                         // nve_id, ..., nve_dia
     std::vector<Valores> lineas;              // nve_id, ..., wst_id each
-    std::map<qint64, QStringList> cantidades; // product -> the quantity of each of its lines
     Contenido contenido;
 };
 
@@ -244,7 +241,6 @@ std::map<qint64, NotaLocal> leerNotas(const std::vector<qint64>& ids) {
         nota->second.lineas.push_back({c(0).entero(), c(1).entero(), c(2).bruto(), decimal(3),
                                        decimal(4), decimal(5), decimal(6),
                                        Decimal{TextoDecimal(c(7).numero())}, c(8).entero()});
-        nota->second.cantidades[c(1).entero()] << PuntoDecimal(c(5).numero());
         nota->second.contenido.lineas.push_back(
             {static_cast<double>(c(1).entero()), c(5).numero(), c(4).numero(), c(6).numero(),
              c(7).numero()});
@@ -254,55 +250,15 @@ std::map<qint64, NotaLocal> leerNotas(const std::vector<qint64>& ids) {
     return notas;
 }
 
-// The reservations of a note in one statement: taken (`signo` '+') or given back
-// ('-').  It takes the product rows in ascending order of code, as every send does,
-// so that two sends that reserve the same products wait for each other instead of
-// deadlocking.  A product on several lines gets the sum of their quantities, added up
-// by the server as decimals.  It changes nothing unless the note (`id`, `estacion`,
-// and in state `estado` when one is given) is a row of nve_nota_venta that this
-// transaction can see:
-// written after the note's own row, it is part of the same transaction or of none,
-// even when that transaction was rolled back under it.  Notes with as many products
-// and lines share its text, and so its prepared statement.
-std::pair<QString, Valores> sentenciaReservas(const std::map<qint64, QStringList>& cantidades,
-                                              qint64 id, qint64 estacion, QChar signo,
-                                              const QString& estado = {}) {
-    QString casos, codigos;
-    Valores valores;
-    for (const auto& [producto, deLineas] : cantidades) {
-        casos += QStringLiteral(" WHEN ? THEN ");
-        valores.push_back(producto);
-        for (qsizetype i = 0; i < deLineas.size(); ++i) {
-            casos += (i > 0 ? QStringLiteral("+") : QString()) +
-                     QStringLiteral("CAST(? AS DECIMAL(24,6))");
-            valores.push_back(Decimal{deLineas[i]});
-        }
-    }
-    for (const auto& [producto, deLineas] : cantidades) {
-        codigos += codigos.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
-        valores.push_back(producto);
-    }
-    valores.insert(valores.end(), {id, estacion});
-    if (!estado.isEmpty())
-        valores.push_back(estado);
-    return {QStringLiteral("UPDATE mae_productos SET pro_reservado_sv=pro_reservado_sv") + signo +
-                QStringLiteral("CASE pro_codigo_plu") + casos +
-                QStringLiteral(" END WHERE pro_codigo_plu IN (") + codigos +
-                QStringLiteral(") AND EXISTS (SELECT 1 FROM nve_nota_venta WHERE nve_id=? AND "
-                               "wst_id=?") +
-                (estado.isEmpty() ? QString() : QStringLiteral(" AND nve_estado=?")) +
-                QStringLiteral(") ORDER BY pro_codigo_plu"),
-            std::move(valores)};
-}
-
 // A note at the warehouse, header and lines in one reading: a row 0 with the customer,
 // total, date and time, then a row 1 for each line with its product, quantity, list
-// price, discount and total.
+// price, discount and total.  Through the warehouse's views of the workstation's own
+// notes: its own account reads no other.
 const QString sentenciaLeerNota = QStringLiteral(
     "SELECT 0 AS fila,cli_id AS a,nve_total AS b,0 AS c,0 AS d,0 AS e,nve_fecha AS fecha,"
-    "nve_hora AS hora FROM nve_nota_venta WHERE nve_id=? AND wst_id=? UNION ALL "
+    "nve_hora AS hora FROM vis_notas_estacion WHERE nve_id=? AND wst_id=? UNION ALL "
     "SELECT 1,pro_codigo_plu,nvm_cantidad,nvm_plista,nvm_descuento,nvm_total,NULL,NULL "
-    "FROM nve_nota_venta_mov WHERE nve_id=? AND wst_id=?");
+    "FROM vis_lineas_estacion WHERE nve_id=? AND wst_id=?");
 
 // What the warehouse holds of a note: its headers (0 or 1) and its content.
 std::pair<qint64, Contenido> leerNotaCentral(const Valores& clave) {
@@ -360,13 +316,14 @@ void enviarNota(const NotaLocal& nota) {
             }
             SentenciaSQL.chop(1);
             ConexionServidor.ejecutar(SentenciaSQL, valores);
-            Valores reservas;
-            std::tie(SentenciaSQL, reservas) =
-                sentenciaReservas(nota.cantidades, nota.id, nota.estacion, u'+');
-            ConexionServidor.ejecutar(SentenciaSQL, reservas);
         }
-        if (!yaCentral)
+        if (!yaCentral) {
+            // The warehouse reserves the quantities of the lines it now holds, and takes
+            // no more lines for the note.
+            SentenciaSQL = QStringLiteral("CALL corvella_reservar_nota(?,?)");
+            ConexionServidor.ejecutar(SentenciaSQL, {nota.id, nota.estacion});
             central.confirmar();
+        }
     }
     // Read back: the note as it is here, or nothing at all (to be sent again).  A note of
     // this number and workstation that is another note is not this one sent before.
@@ -421,55 +378,34 @@ std::vector<std::pair<QString, QString>> anulacionesPendientes() {
     return notas;
 }
 
-// One annulment.  At the warehouse, in a transaction of its own, a note still "PF"
-// becomes "NU" and its reserved quantities are given back: the row stays locked from
-// the read of its state to the commit, so that the quantities go back once however
-// often the annulment is repeated.  A note the warehouse has taken further keeps
-// its state there, and the local note goes back to "PF"; one that is annulled there
-// already, or not there at all, has nothing left to give back.  Then the local mark.
-// False when the warehouse refused it.
+// One annulment.  At the warehouse, in a transaction of its own, its procedure makes a
+// note still "PF" "NU" and gives back its reserved quantities, once however often the
+// annulment is repeated; a note the warehouse has taken further keeps its state there,
+// and the local note goes back to "PF"; one that is annulled there already, or not
+// there at all, has nothing left to give back.  Then the local mark.  False when the
+// warehouse refused it.
 bool anularEnBodega(const QString& id, const QString& estacion) {
     const qint64 nota = static_cast<qint64>(NumeroOCero(id));
     const qint64 deEstacion = static_cast<qint64>(NumeroOCero(estacion));
     const Valores clave{nota, deEstacion};
-    const auto estadoCentral = [&](bool bloqueado) {
-        SentenciaSQL =
-            QStringLiteral("SELECT nve_estado FROM nve_nota_venta WHERE nve_id=? AND wst_id=?") +
-            (bloqueado ? QStringLiteral(" FOR UPDATE") : QString());
-        const RecordSet rs = ConexionServidor.consultar(SentenciaSQL, clave);
-        return rs.cantidad() > 0 ? rs.campo(0, 0).texto() : QString();
-    };
-    bool rechazada = false;
     {
         Transaccion central(ConexionServidor);
-        const QString actual = estadoCentral(true);
-        if (actual == EstadoEnviada) {
-            SentenciaSQL = QStringLiteral("SELECT pro_codigo_plu,nvm_cantidad FROM "
-                                          "nve_nota_venta_mov WHERE nve_id=? AND wst_id=?");
-            const RecordSet lineas = ConexionServidor.consultar(SentenciaSQL, clave);
-            std::map<qint64, QStringList> cantidades;
-            for (qsizetype f = 0; f < lineas.cantidad(); ++f)
-                cantidades[lineas.campo(f, 0).entero()] << lineas.campo(f, 1).bruto();
-            SentenciaSQL = QStringLiteral(
-                "UPDATE nve_nota_venta SET nve_estado=? WHERE nve_id=? AND wst_id=?");
-            ConexionServidor.ejecutar(SentenciaSQL, {EstadoNula, nota, deEstacion});
-            if (!cantidades.empty()) {
-                Valores reservas;
-                std::tie(SentenciaSQL, reservas) =
-                    sentenciaReservas(cantidades, nota, deEstacion, u'-', EstadoNula);
-                ConexionServidor.ejecutar(SentenciaSQL, reservas);
-            }
-            central.confirmar();
-            // Read back: annulled there, or the whole annulment is repeated.
-            if (estadoCentral(false) != EstadoNula) {
-                Fallo fallo = incompleto(QStringLiteral("LA ANULACION DE LA NOTA ") + id);
-                fallo.anotarSentencia(SentenciaConValores(SentenciaSQL, clave));
-                throw fallo;
-            }
-        } else {
-            rechazada = !actual.isEmpty() && actual != EstadoNula;
-        }
+        SentenciaSQL = QStringLiteral("CALL corvella_anular_nota(?,?)");
+        ConexionServidor.ejecutar(SentenciaSQL, clave);
+        central.confirmar();
     }
+    // Read back what the warehouse holds now: still "PF", the annulment did not arrive
+    // whole and is repeated.
+    SentenciaSQL =
+        QStringLiteral("SELECT nve_estado FROM vis_notas_estacion WHERE nve_id=? AND wst_id=?");
+    const RecordSet rs = ConexionServidor.consultar(SentenciaSQL, clave);
+    const QString actual = rs.cantidad() > 0 ? rs.campo(0, 0).texto() : QString();
+    if (actual == EstadoEnviada) {
+        Fallo fallo = incompleto(QStringLiteral("LA ANULACION DE LA NOTA ") + id);
+        fallo.anotarSentencia(SentenciaConValores(SentenciaSQL, clave));
+        throw fallo;
+    }
+    const bool rechazada = !actual.isEmpty() && actual != EstadoNula;
     SentenciaSQL =
         QStringLiteral("UPDATE nve_nota_venta SET nve_estado=? WHERE nve_id=? AND nve_estado=?");
     ConexionLocal.ejecutar(

@@ -38,17 +38,19 @@ struct ResultadoEnvio {
 };
 
 // Sends the customers created on the workstation, then the given notes (by number;
-// those no longer in state "ED" are passed over) with their lines, reserving their
-// quantities centrally; the local notes become "PF".  Then every annulment waiting
+// those no longer in state "ED" are passed over) with their lines, their quantities
+// reserved at the warehouse; the local notes become "PF".  Then every annulment waiting
 // on the workstation (notes in "AP"): at the warehouse the note becomes "NU" and its
 // reserved quantities are given back, and the local note "NU"; a note the warehouse
 // has taken further is refused and becomes "PF" again.  Every value comes from the
 // local database.
 //
 // The customers go in one transaction on each side, and then every note and every
-// annulment in a short transaction of its own: central first (its header, its lines in one statement, its
-// reservations in one statement that locks the product rows in ascending order of
-// code), then the local mark.  A failure between the two leaves the work central
+// annulment in a short transaction of its own: central first (its header, its lines in
+// one statement, and the warehouse's procedure that reserves what those lines hold, or
+// for an annulment the one that annuls and gives back), then the local mark.  The
+// workstation states no quantity to reserve and no state but its own notes' "PF": the
+// warehouse checks that every row is this workstation's.  A failure between the two leaves the work central
 // and the local rows untouched; sending again finds it there and neither doubles nor
 // loses it.  The same makes it safe to repeat a part by itself: a conflict with
 // another workstation repeats the part that met it, and a lost connection or node

@@ -23,12 +23,6 @@ QStringList NodosCentrales(const QString& parametro, qint64 estacion) {
 
 namespace {
 
-// A value of a connection string between braces, so that a path may hold a blank, a
-// semicolon or an equals sign.
-QString entreLlaves(const QString& valor) {
-    return u'{' + QString(valor).replace(u'}', QStringLiteral("}}")) + u'}';
-}
-
 // The files the TLS parameters name that are not there, with the parameter of each.
 QStringList certificadosAusentes() {
     QStringList ausentes;
@@ -45,17 +39,23 @@ QStringList certificadosAusentes() {
 } // namespace
 
 QString CadenaConexionCentral() {
-    QString cadena = CadenaConexion(OrigenCentral) +
+    const CuentaBodega cuenta = CuentaDeBodega();
+    QString cadena = CadenaConexion(OrigenCentral, cuenta.usuario, cuenta.clave) +
                      QStringLiteral(";CONN_TIMEOUT=5;READ_TIMEOUT=60;WRITE_TIMEOUT=60");
     if (!CertificadoAutoridad.isEmpty()) {
-        cadena += QStringLiteral(";SSLCA=") + entreLlaves(CertificadoAutoridad) +
+        cadena += QStringLiteral(";SSLCA=") + EntreLlaves(CertificadoAutoridad) +
                   QStringLiteral(";SSLVERIFY=1;FORCETLS=1");
         if (!CertificadoCliente.isEmpty())
-            cadena += QStringLiteral(";SSLCERT=") + entreLlaves(CertificadoCliente);
+            cadena += QStringLiteral(";SSLCERT=") + EntreLlaves(CertificadoCliente);
         if (!ClaveCliente.isEmpty())
-            cadena += QStringLiteral(";SSLKEY=") + entreLlaves(ClaveCliente);
+            cadena += QStringLiteral(";SSLKEY=") + EntreLlaves(ClaveCliente);
     }
     return cadena;
+}
+
+bool CuentaRechazada(const Fallo& fallo) {
+    return (fallo.numero() == 1045 || fallo.numero() == 4151) &&
+           !fallo.descripcion().contains(QLatin1String("insecure transport"), Qt::CaseInsensitive);
 }
 
 QString MotivoNodo(const QString& direccion, const Fallo& fallo) {
@@ -71,8 +71,10 @@ QString MotivoNodo(const QString& direccion, const Fallo& fallo) {
             motivo = QStringLiteral("EL CERTIFICADO DEL SERVIDOR %1 NO ES VALIDO");
         else
             motivo = QStringLiteral("NO SE PUDO CIFRAR LA CONEXION CON EL SERVIDOR %1");
-    } else if (fallo.numero() == 1045) {
-        motivo = QStringLiteral("EL SERVIDOR %1 RECHAZO LA CUENTA DEL PROGRAMA");
+    } else if (dice("insecure transport")) {
+        motivo = QStringLiteral("EL SERVIDOR %1 SOLO ACEPTA CONEXIONES CIFRADAS (PARAMETRO 201)");
+    } else if (CuentaRechazada(fallo)) {
+        motivo = MensajeNoAutorizada + QStringLiteral(": EL SERVIDOR %1 RECHAZO SU CUENTA");
     } else if (ClasificarFallo(fallo) == ClaseFallo::ConexionPerdida) {
         motivo = QStringLiteral("EL SERVIDOR %1 NO RESPONDE");
     } else {
@@ -92,6 +94,7 @@ void ConectarCentral(EnlaceCentral& enlace, int desde) {
         throw Fallo(-1, QStringLiteral("NO HAY DIRECCION DEL SERVIDOR CENTRAL"));
     if (const QStringList ausentes = certificadosAusentes(); !ausentes.isEmpty())
         throw Fallo(-1, ausentes.join(u'\r'));
+    const QString cadena = CadenaConexionCentral();
     std::optional<Fallo> ultimo;
     QStringList motivos;
     for (int i = 0; i < cuantos; ++i) {
@@ -99,10 +102,14 @@ void ConectarCentral(EnlaceCentral& enlace, int desde) {
         if (!RegistrarOrigenCentral(enlace.nodos[posicion]))
             throw Fallo(FalloSinOrigen, MensajeSinOrigen);
         try {
-            ConexionServidor.abrir(CadenaConexionCentral());
+            ConexionServidor.abrir(cadena);
             enlace.actual = posicion;
             return;
         } catch (const Fallo& fallo) {
+            // Every node knows the same accounts: one that refuses this one, all do.
+            if (CuentaRechazada(fallo))
+                throw Fallo(fallo.numero(), MotivoNodo(enlace.nodos[posicion], fallo),
+                            fallo.estado());
             ultimo = fallo;
             motivos << MotivoNodo(enlace.nodos[posicion], fallo);
         }

@@ -23,6 +23,13 @@ class Fallo;
 // certificate and key.
 [[nodiscard]] QString CadenaConexionCentral();
 
+// What a workstation whose account the warehouse refuses is told: its key was taken
+// back or replaced ("corvella-admin central revocar"/"--renovar"), or it has none there.
+inline const QString MensajeNoAutorizada =
+    QStringLiteral("ESTA ESTACION NO ESTA AUTORIZADA EN BODEGA");
+// The server refused the account: a wrong password, an unknown or a locked account.
+[[nodiscard]] bool CuentaRechazada(const Fallo& fallo);
+
 // Why a node was passed over, for the salesperson: the address and the reason in
 // Spanish ("EL CERTIFICADO DEL SERVIDOR 10.0.0.12 NO ES VALIDO"), then the driver's own
 // words between parentheses.
@@ -42,6 +49,8 @@ struct EnlaceCentral {
 // answers it passes the number of the last one's failure with a description that
 // gives every address tried and why it failed (MotivoNodo), a line each; a data source
 // that cannot be registered passes Fallo FalloSinOrigen with the program's message for
-// it, and an authority's certificate (parameter 201) that is not there, Fallo -1
-// naming it, before any address is tried.
+// it, and an authority's certificate (parameter 201) that is not there or a key file
+// (parameter 204) that cannot be read, Fallo -1 naming it, before any address is
+// tried.  An address that refuses the account ends the tries at once, with its reason
+// (MensajeNoAutorizada): the others know the same accounts.
 void ConectarCentral(EnlaceCentral& enlace, int desde = 0);
