@@ -5,7 +5,8 @@
 # from the program's only in its database's name.  Started together; measured: the time
 # until the last is done beside one workstation alone, each one's outcome and rows
 # (checked against the warehouse), which node each read from, and what the nodes went
-# through (their Galera counters over the run).  Run inside the servers' namespace with
+# through (their Galera counters over the run).  With CORVELLA_CLAVES each reaches the
+# warehouse with its own key, the file estacion-N.corvella of that folder.  Run inside the servers' namespace with
 # the cluster started (scripts/bench.sh); prints a row of the results table, the rest on
 # its error output.
 #   bench_actualizacion_estaciones.sh BUILD_DIR [WORKSTATIONS]
@@ -44,6 +45,10 @@ for i in $(seq 1 "$n"); do
   cat "$top/db/local-schema.sql" "$top"/db/migraciones/local-*.sql | cliente 127.0.0.1 "$base"
   cliente 127.0.0.1 "$base" -e "INSERT INTO sys_parametros (par_id,par_valor) VALUES
     (200,'127.0.0.2,127.0.0.3,127.0.0.4'),(300,'$i')"
+  if [ -n "${CORVELLA_CLAVES:-}" ]; then
+    cliente 127.0.0.1 "$base" -e "INSERT INTO sys_parametros (par_id,par_valor) VALUES
+      (204,'$CORVELLA_CLAVES/estacion-$i.corvella')"
+  fi
   mkdir "$tmp/$i"
   sed "s/^BASE_LOCAL=.*/BASE_LOCAL=$base/" "$script" >"$tmp/$i/Actualiza.bat"
 done
@@ -91,6 +96,7 @@ join <(printf '%s\n' "$antes" | awk '{print $1"/"$2, $3}' | sort) \
      <(printf '%s\n' "$despues" | awk '{print $1"/"$2, $3}' | sort) |
   awk '{printf "  %-45s %s\n", $1, ($2 ~ /^[0-9]+$/ && $1 !~ /Max_used/) ? $3 - $2 : $3}' >&2
 [ "$mal" -eq 0 ] || { echo "$mal workstations did not end with the warehouse's rows" >&2; exit 1; }
-printf '| Refresh, %s workstations at once from the three-node cluster (%s rows each) | last done after %s s (slowest %s s) | %s MB | one workstation alone | %s s | | %s | |\n' \
-  "$n" "$(echo "$esperadas" | awk '{print $1 + $2 + $3 + $4}')" "$todas" "$mas_lenta" \
+printf '| Refresh, %s workstations at once from the three-node cluster (%s rows each)%s | last done after %s s (slowest %s s) | %s MB | one workstation alone | %s s | | %s | |\n' \
+  "$n" "$(echo "$esperadas" | awk '{print $1 + $2 + $3 + $4}')" \
+  "${CORVELLA_CLAVES:+, each with its own key}" "$todas" "$mas_lenta" \
   "$((memoria / 1024))" "$solo" "$(awk -v a="$todas" -v b="$solo" 'BEGIN {printf "%.1f×", a / b}')"

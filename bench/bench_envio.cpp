@@ -180,5 +180,45 @@ int main(int argc, char* argv[]) {
                         m[0], QStringLiteral("the same send without TLS, connecting included"),
                         m[1], 1.2)});
     }
+
+    // The same send with workstation 3's own key, the warehouse checking every row
+    // (CORVELLA_CLAVE_ESTACION: its file from corvella-admin), beside it with the shared
+    // account, turn about, each connecting first and over TLS when the warehouse has it
+    // (an own key must use it there).  Both count their central statements per note.
+    if (const QString clave = qEnvironmentVariable("CORVELLA_CLAVE_ESTACION"); !clave.isEmpty()) {
+        CertificadoAutoridad = qEnvironmentVariable("CORVELLA_TLS_CA");
+        const auto con = [&](const QString& archivo) {
+            return [&, archivo] {
+                ArchivoCuentaBodega = archivo;
+                ConexionServidor.cerrar();
+                ConectarCentral(enlace);
+                enviar();
+            };
+        };
+        const auto porNota = [&](const QString& archivo) {
+            preparar();
+            ArchivoCuentaBodega = archivo;
+            ConexionServidor.cerrar();
+            ConectarCentral(enlace);
+            qsizetype cuantas = 0;
+            EstablecerInterceptor([&](const Conexion& c, const QString&) {
+                cuantas += &c == &ConexionServidor ? 1 : 0;
+            });
+            enviar();
+            EstablecerInterceptor({});
+            return static_cast<double>(cuantas) / 1000.0;
+        };
+        const double propias = porNota(clave), comunes = porNota({});
+        const std::vector<Medicion> m = MedirTurnos({con(clave), con({})}, 5, preparar);
+        Imprimir({Linea(QStringLiteral("Send of 1,000 notes × 10 lines with the workstation's own "
+                                       "key, the warehouse checking every row, connecting "
+                                       "included (%1 central statements a note)")
+                            .arg(propias),
+                        m[0],
+                        QStringLiteral("the same send with the shared account (%1 central "
+                                       "statements a note)")
+                            .arg(comunes),
+                        m[1], 1.15)});
+    }
     return 0;
 }

@@ -25,7 +25,11 @@ int main(int argc, char* argv[]) {
     if (argumentos.size() < 4)
         qFatal("usage: bench_estaciones WHAT ADDRESSES ESTACION_ENVIO [WORKSTATIONS] "
                "[--matar SERVERS_SH]");
-    const QString que = argumentos[1], direcciones = argumentos[2], programa = argumentos[3];
+    // Each workstation with its own key when CORVELLA_CLAVES holds their files.
+    const QString que = argumentos[1] + (qEnvironmentVariableIsEmpty("CORVELLA_CLAVES")
+                                             ? QString()
+                                             : QStringLiteral(", each with its own key"));
+    const QString direcciones = argumentos[2], programa = argumentos[3];
     const qsizetype matar = argumentos.indexOf(QStringLiteral("--matar"));
     const QString servidores = matar > 0 ? argumentos.value(matar + 1) : QString();
     prueba::Estaciones e{50, 100, 10, 500, 0};

@@ -67,9 +67,23 @@ run_bench() { # table log command...
   fi
 }
 
+# Each of workstations 1..N its own key at the warehouse the servers run now (given
+# again, so that it requires TLS when the warehouse has it), its file in $claves.
+claves=$(mktemp -d)
+export CORVELLA_CLAVES=$claves
+claves_estaciones() { # N
+  local socket=$CORVELLA_RUN/central/mysqld.sock
+  [ -S "$socket" ] || socket=$CORVELLA_RUN/node1/mysqld.sock
+  "$top/scripts/servers.sh" sql central <"$top/db/central-grants.sql"
+  for i in $(seq 1 "$1"); do
+    "$CORVELLA_BUILD/bin/corvella-admin" central estacion "$i" --renovar --direcciones 127.0.0.2 \
+      --salida "$claves/estacion-$i.corvella" --socket "$socket" >/dev/null
+  done
+}
+
 # Fifty workstations sending at once (bench_estaciones), against one server and the
 # three-node cluster, each without and with TLS, and on the cluster with node 2 killed
-# half-way.  Every run is checked by content.
+# half-way, every workstation with its own key.  Every run is checked by content.
 stations=$(mktemp)
 run_stations() {
   local cluster=127.0.0.2,127.0.0.3,127.0.0.4 ca=$CORVELLA_RUN/tls/ca.pem
@@ -77,16 +91,20 @@ run_stations() {
   local kill=(--matar "$top/scripts/servers.sh")
   echo "Running bench_estaciones..." >&2
   "$top/scripts/servers.sh" start demo
+  claves_estaciones 50
   run_bench "$stations" "$logs/estaciones-1.log" "$bench" "One server" 127.0.0.2 "$estacion"
   "$top/scripts/servers.sh" start demo --tls
+  claves_estaciones 50
   run_bench "$stations" "$logs/estaciones-2.log" env CORVELLA_TLS_CA="$ca" \
     "$bench" "One server, TLS (parameter 201)" 127.0.0.2 "$estacion"
   "$top/scripts/servers.sh" start demo --cluster
+  claves_estaciones 50
   run_bench "$stations" "$logs/estaciones-3.log" "$bench" "Three-node cluster" "$cluster" "$estacion"
   run_bench "$stations" "$logs/estaciones-4.log" "$bench" "Three-node cluster, node 2 killed" \
     "$cluster" "$estacion" "${kill[@]}"
   "$top/scripts/servers.sh" node start 2 >/dev/null
   "$top/scripts/servers.sh" start demo --cluster --tls
+  claves_estaciones 50
   run_bench "$stations" "$logs/estaciones-5.log" env CORVELLA_TLS_CA="$ca" \
     "$bench" "Three-node cluster, TLS" "$cluster" "$estacion"
   run_bench "$stations" "$logs/estaciones-6.log" env CORVELLA_TLS_CA="$ca" \
@@ -112,6 +130,7 @@ for bench in ${CORVELLA_BENCHES:-bench_consulta bench_visor bench_exportar bench
       # Fifty workstations refreshing at once from the cluster at company scale.
       echo "Running $bench..." >&2
       "$top/scripts/servers.sh" reset demo --cluster
+      claves_estaciones "${CORVELLA_ESTACIONES:-50}"
       run_bench "$rows" "$logs/$bench.log" bash "$top/bench/bench_actualizacion_estaciones.sh" \
         "$CORVELLA_BUILD"
       continue
@@ -119,10 +138,12 @@ for bench in ${CORVELLA_BENCHES:-bench_consulta bench_visor bench_exportar bench
     bench_envio)
       "$top/scripts/servers.sh" reset demo --tls
       "$top/scripts/servers.sh" sql central -e "SET GLOBAL require_secure_transport=OFF"
+      claves_estaciones 3
       ;;
   esac
   echo "Running $bench..." >&2
   run_bench "$rows" "$logs/$bench.log" env CORVELLA_TLS_CA="$CORVELLA_RUN/tls/ca.pem" \
+    CORVELLA_CLAVE_ESTACION="$claves/estacion-3.corvella" \
     "$CORVELLA_BUILD/bin/$bench"
 done
 

@@ -48,7 +48,7 @@ tablas=$(cat "$top/db/central-schema.sql" "$top"/db/migraciones/central-*.sql | 
 igual "central tables, each InnoDB with a primary key" "$tablas $tablas" "$(en 1 "
   SELECT count(*), sum(t.engine='InnoDB' AND EXISTS (SELECT 1 FROM information_schema.table_constraints c
     WHERE c.table_schema=t.table_schema AND c.table_name=t.table_name AND c.constraint_type='PRIMARY KEY'))
-  FROM information_schema.tables t WHERE t.table_schema=DATABASE()" | tr '\t' ' ')"
+  FROM information_schema.tables t WHERE t.table_schema=DATABASE() AND t.table_type='BASE TABLE'" | tr '\t' ' ')"
 "$servers" reset demo --cluster >/dev/null
 igual "the demo data on node 3" "11 26 2 5" \
   "$(en 3 "SELECT (SELECT count(*) FROM mae_clientes), (SELECT count(*) FROM mae_productos),

@@ -9,7 +9,8 @@
 // that a test can act while every workstation is in the middle of its send.  Run it
 // with an ODBCINI of its own: the data sources it registers are its own.  With
 // CORVELLA_TLS_CA it connects to the central database over TLS, verified against that
-// authority (parameter 201).
+// authority (parameter 201); with CORVELLA_CLAVES, with its own key at the warehouse,
+// from the file estacion-NUMERO.corvella of that folder (parameter 204).
 #include "data/acceso.h"
 #include "data/origenes.h"
 #include "data/parametros.h"
@@ -48,6 +49,8 @@ int main(int argc, char* argv[]) {
     IpServidorCentral = QString::fromLocal8Bit(argv[3]);
     // The central database over TLS, verified against this authority.
     CertificadoAutoridad = qEnvironmentVariable("CORVELLA_TLS_CA");
+    if (const QString claves = qEnvironmentVariable("CORVELLA_CLAVES"); !claves.isEmpty())
+        ArchivoCuentaBodega = claves + QStringLiteral("/estacion-%1.corvella").arg(NumeroWorkstation);
     EnlaceCentral enlace{NodosCentrales(IpServidorCentral, NumeroWorkstation), 0};
     try {
         if (!RegistrarOrigenDatos(OrigenLocal, ServidorLocal, QString::fromLocal8Bit(argv[2]),

@@ -174,7 +174,8 @@ private Q_SLOTS:
         parametrosTls({});
         const QString dicho = abrirEnvio();
         QVERIFY2(dicho.startsWith(u"NO SE PUDO CONECTAR AL SISTEMA !!!") &&
-                     dicho.contains(u"EL SERVIDOR 127.0.0.2 SOLO ACEPTA CONEXIONES CIFRADAS"),
+                     dicho.contains(u"EL SERVIDOR 127.0.0.2 RECHAZO SU CUENTA (SI BODEGA EXIGE "
+                                    u"CONEXIONES CIFRADAS, FALTA EL PARAMETRO 201)"),
                  qPrintable(dicho));
         QCOMPARE(actualizar().estado, 0);
         nadaEnviado();

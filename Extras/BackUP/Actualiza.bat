@@ -198,8 +198,13 @@ central() { # address [arguments...]: the mariadb client on that central node
 # said first.
 razon() { # address
   case "$(motivo)" in
-    *"insecure transport"*) echo "EL SERVIDOR $1 SOLO ACEPTA CONEXIONES CIFRADAS (PARAMETRO 201) ($(motivo))" ;;
-    *"ERROR 1045 "* | *"ERROR 4151 "*) echo "$NO_AUTORIZADA: EL SERVIDOR $1 RECHAZO SU CUENTA ($(motivo))" ;;
+    *"ERROR 1045 "* | *"ERROR 4151 "*)
+      # A server that takes encrypted connections only refuses the account the same way.
+      if [ -z "$CA" ]; then
+        echo "$NO_AUTORIZADA: EL SERVIDOR $1 RECHAZO SU CUENTA (SI BODEGA EXIGE CONEXIONES CIFRADAS, FALTA EL PARAMETRO 201) ($(motivo))"
+      else
+        echo "$NO_AUTORIZADA: EL SERVIDOR $1 RECHAZO SU CUENTA ($(motivo))"
+      fi ;;
     *TLS/SSL*"does not support"*) echo "EL SERVIDOR $1 NO ACEPTA CONEXIONES CIFRADAS ($(motivo))" ;;
     *TLS/SSL*[Cc]ertificate* | *TLS/SSL*[Vv]erif*) echo "EL CERTIFICADO DEL SERVIDOR $1 NO ES VALIDO ($(motivo))" ;;
     *) motivo ;;

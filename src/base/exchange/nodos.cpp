@@ -54,8 +54,7 @@ QString CadenaConexionCentral() {
 }
 
 bool CuentaRechazada(const Fallo& fallo) {
-    return (fallo.numero() == 1045 || fallo.numero() == 4151) &&
-           !fallo.descripcion().contains(QLatin1String("insecure transport"), Qt::CaseInsensitive);
+    return fallo.numero() == 1045 || fallo.numero() == 4151;
 }
 
 QString MotivoNodo(const QString& direccion, const Fallo& fallo) {
@@ -71,10 +70,13 @@ QString MotivoNodo(const QString& direccion, const Fallo& fallo) {
             motivo = QStringLiteral("EL CERTIFICADO DEL SERVIDOR %1 NO ES VALIDO");
         else
             motivo = QStringLiteral("NO SE PUDO CIFRAR LA CONEXION CON EL SERVIDOR %1");
-    } else if (dice("insecure transport")) {
-        motivo = QStringLiteral("EL SERVIDOR %1 SOLO ACEPTA CONEXIONES CIFRADAS (PARAMETRO 201)");
     } else if (CuentaRechazada(fallo)) {
-        motivo = MensajeNoAutorizada + QStringLiteral(": EL SERVIDOR %1 RECHAZO SU CUENTA");
+        // A server that takes encrypted connections only refuses the account the same way.
+        motivo = MensajeNoAutorizada + QStringLiteral(": EL SERVIDOR %1 RECHAZO SU CUENTA") +
+                 (CertificadoAutoridad.isEmpty()
+                      ? QStringLiteral(" (SI BODEGA EXIGE CONEXIONES CIFRADAS, FALTA EL "
+                                       "PARAMETRO 201)")
+                      : QString());
     } else if (ClasificarFallo(fallo) == ClaseFallo::ConexionPerdida) {
         motivo = QStringLiteral("EL SERVIDOR %1 NO RESPONDE");
     } else {
