@@ -15,7 +15,8 @@
 #include <QTemporaryDir>
 
 namespace {
-void preparar() {
+// The data of each run; the central side through `central` (an account that may delete).
+void preparar(Conexion& central = ConexionServidor) {
     prueba::Restablecer(
         ConexionLocal,
         {QStringLiteral(
@@ -32,7 +33,7 @@ void preparar() {
              "CONCAT('PRODUCTO ',p.seq), 100.5, 1000, 1.5, 2.5, 1000, 3 FROM seq_1_to_1000 n, "
              "seq_1_to_10 p")});
     prueba::Restablecer(
-        ConexionServidor,
+        central,
         {QStringLiteral(
              "INSERT INTO mae_clientes (cli_id,cli_nombre) SELECT seq, CONCAT('CLIENTE ',seq) "
              "FROM seq_1_to_200"),
@@ -133,15 +134,17 @@ int main(int argc, char* argv[]) {
     };
     const auto enviar = [&] {
         EnviarDatos(pendientes(), enlace);
-        if (ConexionServidor.consultar(QStringLiteral("SELECT count(*) FROM nve_nota_venta_mov"))[0]
+        if (ConexionServidor
+                .consultar(QStringLiteral("SELECT count(*) FROM vis_lineas_estacion"))[0]
                 .entero() != 10000)
             qFatal("not every line arrived");
     };
     // Each run starts from the same data; only the send itself is timed, turn about
     // with the client.
-    const Comparacion replica = CompararConCliente(enviar, guiones(QString()), 1, 5, preparar);
+    const Comparacion replica =
+        CompararConCliente(enviar, guiones(QString()), 1, 5, [] { preparar(); });
     const Comparacion porLinea =
-        CompararConCliente(enviar, guiones(QStringLiteral("-por-linea")), 1, 5, preparar);
+        CompararConCliente(enviar, guiones(QStringLiteral("-por-linea")), 1, 5, [] { preparar(); });
     const QString que =
         QStringLiteral("Send of 1,000 notes × 10 lines (%1 statements)").arg(sentencias);
     Imprimir({Linea(que, replica.programa,
@@ -167,7 +170,7 @@ int main(int argc, char* argv[]) {
             };
         };
         const std::vector<Medicion> m =
-            MedirTurnos({conectarYEnviar(autoridad), conectarYEnviar({})}, 5, preparar);
+            MedirTurnos({conectarYEnviar(autoridad), conectarYEnviar({})}, 5, [] { preparar(); });
         CertificadoAutoridad = autoridad;
         ConexionServidor.cerrar();
         ConectarCentral(enlace);
@@ -187,6 +190,10 @@ int main(int argc, char* argv[]) {
     // (an own key must use it there).  Both count their central statements per note.
     if (const QString clave = qEnvironmentVariable("CORVELLA_CLAVE_ESTACION"); !clave.isEmpty()) {
         CertificadoAutoridad = qEnvironmentVariable("CORVELLA_TLS_CA");
+        ArchivoCuentaBodega.clear();
+        Conexion administrador; // the demo's account, which may delete
+        administrador.abrir(CadenaConexionCentral());
+        const auto prepararCentral = [&] { preparar(administrador); };
         const auto con = [&](const QString& archivo) {
             return [&, archivo] {
                 ArchivoCuentaBodega = archivo;
@@ -196,7 +203,7 @@ int main(int argc, char* argv[]) {
             };
         };
         const auto porNota = [&](const QString& archivo) {
-            preparar();
+            prepararCentral();
             ArchivoCuentaBodega = archivo;
             ConexionServidor.cerrar();
             ConectarCentral(enlace);
@@ -209,7 +216,7 @@ int main(int argc, char* argv[]) {
             return static_cast<double>(cuantas) / 1000.0;
         };
         const double propias = porNota(clave), comunes = porNota({});
-        const std::vector<Medicion> m = MedirTurnos({con(clave), con({})}, 5, preparar);
+        const std::vector<Medicion> m = MedirTurnos({con(clave), con({})}, 5, prepararCentral);
         Imprimir({Linea(QStringLiteral("Send of 1,000 notes × 10 lines with the workstation's own "
                                        "key, the warehouse checking every row, connecting "
                                        "included (%1 central statements a note)")

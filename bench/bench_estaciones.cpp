@@ -57,16 +57,20 @@ int main(int argc, char* argv[]) {
         if (!reloj.isValid())
             reloj.start();
         if (ConexionServidor.consultar(QStringLiteral("SELECT count(*) FROM nve_nota_venta"))[0]
-                .entero() * 2 < todas)
+                    .entero() *
+                2 <
+            todas)
             return;
         muerto = true;
         matadoEn = reloj.elapsed();
         QProcess orden; // its words would end up in the table
         orden.setStandardOutputFile(QProcess::nullDevice());
-        orden.start(servidores, {QStringLiteral("node"), QStringLiteral("kill"), QStringLiteral("2")});
+        orden.start(servidores,
+                    {QStringLiteral("node"), QStringLiteral("kill"), QStringLiteral("2")});
         orden.waitForFinished(60000);
     };
-    const QList<prueba::Final> finales = prueba::EnviarALaVez(programa, e, direcciones, {}, mientras);
+    const QList<prueba::Final> finales =
+        prueba::EnviarALaVez(programa, e, direcciones, {}, mientras);
     qint64 ultima = 0;
     int reintentos = 0, fallidas = 0;
     for (const prueba::Final& final : finales) {

@@ -345,7 +345,7 @@ inline QString Linea(const QString& que, const Medicion& m, const QString& base,
     return Fila(que, m, base, b,
                 QStringLiteral("%1 %2× %3")
                     .arg(estricto ? QStringLiteral("<") : QStringLiteral("≤"))
-                    .arg(objetivo, 0, 'g', 2)
+                    .arg(objetivo, 0, 'g', 3)
                     .arg(cumple ? QStringLiteral("met") : QStringLiteral("**missed**")));
 }
 

@@ -30,6 +30,7 @@ cleanup() {
   [ "$started" = no ] || "$top/scripts/servers.sh" stop || true
   [ -z "$rows" ] || rm -f "$rows"
   [ -z "${stations:-}" ] || rm -f "$stations"
+  [ -z "${claves:-}" ] || rm -rf "$claves"
   [ -z "$own_run" ] || rm -rf "$own_run"
 }
 trap cleanup EXIT

@@ -50,7 +50,8 @@ int main(int argc, char* argv[]) {
     // The central database over TLS, verified against this authority.
     CertificadoAutoridad = qEnvironmentVariable("CORVELLA_TLS_CA");
     if (const QString claves = qEnvironmentVariable("CORVELLA_CLAVES"); !claves.isEmpty())
-        ArchivoCuentaBodega = claves + QStringLiteral("/estacion-%1.corvella").arg(NumeroWorkstation);
+        ArchivoCuentaBodega =
+            claves + QStringLiteral("/estacion-%1.corvella").arg(NumeroWorkstation);
     EnlaceCentral enlace{NodosCentrales(IpServidorCentral, NumeroWorkstation), 0};
     try {
         if (!RegistrarOrigenDatos(OrigenLocal, ServidorLocal, QString::fromLocal8Bit(argv[2]),

@@ -24,7 +24,8 @@
 
 namespace {
 const QStringList local = {
-    QStringLiteral("INSERT INTO sys_parametros (par_id,par_valor) VALUES (200,'127.0.0.2'),(300,'3')"),
+    QStringLiteral(
+        "INSERT INTO sys_parametros (par_id,par_valor) VALUES (200,'127.0.0.2'),(300,'3')"),
     QStringLiteral("INSERT INTO mae_clientes (cli_id,cli_rut,cli_nombre,cli_direccion,"
                    "clv_codigo_barra,cli_fecha_nacimiento) VALUES "
                    "(1,'76345120-8','LOS ANDES','','',NULL),"
@@ -44,7 +45,8 @@ const char* const central =
     "DELETE FROM nve_nota_venta; DELETE FROM nve_nota_venta_mov; DELETE FROM mae_clientes;"
     "DELETE FROM mae_productos; DELETE FROM mae_lista_precios; DELETE FROM mae_lista_precios_mov;"
     "DELETE FROM sys_bloqueos;"
-    "INSERT INTO mae_clientes (cli_id,cli_nombre) SELECT seq, CONCAT('CENTRAL ',seq) FROM seq_1_to_10;"
+    "INSERT INTO mae_clientes (cli_id,cli_nombre) SELECT seq, CONCAT('CENTRAL ',seq) FROM "
+    "seq_1_to_10;"
     "INSERT INTO mae_clientes (cli_id,cli_nombre,wst_origen,cli_id_origen) VALUES "
     "(11,'DE LA ESTACION 4',4,15);"
     "INSERT INTO mae_productos (pro_codigo_plu,pro_nombre_producto,pro_precio_fiscal,"
@@ -74,8 +76,7 @@ QString comoAdministrador(const QString& sql) {
                   {QStringLiteral("sql"), QStringLiteral("central"), QStringLiteral("-N"),
                    QStringLiteral("-B"), QStringLiteral("-e"), sql});
     if (!proceso.waitForFinished(60000) || proceso.exitCode() != 0)
-        qFatal("servers.sh sql central failed: %s",
-               proceso.readAllStandardError().constData());
+        qFatal("servers.sh sql central failed: %s", proceso.readAllStandardError().constData());
     return QString::fromUtf8(proceso.readAllStandardOutput()).trimmed();
 }
 
@@ -143,7 +144,8 @@ private Q_SLOTS:
         QFETCH(bool, propia);
         QFETCH(QString, rol);
         usarCuenta(propia);
-        QCOMPARE(ConexionServidor.consultar(QStringLiteral("SELECT CURRENT_ROLE()"))[0].texto(), rol);
+        QCOMPARE(ConexionServidor.consultar(QStringLiteral("SELECT CURRENT_ROLE()"))[0].texto(),
+                 rol);
         QCOMPARE(comoAdministrador(QStringLiteral(
                      "SELECT count(*) FROM information_schema.user_privileges WHERE "
                      "grantee IN ('''vantrel_db''@''%''','''corvella_estacion''',"
@@ -165,14 +167,15 @@ private Q_SLOTS:
                      "FROM nve_nota_venta WHERE wst_id=3 AND nve_id IN (101,102)")),
                  propia ? QStringLiteral("101 corvella_estacion_3 B,102 corvella_estacion_3 B")
                         : QStringLiteral("101 vantrel_db B,102 vantrel_db B"));
-        QCOMPARE(ConexionServidor
-                     .consultar(QStringLiteral("SELECT cli_nombre FROM mae_clientes WHERE "
-                                               "wst_origen=3 AND cli_id_origen=11 AND cli_id=12"))[0]
-                     .texto(),
-                 QStringLiteral("O'HIGGINS \\ ÑUÑOA"));
+        QCOMPARE(
+            ConexionServidor
+                .consultar(QStringLiteral("SELECT cli_nombre FROM mae_clientes WHERE "
+                                          "wst_origen=3 AND cli_id_origen=11 AND cli_id=12"))[0]
+                .texto(),
+            QStringLiteral("O'HIGGINS \\ ÑUÑOA"));
         const auto reservado = [] {
-            return comoAdministrador(QStringLiteral(
-                "SELECT GROUP_CONCAT(pro_reservado_sv ORDER BY pro_codigo_plu) FROM mae_productos"));
+            return comoAdministrador(QStringLiteral("SELECT GROUP_CONCAT(pro_reservado_sv ORDER BY "
+                                                    "pro_codigo_plu) FROM mae_productos"));
         };
         QCOMPARE(reservado(), QStringLiteral("3.00,8.00"));
         QCOMPARE(AnularNotaVenta(QStringLiteral("102")), Anulacion::PorEnviar);
@@ -266,27 +269,34 @@ private Q_SLOTS:
              "UNA NOTA SE ENVIA EN ESTADO PF");
         fila("una linea en la nota de otra estacion", linea + QStringLiteral("(401,1002,100,4)"),
              "LA LINEA ES DE LA ESTACION 4, NO DE LA ESTACION 3");
+        fila("una linea sin su nota", linea + QStringLiteral("(170,1002,100,3)"),
+             "a foreign key constraint fails");
         fila("una linea de mas en una nota propia ya enviada",
-             linea + QStringLiteral("(150,1002,100,3)"), "LA NOTA YA ESTA COMPLETA EN BODEGA");
+             linea + QStringLiteral("(150,1002,100,3)"), "a foreign key constraint fails");
         fila("un cliente con el origen de otra estacion",
              cliente + QStringLiteral("(12,'FALSO',4,16)"),
              "EL CLIENTE ES DE LA ESTACION 4, NO DE LA ESTACION 3");
-        fila("un cliente sin origen",
-             QStringLiteral("INSERT INTO mae_clientes (cli_id,cli_nombre) VALUES (12,'SIN ORIGEN')"),
-             "EL CLIENTE ES DE LA ESTACION (NINGUNA), NO DE LA ESTACION 3");
+        fila(
+            "un cliente sin origen",
+            QStringLiteral("INSERT INTO mae_clientes (cli_id,cli_nombre) VALUES (12,'SIN ORIGEN')"),
+            "EL CLIENTE ES DE LA ESTACION (NINGUNA), NO DE LA ESTACION 3");
         fila("un cliente con un id lejano", cliente + QStringLiteral("(2147483647,'ULTIMO',3,17)"),
              "EL ID DEL CLIENTE NUEVO NO ES EL SIGUIENTE DE BODEGA");
         fila("el origen de un cliente cambiado",
-             QStringLiteral("UPDATE mae_clientes SET wst_origen=3,cli_id_origen=15 WHERE cli_id=11"));
+             QStringLiteral(
+                 "UPDATE mae_clientes SET wst_origen=3,cli_id_origen=15 WHERE cli_id=11"));
         fila("anular la nota de otra estacion", QStringLiteral("CALL corvella_anular_nota(401,4)"),
              "LA NOTA ES DE LA ESTACION 4, NO DE LA ESTACION 3");
         fila("anular una nota directamente",
              QStringLiteral("UPDATE nve_nota_venta SET nve_estado='NU' WHERE nve_id=150"));
         fila("reservar directamente",
-             QStringLiteral("UPDATE mae_productos SET pro_reservado_sv=0 WHERE pro_codigo_plu=1002"));
-        fila("reservar la nota de otra estacion", QStringLiteral("CALL corvella_reservar_nota(401,4)"),
+             QStringLiteral(
+                 "UPDATE mae_productos SET pro_reservado_sv=0 WHERE pro_codigo_plu=1002"));
+        fila("reservar la nota de otra estacion",
+             QStringLiteral("CALL corvella_reservar_nota(401,4)"),
              "LA NOTA ES DE LA ESTACION 4, NO DE LA ESTACION 3");
-        fila("reservar otra vez una nota propia", QStringLiteral("CALL corvella_reservar_nota(150,3)"),
+        fila("reservar otra vez una nota propia",
+             QStringLiteral("CALL corvella_reservar_nota(150,3)"),
              "LA NOTA YA TIENE SUS CANTIDADES RESERVADAS");
         fila("leer las notas", QStringLiteral("SELECT * FROM nve_nota_venta"));
         fila("leer las lineas", QStringLiteral("SELECT * FROM nve_nota_venta_mov WHERE wst_id=4"));
@@ -317,13 +327,14 @@ private Q_SLOTS:
         const QString antes = comoAdministrador(tablas);
         ConexionServidor.ejecutar(QStringLiteral("CALL corvella_anular_nota(150,3)"));
         QCOMPARE(comoAdministrador(tablas), antes);
-        QCOMPARE(entero(ConexionServidor, QStringLiteral("SELECT COUNT(*) FROM vis_notas_estacion")),
-                 1);
+        QCOMPARE(
+            entero(ConexionServidor, QStringLiteral("SELECT COUNT(*) FROM vis_notas_estacion")), 1);
         QCOMPARE(entero(ConexionServidor,
                         QStringLiteral("SELECT COUNT(*) FROM vis_lineas_estacion WHERE wst_id=3")),
                  1);
-        QCOMPARE(entero(ConexionServidor, QStringLiteral("SELECT COUNT(*) FROM vis_lineas_estacion")),
-                 1);
+        QCOMPARE(
+            entero(ConexionServidor, QStringLiteral("SELECT COUNT(*) FROM vis_lineas_estacion")),
+            1);
         QCOMPARE(entero(ConexionServidor, QStringLiteral("SELECT COUNT(*) FROM mae_clientes")), 11);
     }
 
@@ -359,8 +370,9 @@ private Q_SLOTS:
         ConexionLocal.ejecutar(QStringLiteral("UPDATE mae_clientes SET clv_codigo_barra=''"));
         const prueba::Corrida corrida = prueba::Actualizar();
         QCOMPARE(corrida.estado, 1);
-        QVERIFY2(corrida.anotado.value(0).startsWith(QStringLiteral("ERROR: ") + MensajeNoAutorizada),
-                 qPrintable(corrida.anotado.join(u'\n')));
+        QVERIFY2(
+            corrida.anotado.value(0).startsWith(QStringLiteral("ERROR: ") + MensajeNoAutorizada),
+            qPrintable(corrida.anotado.join(u'\n')));
         QCOMPARE(entero(ConexionLocal, QStringLiteral("SELECT COUNT(*) FROM mae_clientes")), 2);
         QCOMPARE(comoAdministrador(QStringLiteral(
                      "SELECT COUNT(*) FROM nve_nota_venta WHERE nve_id IN (101,102)")),

@@ -12,7 +12,9 @@
 -- cannot read sys_estaciones nor its record.
 --
 -- Sessions of other accounts (the shared account of the workstations not moved yet,
--- the warehouse's own staff) are not a workstation's: they pass as before.
+-- the warehouse's own staff) are not a workstation's: they pass as before.  A
+-- workstation's account is named corvella_estacion_N; one of that name that
+-- sys_estaciones does not know is refused like a revoked one.
 
 ALTER TABLE sys_estaciones
   ADD COLUMN IF NOT EXISTS est_cuenta   VARCHAR(80) NULL,
@@ -37,15 +39,29 @@ CREATE TABLE IF NOT EXISTS sys_estaciones_registro (
 ALTER TABLE nve_nota_venta
   ADD COLUMN IF NOT EXISTS nve_cuenta  VARCHAR(80) NOT NULL DEFAULT '',
   ADD COLUMN IF NOT EXISTS nve_reserva CHAR(1)     NOT NULL DEFAULT 'E';
+CREATE INDEX IF NOT EXISTS nota_reserva ON nve_nota_venta (nve_id, wst_id, nve_reserva);
+
+-- A line a workstation's own account inserts is tied to its note while the note is
+-- open ('N'): the engine itself refuses a line of a note that is not there or no longer
+-- open (the warehouse reserved it), and the tie follows the note when it is reserved.
+-- Lines of other accounts, and those before this change, are not tied (NULL).
+ALTER TABLE nve_nota_venta_mov ADD COLUMN IF NOT EXISTS nvm_abierta CHAR(1) NULL DEFAULT NULL;
+ALTER TABLE nve_nota_venta_mov ALTER COLUMN nvm_abierta SET DEFAULT 'N';
+ALTER TABLE nve_nota_venta_mov
+  ADD CONSTRAINT linea_de_nota_abierta FOREIGN KEY IF NOT EXISTS (nve_id, wst_id, nvm_abierta)
+  REFERENCES nve_nota_venta (nve_id, wst_id, nve_reserva) ON UPDATE CASCADE ON DELETE CASCADE;
 
 DELIMITER //
 
+-- A workstation's own account is named corvella_estacion_N: a session of any other
+-- account costs the checks below one comparison of its name.
 -- The workstation whose own account this session logged in with; 0 when it is no
--- workstation's own account; -1 when it is one whose key was taken back.
+-- workstation's own account; -1 when its key was taken back, or it is not registered.
 CREATE OR REPLACE FUNCTION corvella_estacion_sesion() RETURNS INT
   READS SQL DATA SQL SECURITY DEFINER
-  RETURN COALESCE((SELECT IF(est_revocada IS NULL, wst_id, -1) FROM sys_estaciones
-                   WHERE est_cuenta = SUBSTRING_INDEX(SESSION_USER(), '@', 1)), 0)//
+  RETURN IF(SESSION_USER() NOT LIKE 'corvella\_estacion\_%', 0,
+            COALESCE((SELECT IF(est_revocada IS NULL, wst_id, -1) FROM sys_estaciones
+                      WHERE est_cuenta = SUBSTRING_INDEX(SESSION_USER(), '@', 1)), -1))//
 
 -- Refuses a session whose key was taken back, and a row of another workstation.
 CREATE OR REPLACE PROCEDURE corvella_exigir_estacion(IN estacion INT, IN de_estacion INT,
@@ -66,53 +82,57 @@ END//
 -- A new customer of a workstation carries its origin, and the next id.
 CREATE OR REPLACE TRIGGER corvella_cliente_nuevo BEFORE INSERT ON mae_clientes FOR EACH ROW
 BEGIN
-  DECLARE estacion INT DEFAULT corvella_estacion_sesion();
-  CALL corvella_exigir_estacion(estacion, NEW.wst_origen, 'EL CLIENTE');
-  IF estacion > 0 AND NEW.cli_id_origen IS NULL THEN
-    SIGNAL SQLSTATE '45000'
-      SET MESSAGE_TEXT = 'UN CLIENTE NUEVO DEBE LLEVAR SU NUMERO EN LA ESTACION: BODEGA NO LO ACEPTA';
-  END IF;
-  -- The id after the largest, as the send takes it with sys_bloqueos locked.  Another
-  -- send that took the same id first (on another node of a cluster) is a conflict:
-  -- the send repeats it with the next one.
-  IF estacion > 0 AND NEW.cli_id <> (SELECT COALESCE(MAX(cli_id), 0) + 1 FROM mae_clientes) THEN
-    SIGNAL SQLSTATE '40001' SET MYSQL_ERRNO = 1213,
-      MESSAGE_TEXT = 'EL ID DEL CLIENTE NUEVO NO ES EL SIGUIENTE DE BODEGA; SE REPITE';
+  DECLARE estacion INT;
+  IF SESSION_USER() LIKE 'corvella\_estacion\_%' THEN
+    SET estacion = corvella_estacion_sesion();
+    CALL corvella_exigir_estacion(estacion, NEW.wst_origen, 'EL CLIENTE');
+    IF NEW.cli_id_origen IS NULL THEN
+      SIGNAL SQLSTATE '45000'
+        SET MESSAGE_TEXT = 'UN CLIENTE NUEVO DEBE LLEVAR SU NUMERO EN LA ESTACION: BODEGA NO LO ACEPTA';
+    END IF;
+    -- The id after the largest, as the send takes it with sys_bloqueos locked.  Another
+    -- send that took the same id first (on another node of a cluster) is a conflict:
+    -- the send repeats it with the next one.
+    IF NEW.cli_id <> (SELECT COALESCE(MAX(cli_id), 0) + 1 FROM mae_clientes) THEN
+      SIGNAL SQLSTATE '40001' SET MYSQL_ERRNO = 1213,
+        MESSAGE_TEXT = 'EL ID DEL CLIENTE NUEVO NO ES EL SIGUIENTE DE BODEGA; SE REPITE';
+    END IF;
   END IF;
 END//
 
 -- A note of the session's workstation, sent "PF"; its quantities not yet reserved.
 CREATE OR REPLACE TRIGGER corvella_nota_nueva BEFORE INSERT ON nve_nota_venta FOR EACH ROW
 BEGIN
-  DECLARE estacion INT DEFAULT corvella_estacion_sesion();
-  CALL corvella_exigir_estacion(estacion, NEW.wst_id, 'LA NOTA');
-  IF estacion > 0 AND NEW.nve_estado <> 'PF' THEN
-    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'UNA NOTA SE ENVIA EN ESTADO PF: BODEGA NO LA ACEPTA';
+  DECLARE estacion INT;
+  IF SESSION_USER() LIKE 'corvella\_estacion\_%' THEN
+    SET estacion = corvella_estacion_sesion();
+    IF estacion < 0 OR NEW.wst_id <> estacion THEN
+      CALL corvella_exigir_estacion(estacion, NEW.wst_id, 'LA NOTA');
+    END IF;
+    IF NEW.nve_estado <> 'PF' THEN
+      SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'UNA NOTA SE ENVIA EN ESTADO PF: BODEGA NO LA ACEPTA';
+    END IF;
+    SET NEW.nve_reserva = 'N';
+  ELSE
+    SET NEW.nve_reserva = 'E';
   END IF;
-  SET NEW.nve_cuenta = LEFT(SUBSTRING_INDEX(SESSION_USER(), '@', 1), 80),
-      NEW.nve_reserva = IF(estacion > 0, 'N', 'E');
+  SET NEW.nve_cuenta = LEFT(SUBSTRING_INDEX(SESSION_USER(), '@', 1), 80);
 END//
 
--- A line only for a note of the session's workstation that is being sent (its
--- quantities not reserved yet).
+-- A line of the session's workstation only.  The workstation is the number in the
+-- account's name; that its note is there and still open, the tie above says (its
+-- note's row only a registered workstation whose key stands can insert).
 CREATE OR REPLACE TRIGGER corvella_linea_nueva BEFORE INSERT ON nve_nota_venta_mov FOR EACH ROW
 BEGIN
-  DECLARE estacion INT DEFAULT corvella_estacion_sesion();
-  DECLARE reserva CHAR(1);
-  CALL corvella_exigir_estacion(estacion, NEW.wst_id, 'LA LINEA');
-  IF estacion > 0 THEN
-    SET reserva = (SELECT nve_reserva FROM nve_nota_venta
-                   WHERE nve_id = NEW.nve_id AND wst_id = NEW.wst_id);
-    -- A note's row this transaction no longer sees was rolled back under it (a
-    -- conflict on a cluster): the send repeats the note.
-    IF reserva IS NULL THEN
-      SIGNAL SQLSTATE '40001' SET MYSQL_ERRNO = 1213,
-        MESSAGE_TEXT = 'LA LINEA ES DE UNA NOTA QUE NO ESTA EN BODEGA; SE REPITE';
+  DECLARE estacion INT;
+  IF SESSION_USER() LIKE 'corvella\_estacion\_%' THEN
+    SET estacion = CAST(SUBSTRING_INDEX(SUBSTRING(SESSION_USER(), 19), '@', 1) AS SIGNED);
+    IF NEW.wst_id <> estacion THEN
+      CALL corvella_exigir_estacion(estacion, NEW.wst_id, 'LA LINEA');
     END IF;
-    IF reserva <> 'N' THEN
-      SIGNAL SQLSTATE '45000'
-        SET MESSAGE_TEXT = 'LA NOTA YA ESTA COMPLETA EN BODEGA: NO SE LE AGREGAN LINEAS';
-    END IF;
+    SET NEW.nvm_abierta = 'N';
+  ELSE
+    SET NEW.nvm_abierta = NULL;
   END IF;
 END//
 
@@ -181,15 +201,22 @@ END//
 DELIMITER ;
 
 -- What a workstation reads back of its notes: its own, and only those (every note for
--- a session that is no workstation's own account).
+-- a session that is no workstation's own account).  The session's workstation is read
+-- once a query.
 CREATE OR REPLACE SQL SECURITY DEFINER VIEW vis_notas_estacion AS
   SELECT nve_id, wst_id, nve_fecha, nve_hora, ven_id, cli_id, nve_estado, nve_total,
          nve_enviado, nve_observacion, nve_dia
-    FROM nve_nota_venta WHERE corvella_estacion_sesion() IN (0, wst_id);
+    FROM nve_nota_venta
+   WHERE SESSION_USER() NOT LIKE 'corvella\_estacion\_%'
+      OR wst_id = (SELECT wst_id FROM sys_estaciones WHERE est_revocada IS NULL AND
+                   est_cuenta = SUBSTRING_INDEX(SESSION_USER(), '@', 1));
 CREATE OR REPLACE SQL SECURITY DEFINER VIEW vis_lineas_estacion AS
   SELECT nve_id, pro_codigo_plu, pro_descripcion, pro_stock, nvm_plista, nvm_cantidad,
          nvm_descuento, nvm_total, wst_id, nvm_id
-    FROM nve_nota_venta_mov WHERE corvella_estacion_sesion() IN (0, wst_id);
+    FROM nve_nota_venta_mov
+   WHERE SESSION_USER() NOT LIKE 'corvella\_estacion\_%'
+      OR wst_id = (SELECT wst_id FROM sys_estaciones WHERE est_revocada IS NULL AND
+                   est_cuenta = SUBSTRING_INDEX(SESSION_USER(), '@', 1));
 
 INSERT IGNORE INTO sys_esquema (esq_version,esq_descripcion,esq_fecha)
   VALUES (3,'una cuenta por estacion y los controles de bodega',NOW());

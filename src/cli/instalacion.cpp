@@ -16,8 +16,8 @@
 #include <QSaveFile>
 #include <QTextStream>
 #include <cstdio>
-#include <map>
 #include <grp.h>
+#include <map>
 #include <termios.h>
 #include <unistd.h>
 
@@ -284,7 +284,8 @@ const QString GrupoCorvella = QStringLiteral("corvella");
 // missing), mode 0640.  "" when done, else why not.
 QString instalarCuenta(const QString& ruta, const ArchivoEstacion& a) {
     if (getgrnam(qPrintable(GrupoCorvella)) == nullptr &&
-        QProcess::execute(QStringLiteral("groupadd"), {QStringLiteral("--system"), GrupoCorvella}) != 0)
+        QProcess::execute(QStringLiteral("groupadd"),
+                          {QStringLiteral("--system"), GrupoCorvella}) != 0)
         return QStringLiteral("NO SE PUDO CREAR EL GRUPO DEL SISTEMA ") + GrupoCorvella +
                QStringLiteral(" (groupadd --system ") + GrupoCorvella + u')';
     const group* grupo = getgrnam(qPrintable(GrupoCorvella));
@@ -369,24 +370,25 @@ int CentralInstalar(bool sinCuentaComun, const OpcionesAdmin& o) {
     if (!retirada.ok)
         return fallar(retirada.error);
     if (sinCuentaComun) {
-        const Respuesta sinClave = s.sql(
-            BaseCentral,
-            QStringLiteral("SELECT wst_id FROM sys_estaciones WHERE est_cuenta IS NULL ORDER BY 1"));
-        const Respuesta r = s.sql(
-            BaseCentral,
-            QStringLiteral("\nDELIMITER //\n") + terminarSesiones(UsuarioBases) +
-                QStringLiteral("//\nDELIMITER ;\nDROP USER IF EXISTS %1;")
-                    .arg(cuentaSql(UsuarioBases)) +
-                (retirada.valor() == u"0" ? registrar(0, QStringLiteral("CUENTA COMUN RETIRADA"))
-                                          : QString()));
+        const Respuesta sinClavePropia =
+            s.sql(BaseCentral,
+                  QStringLiteral(
+                      "SELECT wst_id FROM sys_estaciones WHERE est_cuenta IS NULL ORDER BY 1"));
+        const Respuesta r =
+            s.sql(BaseCentral, QStringLiteral("\nDELIMITER //\n") + terminarSesiones(UsuarioBases) +
+                                   QStringLiteral("//\nDELIMITER ;\nDROP USER IF EXISTS %1;")
+                                       .arg(cuentaSql(UsuarioBases)) +
+                                   (retirada.valor() == u"0"
+                                        ? registrar(0, QStringLiteral("CUENTA COMUN RETIRADA"))
+                                        : QString()));
         if (!r.ok)
             return fallar(QStringLiteral("NO SE PUDO RETIRAR LA CUENTA COMUN: ") + r.error);
         decir(QStringLiteral("  CUENTA COMUN ") + UsuarioBases +
               QStringLiteral(" RETIRADA: SOLO ENTRAN LAS ESTACIONES CON CLAVE PROPIA"));
-        if (sinClave.ok && !sinClave.salida.isEmpty())
+        if (sinClavePropia.ok && !sinClavePropia.salida.isEmpty())
             decir(QStringLiteral("  AVISO: LAS ESTACIONES %1 NO TIENEN CLAVE PROPIA Y YA NO ENTRAN "
                                  "A BODEGA: corvella-admin central estacion N PARA CADA UNA")
-                      .arg(QString(sinClave.salida).replace(u'\n', QStringLiteral(", "))));
+                      .arg(QString(sinClavePropia.salida).replace(u'\n', QStringLiteral(", "))));
     } else if (retirada.valor() != u"0") {
         decir(QStringLiteral("  CUENTA COMUN ") + UsuarioBases +
               QStringLiteral(": RETIRADA, NO SE VUELVE A CREAR"));
@@ -475,14 +477,15 @@ int CentralEstacion(const QString& numero, const QString& direcciones, const QSt
     const QString cuenta = cuentaSql(usuario);
     const Respuesta alta = s.sql(
         BaseCentral,
-        QStringLiteral("CREATE USER IF NOT EXISTS %1 ACCOUNT LOCK;"
-                       "ALTER USER %1 IDENTIFIED BY %2 REQUIRE %3 ACCOUNT UNLOCK;"
-                       "GRANT corvella_estacion_propia TO %1;"
-                       "SET DEFAULT ROLE corvella_estacion_propia FOR %1;"
-                       "INSERT INTO sys_estaciones (wst_id,est_direcciones,est_alta,est_por,"
-                       "est_cuenta,est_revocada) VALUES (%4,%5,NOW(),%6,%7,NULL) ON DUPLICATE KEY "
-                       "UPDATE est_direcciones=VALUES(est_direcciones),est_cuenta=VALUES(est_cuenta),"
-                       "est_revocada=NULL;")
+        QStringLiteral(
+            "CREATE USER IF NOT EXISTS %1 ACCOUNT LOCK;"
+            "ALTER USER %1 IDENTIFIED BY %2 REQUIRE %3 ACCOUNT UNLOCK;"
+            "GRANT corvella_estacion_propia TO %1;"
+            "SET DEFAULT ROLE corvella_estacion_propia FOR %1;"
+            "INSERT INTO sys_estaciones (wst_id,est_direcciones,est_alta,est_por,"
+            "est_cuenta,est_revocada) VALUES (%4,%5,NOW(),%6,%7,NULL) ON DUPLICATE KEY "
+            "UPDATE est_direcciones=VALUES(est_direcciones),est_cuenta=VALUES(est_cuenta),"
+            "est_revocada=NULL;")
                 .arg(cuenta, literal(clave), tls ? QStringLiteral("SSL") : QStringLiteral("NONE"))
                 .arg(n)
                 .arg(literal(direcciones.trimmed()), literal(nombreAdministrador()),
@@ -536,16 +539,16 @@ int CentralRevocar(const QString& numero, const OpcionesAdmin& o) {
                           .arg(n));
     const QString usuario = actual.valor();
     const QString desde = actual.salida.section(u'\t', 1, 1);
-    const Respuesta r = s.sql(
-        BaseCentral,
-        QStringLiteral("ALTER USER IF EXISTS %1 ACCOUNT LOCK;"
-                       "UPDATE sys_estaciones SET est_revocada=COALESCE(est_revocada,NOW()) "
-                       "WHERE wst_id=%2;")
-                .arg(cuentaSql(usuario))
-                .arg(n) +
-            (desde.isEmpty() ? registrar(n, QStringLiteral("CLAVE REVOCADA")) : QString()) +
-            QStringLiteral("\nDELIMITER //\n") + terminarSesiones(usuario) +
-            QStringLiteral("//\nDELIMITER ;\n"));
+    const Respuesta r =
+        s.sql(BaseCentral,
+              QStringLiteral("ALTER USER IF EXISTS %1 ACCOUNT LOCK;"
+                             "UPDATE sys_estaciones SET est_revocada=COALESCE(est_revocada,NOW()) "
+                             "WHERE wst_id=%2;")
+                      .arg(cuentaSql(usuario))
+                      .arg(n) +
+                  (desde.isEmpty() ? registrar(n, QStringLiteral("CLAVE REVOCADA")) : QString()) +
+                  QStringLiteral("\nDELIMITER //\n") + terminarSesiones(usuario) +
+                  QStringLiteral("//\nDELIMITER ;\n"));
     if (!r.ok)
         return fallar(QStringLiteral("NO SE PUDO REVOCAR LA CLAVE DE LA ESTACION %1: ").arg(n) +
                       r.error);
@@ -554,7 +557,9 @@ int CentralRevocar(const QString& numero, const OpcionesAdmin& o) {
                                "BODEGA YA NO LA ACEPTA (corvella-admin central estacion %1 "
                                "--renovar LE DA UNA NUEVA)")
                     .arg(n)
-              : QStringLiteral("LA CLAVE DE LA ESTACION %1 YA ESTABA REVOCADA DESDE %2").arg(n).arg(desde));
+              : QStringLiteral("LA CLAVE DE LA ESTACION %1 YA ESTABA REVOCADA DESDE %2")
+                    .arg(n)
+                    .arg(desde));
     return 0;
 }
 

@@ -59,9 +59,11 @@ void ConectarServidor() {
 }
 
 void Restablecer(Conexion& conexion, const QStringList& sentencias) {
+    // The warehouse's workstations and their keys stay, as their accounts do.
     const RecordSet tablas = conexion.consultar(
         QStringLiteral("SELECT table_name FROM information_schema.tables "
-                       "WHERE table_schema=DATABASE() AND table_type='BASE TABLE'"));
+                       "WHERE table_schema=DATABASE() AND table_type='BASE TABLE' AND "
+                       "table_name NOT IN ('sys_estaciones','sys_estaciones_registro')"));
     conexion.ejecutar(QStringLiteral("SET FOREIGN_KEY_CHECKS=0"));
     for (qsizetype i = 0; i < tablas.cantidad(); ++i)
         conexion.ejecutar(QStringLiteral("DELETE FROM ") + tablas.campo(i, 0).texto());
