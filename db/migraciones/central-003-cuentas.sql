@@ -136,21 +136,20 @@ BEGIN
   END IF;
 END//
 
--- The reserved quantities of a note's products, taken ('+') or given back ('-'): the
--- sums of its lines, in one statement that locks the product rows in ascending order
--- of code, as every send does, so that two that reserve the same products wait for
--- each other instead of deadlocking.
+-- The reserved quantities of a note's products, taken (1) or given back (-1): the sum
+-- of its lines for each product, one product row at a time by its key, in ascending
+-- order of code, as every send does, so that two sends that reserve the same products
+-- wait for each other instead of deadlocking.
 CREATE OR REPLACE PROCEDURE corvella_mover_reservas(IN nota INT, IN de_estacion SMALLINT,
                                                     IN signo INT)
   MODIFIES SQL DATA SQL SECURITY DEFINER
 BEGIN
-  UPDATE mae_productos p
-     SET pro_reservado_sv = pro_reservado_sv + signo *
-         (SELECT SUM(m.nvm_cantidad) FROM nve_nota_venta_mov m
-          WHERE m.nve_id = nota AND m.wst_id = de_estacion AND m.pro_codigo_plu = p.pro_codigo_plu)
-   WHERE pro_codigo_plu IN (SELECT pro_codigo_plu FROM nve_nota_venta_mov
-                            WHERE nve_id = nota AND wst_id = de_estacion)
-   ORDER BY pro_codigo_plu;
+  FOR linea IN (SELECT pro_codigo_plu AS producto, SUM(nvm_cantidad) AS cantidad
+                  FROM nve_nota_venta_mov WHERE nve_id = nota AND wst_id = de_estacion
+                 GROUP BY pro_codigo_plu ORDER BY pro_codigo_plu) DO
+    UPDATE mae_productos SET pro_reservado_sv = pro_reservado_sv + signo * linea.cantidad
+     WHERE pro_codigo_plu = linea.producto;
+  END FOR;
 END//
 
 -- Reserves the quantities of a note just sent, once: a note a workstation's own
