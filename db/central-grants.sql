@@ -18,8 +18,10 @@
 --                 still do with it (the origin of a customer set after its insert, the
 --                 reserved quantities and a note's state written directly, the notes
 --                 read whole).
--- Both read customers, products and price lists whole (the refresh; every salesperson
--- sells to every customer), take the next customer id (read the largest id after
+-- Both insert a note's payment lines and their values with the note (read back through
+-- vis_pagos_estacion and vis_valores_pago_estacion), read customers, products, price
+-- lists and payment methods whole (the refresh; every salesperson sells to every
+-- customer), take the next customer id (read the largest id after
 -- locking the row 'mae_clientes' of sys_bloqueos), and read the schema's version (the
 -- send refuses an older warehouse).  Nothing may be deleted, no price, name or other
 -- master data changed, no table created, altered or dropped.
@@ -47,6 +49,14 @@ GRANT INSERT (nve_id, pro_codigo_plu, pro_descripcion, pro_stock, nvm_plista, nv
   ON nve_nota_venta_mov TO corvella_estacion_propia, corvella_estacion;
 GRANT SELECT ON vis_notas_estacion TO corvella_estacion_propia, corvella_estacion;
 GRANT SELECT ON vis_lineas_estacion TO corvella_estacion_propia, corvella_estacion;
+GRANT INSERT (nve_id, wst_id, pag_linea, fpa_id, pag_monto)
+  ON nve_nota_venta_pago TO corvella_estacion_propia, corvella_estacion;
+GRANT INSERT (nve_id, wst_id, pag_linea, fpd_id, fpm_valor)
+  ON sys_formas_pago_detalle_mov TO corvella_estacion_propia, corvella_estacion;
+GRANT SELECT ON vis_pagos_estacion TO corvella_estacion_propia, corvella_estacion;
+GRANT SELECT ON vis_valores_pago_estacion TO corvella_estacion_propia, corvella_estacion;
+GRANT SELECT ON sys_formas_pago TO corvella_estacion_propia, corvella_estacion;
+GRANT SELECT ON sys_formas_pago_detalle TO corvella_estacion_propia, corvella_estacion;
 GRANT EXECUTE ON PROCEDURE corvella_reservar_nota TO corvella_estacion_propia, corvella_estacion;
 GRANT EXECUTE ON PROCEDURE corvella_anular_nota TO corvella_estacion_propia, corvella_estacion;
 GRANT SELECT, INSERT (bloqueo) ON sys_bloqueos TO corvella_estacion_propia, corvella_estacion;

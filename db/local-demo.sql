@@ -160,3 +160,24 @@ INSERT INTO sys_tabla_parametrica_mov (tpa_id,tpm_orden,tpm_nombre_campo,tpm_tit
 (30,1,'tcp_id','Código','N',0,'text',900,0,'','','','','','texto','NO','SI','SI','NO','NO','SI','NO','SI','SI'),
 (30,2,'tcp_nombre','Tipo de cliente','T',0,'text',3000,50,'','','','','','texto','SI','NO','NO','SI','NO','NO','NO','SI','SI'),
 (30,3,'tcp_descuento','% Descuento','N',2,'text',1200,0,'','','','','','texto','NO','NO','NO','SI','NO','SI','NO','SI','SI');
+
+-- How customers pay: the payment methods and the fields each asks for.
+INSERT INTO sys_formas_pago (fpa_id,fpa_nombre,fpa_activa,fpa_orden) VALUES
+ (1,'EFECTIVO',1,1),
+ (2,'CHEQUE',1,2),
+ (3,'TARJETA',1,3),
+ (4,'TRANSFERENCIA',1,4),
+ (5,'CREDITO',1,5),
+ (6,'VALE VISTA',0,6);
+INSERT INTO sys_formas_pago_detalle (fpa_id,fpd_id,fpd_etiqueta,fpd_tipo,fpd_largo,fpd_requerido,fpd_orden,fpd_opciones) VALUES
+ (2,1,'Banco','L',30,1,1,'BANCO DE CHILE|BANCOESTADO|SANTANDER|BCI|SCOTIABANK|ITAÚ|BICE|SECURITY'),
+ (2,2,'Número de cheque','E',10,1,2,''),
+ (2,3,'Fecha de cobro','F',10,1,3,''),
+ (2,4,'RUT del girador','R',12,1,4,''),
+ (3,1,'Últimos 4 dígitos','U',4,1,1,''),
+ (3,2,'Código de autorización','T',10,1,2,''),
+ (3,3,'Cuotas','E',2,1,3,''),
+ (4,1,'Banco de origen','L',30,1,1,'BANCO DE CHILE|BANCOESTADO|SANTANDER|BCI|SCOTIABANK|ITAÚ|BICE|SECURITY'),
+ (4,2,'Número de operación','T',20,1,2,''),
+ (5,1,'Plazo en días','E',3,1,1,''),
+ (6,1,'Banco','L',30,1,1,'BANCO DE CHILE|BANCOESTADO');

@@ -1,0 +1,168 @@
+#include "sales/pagos.h"
+
+#include "customers/rut.h"
+#include "data/acceso.h"
+#include "data/odbc.h"
+#include "formatos/formatos.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace {
+
+bool soloDigitos(const QString& texto) {
+    static const QRegularExpression digitos(QStringLiteral("^[0-9]+$"));
+    return digitos.match(texto).hasMatch();
+}
+
+// A RUT as "12345678-5" (dots taken out, the check digit after the hyphen).
+bool rutBienEscrito(const QString& texto) {
+    static const QRegularExpression rut(QStringLiteral("^[0-9]{1,9}-[0-9Kk]$"));
+    return rut.match(QString(texto).remove(u'.')).hasMatch();
+}
+
+} // namespace
+
+std::vector<FormaPago> LeerFormasPago(Conexion& conexion) {
+    std::vector<FormaPago> formas;
+    const RecordSet rs = conexion.consultar(QStringLiteral(
+        "SELECT f.fpa_id,f.fpa_nombre,f.fpa_activa,d.fpd_id,d.fpd_etiqueta,d.fpd_tipo,d.fpd_largo,"
+        "d.fpd_requerido,d.fpd_opciones FROM sys_formas_pago f LEFT JOIN sys_formas_pago_detalle d "
+        "ON d.fpa_id=f.fpa_id ORDER BY f.fpa_orden,f.fpa_id,d.fpd_orden,d.fpd_id"));
+    for (qsizetype f = 0; f < rs.cantidad(); ++f) {
+        const auto c = [&](int i) { return rs.campo(f, i); };
+        const int id = static_cast<int>(c(0).entero());
+        if (formas.empty() || formas.back().id != id)
+            formas.push_back({id, c(1).texto().trimmed(), c(2).entero() != 0, {}});
+        if (c(3).esNulo())
+            continue;
+        CampoPago campo;
+        campo.id = static_cast<int>(c(3).entero());
+        campo.etiqueta = c(4).texto().trimmed();
+        const QString tipo = c(5).texto().trimmed().toUpper();
+        campo.tipo =
+            tipo.isEmpty() ? TipoCampoPago::Texto : static_cast<TipoCampoPago>(tipo[0].toLatin1());
+        campo.largo =
+            campo.tipo == TipoCampoPago::Tarjeta ? 4 : std::max(1, static_cast<int>(c(6).entero()));
+        campo.requerido = c(7).entero() != 0;
+        for (const QString& opcion : c(8).texto().split(u'|', Qt::SkipEmptyParts))
+            if (!opcion.trimmed().isEmpty())
+                campo.opciones << opcion.trimmed();
+        formas.back().campos.push_back(std::move(campo));
+    }
+    return formas;
+}
+
+QString ProblemaCampoPago(const CampoPago& campo, const QString& valorDado) {
+    const QString valor = valorDado.trimmed();
+    const QString nombre = campo.etiqueta.toUpper();
+    if (valor.isEmpty())
+        return campo.requerido ? QStringLiteral("INGRESE ") + nombre + QStringLiteral(" !!!")
+                               : QString();
+    switch (campo.tipo) {
+    case TipoCampoPago::Tarjeta:
+        // Never more: a whole card number is not kept anywhere.
+        if (!soloDigitos(valor) || valor.size() != 4)
+            return nombre + QStringLiteral(": SOLO LOS ULTIMOS 4 DIGITOS DE LA TARJETA !!!");
+        return {};
+    case TipoCampoPago::Entero:
+        if (!soloDigitos(valor))
+            return nombre + QStringLiteral(" DEBE SER UN NUMERO, SOLO DIGITOS !!!");
+        break;
+    case TipoCampoPago::Monto:
+        if (!soloDigitos(QString(valor).remove(u'.')))
+            return nombre + QStringLiteral(" DEBE SER UN MONTO EN PESOS, SIN DECIMALES !!!");
+        break;
+    case TipoCampoPago::Fecha:
+        if (!LeerFecha(valor) || valor.contains(u':'))
+            return nombre + QStringLiteral(" NO ES UNA FECHA VALIDA (DD-MM-AAAA) !!!");
+        break;
+    case TipoCampoPago::Rut:
+        if (!rutBienEscrito(valor) || !RutValido(QString(valor).remove(u'.')))
+            return nombre + QStringLiteral(" NO ES UN RUT VALIDO (SU DIGITO VERIFICADOR NO "
+                                           "CORRESPONDE) !!!");
+        break;
+    case TipoCampoPago::Lista:
+        if (!campo.opciones.contains(valor))
+            return nombre + QStringLiteral(" DEBE SER UNA DE LAS OPCIONES DE LA LISTA !!!");
+        break;
+    case TipoCampoPago::Texto:
+        break;
+    }
+    if (valor.size() > campo.largo)
+        return nombre + QStringLiteral(" NO PUEDE TENER MAS DE %1 CARACTERES !!!").arg(campo.largo);
+    return {};
+}
+
+QString ProblemaPagos(const std::vector<LineaPago>& pagos, const std::vector<FormaPago>& formas,
+                      qint64 total) {
+    if (pagos.empty())
+        return {};
+    qint64 suma = 0;
+    for (size_t i = 0; i < pagos.size(); ++i) {
+        const LineaPago& pago = pagos[i];
+        const QString linea = QStringLiteral("PAGO %1: ").arg(i + 1);
+        const auto forma = std::find_if(formas.begin(), formas.end(),
+                                        [&](const FormaPago& f) { return f.id == pago.forma; });
+        if (forma == formas.end())
+            return linea + QStringLiteral("ELIJA UNA FORMA DE PAGO !!!");
+        if (pago.monto <= 0)
+            return linea + QStringLiteral("EL MONTO DEBE SER MAYOR QUE CERO !!!");
+        for (const CampoPago& campo : forma->campos) {
+            const auto valor = pago.valores.find(campo.id);
+            const QString problema =
+                ProblemaCampoPago(campo, valor == pago.valores.end() ? QString() : valor->second);
+            if (!problema.isEmpty())
+                return linea + forma->nombre + QStringLiteral(", ") + problema;
+        }
+        suma += pago.monto;
+    }
+    if (suma != total)
+        return QStringLiteral("LOS PAGOS SUMAN $ %1 Y LA NOTA $ %2: DEBEN SUMAR EXACTAMENTE EL "
+                              "TOTAL !!!")
+            .arg(Formato(static_cast<double>(suma), u"#,##0"))
+            .arg(Formato(static_cast<double>(total), u"#,##0"));
+    return {};
+}
+
+std::vector<LineaPago> LeerPagosNota(qint64 nota) {
+    SentenciaSQL = QStringLiteral(
+        "SELECT p.pag_linea,p.fpa_id,p.pag_monto,v.fpd_id,v.fpm_valor FROM nve_nota_venta_pago p "
+        "LEFT JOIN sys_formas_pago_detalle_mov v ON v.nve_id=p.nve_id AND "
+        "v.pag_linea=p.pag_linea WHERE p.nve_id=? ORDER BY p.pag_linea,v.fpd_id");
+    const RecordSet rs = ConexionLocal.consultar(SentenciaSQL, {nota});
+    std::vector<LineaPago> pagos;
+    qint64 lineaActual = -1;
+    for (qsizetype f = 0; f < rs.cantidad(); ++f) {
+        const auto c = [&](int i) { return rs.campo(f, i); };
+        if (c(0).entero() != lineaActual) {
+            lineaActual = c(0).entero();
+            pagos.push_back({static_cast<int>(c(1).entero()), c(2).entero(), {}});
+        }
+        if (!c(3).esNulo())
+            pagos.back().valores[static_cast<int>(c(3).entero())] = c(4).texto();
+    }
+    return pagos;
+}
+
+void GrabarPagosNota(qint64 nota, qint64 estacion, const std::vector<LineaPago>& pagos) {
+    SentenciaSQL = QStringLiteral("DELETE FROM sys_formas_pago_detalle_mov WHERE nve_id=?");
+    ConexionLocal.ejecutar(SentenciaSQL, {nota});
+    SentenciaSQL = QStringLiteral("DELETE FROM nve_nota_venta_pago WHERE nve_id=?");
+    ConexionLocal.ejecutar(SentenciaSQL, {nota});
+    for (size_t i = 0; i < pagos.size(); ++i) {
+        const qint64 linea = static_cast<qint64>(i) + 1;
+        SentenciaSQL = QStringLiteral("INSERT INTO nve_nota_venta_pago (nve_id,pag_linea,fpa_id,"
+                                      "pag_monto,wst_id) VALUES (?,?,?,?,?)");
+        ConexionLocal.ejecutar(SentenciaSQL, {nota, linea, static_cast<qint64>(pagos[i].forma),
+                                              pagos[i].monto, estacion});
+        for (const auto& [campo, valor] : pagos[i].valores) {
+            if (valor.trimmed().isEmpty())
+                continue;
+            SentenciaSQL = QStringLiteral("INSERT INTO sys_formas_pago_detalle_mov (nve_id,"
+                                          "pag_linea,fpd_id,fpm_valor,wst_id) VALUES (?,?,?,?,?)");
+            ConexionLocal.ejecutar(
+                SentenciaSQL, {nota, linea, static_cast<qint64>(campo), valor.trimmed(), estacion});
+        }
+    }
+}

@@ -1,0 +1,71 @@
+#pragma once
+// How the customer pays a note: its amount split over payment methods whose fields are
+// described in the database (sys_formas_pago, sys_formas_pago_detalle), and what was
+// entered for each (nve_nota_venta_pago, sys_formas_pago_detalle_mov).
+#include <QString>
+#include <QStringList>
+#include <map>
+#include <vector>
+
+class Conexion;
+
+// The kind of a method's field (fpd_tipo).
+enum class TipoCampoPago : char {
+    Texto = 'T',
+    Entero = 'E',  // digits only
+    Monto = 'M',   // whole pesos
+    Fecha = 'F',   // a real date, written as the screens write dates
+    Rut = 'R',     // with its check digit
+    Lista = 'L',   // one of its options
+    Tarjeta = 'U', // the last four digits of a card, never more
+};
+
+// A field a method asks for.
+struct CampoPago {
+    int id = 0;
+    QString etiqueta;
+    TipoCampoPago tipo = TipoCampoPago::Texto;
+    int largo = 20; // the most characters it takes (a card's: 4, whatever is described)
+    bool requerido = false;
+    QStringList opciones; // of a list
+};
+
+// A payment method and its fields in their order.
+struct FormaPago {
+    int id = 0;
+    QString nombre;
+    bool activa = true;
+    std::vector<CampoPago> campos;
+};
+
+// A payment line of a note: the method, the amount in whole pesos, and the value
+// entered for each of the method's fields, by field.
+struct LineaPago {
+    int forma = 0;
+    qint64 monto = 0;
+    std::map<int, QString> valores;
+    bool operator==(const LineaPago&) const = default;
+};
+
+// Every payment method of the workstation, active or not, in their order, each with
+// its fields in theirs.
+[[nodiscard]] std::vector<FormaPago> LeerFormasPago(Conexion& conexion);
+
+// Why a field's value cannot be kept ("" when it can): empty when required, longer
+// than it takes, not digits where digits go, not a real date, a RUT whose check digit
+// is wrong, not one of the list's options, a card number of other than four digits.
+[[nodiscard]] QString ProblemaCampoPago(const CampoPago& campo, const QString& valor);
+
+// Why a note's payments cannot be kept with a note of `total` pesos ("" when they can):
+// a method that is not known or not offered any more (unless `conocidas` holds it: a
+// note read back keeps its own), an amount that is not positive, a field's problem
+// (named with its line and label), or amounts that do not add up to the total.
+// No payments at all is always fine.
+[[nodiscard]] QString ProblemaPagos(const std::vector<LineaPago>& pagos,
+                                    const std::vector<FormaPago>& formas, qint64 total);
+
+// The payments of local note `nota`, in their order.
+[[nodiscard]] std::vector<LineaPago> LeerPagosNota(qint64 nota);
+// Replaces the payments of local note `nota` (of workstation `estacion`) with `pagos`,
+// inside the caller's transaction on the workstation's database.
+void GrabarPagosNota(qint64 nota, qint64 estacion, const std::vector<LineaPago>& pagos);

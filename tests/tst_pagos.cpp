@@ -1,0 +1,208 @@
+// How a note is paid: the methods read from their description, each field's check, the
+// payments checked against the note's total, and their save and read on the
+// workstation's database.
+#include "basedatos.h"
+#include "data/acceso.h"
+#include "entornoguion.h"
+#include "sales/pagos.h"
+
+#include <QTest>
+
+Q_DECLARE_METATYPE(std::vector<LineaPago>)
+
+namespace {
+// The demo's methods, as the warehouse describes them (and a retired one).
+const QStringList formas = {
+    QStringLiteral("INSERT INTO sys_formas_pago (fpa_id,fpa_nombre,fpa_activa,fpa_orden) VALUES "
+                   "(1,'EFECTIVO',1,1),(2,'CHEQUE',1,2),(3,'TARJETA',1,3),(6,'VALE VISTA',0,6)"),
+    QStringLiteral(
+        "INSERT INTO sys_formas_pago_detalle (fpa_id,fpd_id,fpd_etiqueta,fpd_tipo,fpd_largo,"
+        "fpd_requerido,fpd_orden,fpd_opciones) VALUES "
+        "(2,1,'Banco','L',30,1,1,'BANCO DE CHILE|BCI| ITAÚ |'),"
+        "(2,2,'Número de cheque','E',10,1,2,''),(2,3,'Fecha de cobro','F',10,1,3,''),"
+        "(2,4,'RUT del girador','R',12,1,4,''),(2,5,'Nota','T',12,0,5,''),"
+        "(3,1,'Últimos 4 dígitos','U',16,1,1,''),(3,3,'Cuotas','E',2,1,3,''),"
+        "(3,2,'Código de autorización','T',10,1,2,''),(6,1,'Banco','L',30,1,1,'BCI')")};
+
+const FormaPago& forma(const std::vector<FormaPago>& todas, int id) {
+    for (const FormaPago& f : todas)
+        if (f.id == id)
+            return f;
+    qFatal("no payment method %d", id);
+}
+} // namespace
+
+class TstPagos : public QObject {
+    Q_OBJECT
+    EntornoGuion guion;
+    std::vector<FormaPago> todas;
+
+    // A cheque whose every field is right, and cash: 100,000 pesos together.
+    static std::vector<LineaPago> pagosBuenos() {
+        return {{2,
+                 60000,
+                 {{1, QStringLiteral("BCI")},
+                  {2, QStringLiteral("004512")},
+                  {3, QStringLiteral("29-02-2028")},
+                  {4, QStringLiteral("76.345.120-8")}}},
+                {1, 40000, {}}};
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        EstablecerEntorno(&guion);
+        prueba::ConectarLocal();
+        prueba::Restablecer(ConexionLocal, formas);
+        todas = LeerFormasPago(ConexionLocal);
+    }
+
+    // The methods in their order, each with its fields in theirs; a list's options
+    // trimmed, empty ones dropped; a card never takes more than four characters,
+    // whatever its description says; a retired method is read, marked.
+    void formasDesdeSuDescripcion() {
+        QCOMPARE(todas.size(), size_t(4));
+        QCOMPARE(todas[1].nombre, QStringLiteral("CHEQUE"));
+        QCOMPARE(todas[1].campos.size(), size_t(5));
+        QCOMPARE(todas[1].campos[0].opciones,
+                 (QStringList{QStringLiteral("BANCO DE CHILE"), QStringLiteral("BCI"),
+                              QStringLiteral("ITAÚ")}));
+        QVERIFY(todas[1].campos[0].requerido && !todas[1].campos[4].requerido);
+        const FormaPago& tarjeta = forma(todas, 3);
+        QCOMPARE(tarjeta.campos[1].etiqueta, QStringLiteral("Código de autorización"));
+        QCOMPARE(tarjeta.campos[0].tipo, TipoCampoPago::Tarjeta);
+        QCOMPARE(tarjeta.campos[0].largo, 4);
+        QVERIFY(forma(todas, 1).campos.empty());
+        QVERIFY(!forma(todas, 6).activa);
+    }
+
+    // Each field checked by its kind: what is taken and what is said.
+    void cadaCampo_data() {
+        QTest::addColumn<int>("forma");
+        QTest::addColumn<int>("campo");
+        QTest::addColumn<QString>("valor");
+        QTest::addColumn<QString>("problema");
+        const auto fila = [](const char* nombre, int f, int c, const QString& valor,
+                             const char* problema) {
+            QTest::newRow(nombre) << f << c << valor << QString::fromUtf8(problema);
+        };
+        fila("banco de la lista", 2, 1, QStringLiteral("ITAÚ"), "");
+        fila("banco que no esta", 2, 1, QStringLiteral("BANCO FALSO"),
+             "BANCO DEBE SER UNA DE LAS OPCIONES DE LA LISTA !!!");
+        fila("requerido vacio", 2, 2, QStringLiteral("   "), "INGRESE NÚMERO DE CHEQUE !!!");
+        fila("numero con letras", 2, 2, QStringLiteral("12A4"),
+             "NÚMERO DE CHEQUE DEBE SER UN NUMERO, SOLO DIGITOS !!!");
+        fila("numero largo", 2, 2, QStringLiteral("12345678901"),
+             "NÚMERO DE CHEQUE NO PUEDE TENER MAS DE 10 CARACTERES !!!");
+        fila("fecha real", 2, 3, QStringLiteral("29/02/2028"), "");
+        fila("fecha imposible", 2, 3, QStringLiteral("30-02-2027"),
+             "FECHA DE COBRO NO ES UNA FECHA VALIDA (DD-MM-AAAA) !!!");
+        fila("fecha con hora", 2, 3, QStringLiteral("01-03-2027 10:00"),
+             "FECHA DE COBRO NO ES UNA FECHA VALIDA (DD-MM-AAAA) !!!");
+        fila("rut con puntos", 2, 4, QStringLiteral("76.345.120-8"), "");
+        fila("rut con k minuscula", 2, 4, QStringLiteral("10000013-k"), "");
+        fila("rut mal", 2, 4, QStringLiteral("76345120-9"),
+             "RUT DEL GIRADOR NO ES UN RUT VALIDO (SU DIGITO VERIFICADOR NO CORRESPONDE) !!!");
+        fila("rut sin guion", 2, 4, QStringLiteral("763451208"),
+             "RUT DEL GIRADOR NO ES UN RUT VALIDO (SU DIGITO VERIFICADOR NO CORRESPONDE) !!!");
+        fila("texto opcional vacio", 2, 5, QString(), "");
+        fila("texto con comillas", 2, 5, QStringLiteral("O'Higgins \""), "");
+        fila("texto largo", 2, 5, QStringLiteral("1234567890123"),
+             "NOTA NO PUEDE TENER MAS DE 12 CARACTERES !!!");
+        fila("tarjeta cuatro digitos", 3, 1, QStringLiteral("4242"), "");
+        fila("tarjeta completa", 3, 1, QStringLiteral("4242424242424242"),
+             "ÚLTIMOS 4 DÍGITOS: SOLO LOS ULTIMOS 4 DIGITOS DE LA TARJETA !!!");
+        fila("tarjeta de tres", 3, 1, QStringLiteral("424"),
+             "ÚLTIMOS 4 DÍGITOS: SOLO LOS ULTIMOS 4 DIGITOS DE LA TARJETA !!!");
+        fila("tarjeta con espacios", 3, 1, QStringLiteral("42 42"),
+             "ÚLTIMOS 4 DÍGITOS: SOLO LOS ULTIMOS 4 DIGITOS DE LA TARJETA !!!");
+    }
+    void cadaCampo() {
+        QFETCH(int, forma);
+        QFETCH(int, campo);
+        QFETCH(QString, valor);
+        QFETCH(QString, problema);
+        for (const CampoPago& c : ::forma(todas, forma).campos)
+            if (c.id == campo) {
+                QCOMPARE(ProblemaCampoPago(c, valor), problema);
+                return;
+            }
+        QFAIL("no such field");
+    }
+
+    // The payments of a note together: none is fine; else every line a known method
+    // with a positive amount and right fields, adding up exactly to the total.
+    void pagosDeUnaNota_data() {
+        QTest::addColumn<std::vector<LineaPago>>("pagos");
+        QTest::addColumn<qint64>("total");
+        QTest::addColumn<QString>("problema");
+        QTest::newRow("sin pagos") << std::vector<LineaPago>{} << qint64(100000) << QString();
+        QTest::newRow("cheque y efectivo") << pagosBuenos() << qint64(100000) << QString();
+        auto faltan = pagosBuenos();
+        faltan[1].monto = 39999;
+        QTest::newRow("falta un peso")
+            << faltan << qint64(100000)
+            << QStringLiteral("LOS PAGOS SUMAN $ 99.999 Y LA NOTA $ 100.000: DEBEN SUMAR "
+                              "EXACTAMENTE EL TOTAL !!!");
+        auto sinFecha = pagosBuenos();
+        sinFecha[0].valores.erase(3);
+        QTest::newRow("cheque sin fecha")
+            << sinFecha << qint64(100000)
+            << QStringLiteral("PAGO 1: CHEQUE, INGRESE FECHA DE COBRO !!!");
+        auto cero = pagosBuenos();
+        cero.push_back({1, 0, {}});
+        QTest::newRow("monto cero")
+            << cero << qint64(100000)
+            << QStringLiteral("PAGO 3: EL MONTO DEBE SER MAYOR QUE CERO !!!");
+        QTest::newRow("forma desconocida")
+            << std::vector<LineaPago>{{99, 100000, {}}} << qint64(100000)
+            << QStringLiteral("PAGO 1: ELIJA UNA FORMA DE PAGO !!!");
+        QTest::newRow("tarjeta completa")
+            << std::vector<LineaPago>{{3,
+                                       100000,
+                                       {{1, QStringLiteral("4242424242424242")},
+                                        {2, QStringLiteral("A1")},
+                                        {3, QStringLiteral("3")}}}}
+            << qint64(100000)
+            << QStringLiteral("PAGO 1: TARJETA, ÚLTIMOS 4 DÍGITOS: SOLO LOS ULTIMOS 4 DIGITOS DE "
+                              "LA TARJETA !!!");
+    }
+    void pagosDeUnaNota() {
+        QFETCH(std::vector<LineaPago>, pagos);
+        QFETCH(qint64, total);
+        QFETCH(QString, problema);
+        QCOMPARE(ProblemaPagos(pagos, todas, total), problema);
+    }
+
+    // Kept and read back exactly, in their order, values with quotes and accents
+    // included; saved again, the note's payments are replaced, never added to.
+    void grabarYLeer() {
+        auto pagos = pagosBuenos();
+        pagos[0].valores[5] = QStringLiteral("O'Higgins \\ Ñ");
+        pagos.push_back(
+            {3,
+             1,
+             {{1, QStringLiteral("4242")}, {2, QStringLiteral("XZ9")}, {3, QStringLiteral("3")}}});
+        {
+            Transaccion t(ConexionLocal);
+            GrabarPagosNota(7, 3, pagos);
+            t.confirmar();
+        }
+        QCOMPARE(LeerPagosNota(7), pagos);
+        QCOMPARE(LeerPagosNota(8), std::vector<LineaPago>{});
+        {
+            Transaccion t(ConexionLocal);
+            GrabarPagosNota(7, 3, {pagos[1]});
+            t.confirmar();
+        }
+        QCOMPARE(LeerPagosNota(7), std::vector<LineaPago>{pagos[1]});
+        QCOMPARE(ConexionLocal
+                     .consultar(QStringLiteral(
+                         "SELECT COUNT(*) FROM sys_formas_pago_detalle_mov WHERE nve_id=7"))
+                     .campo(0, 0)
+                     .entero(),
+                 0);
+    }
+};
+
+QTEST_MAIN(TstPagos)
+#include "tst_pagos.moc"
