@@ -53,7 +53,14 @@ const QStringList local = {
         "nvm_cantidad,nvm_descuento,nvm_total,wst_id) VALUES "
         "(101,1001,'ACEITE',458.5,1000.5,2.5,0,2501,3),(101,1002,'ARROZ',648,1000.5,3,0.5,3001,3),"
         "(102,1001,'ACEITE',458.5,1000,1,0,1000,3),(102,1001,'ACEITE',458.5,1000,4,0,4000,3),"
-        "(103,1003,'HARINA O''HIGGINS',20,1000,7,0,7000,3),(104,1003,'HARINA',20,100,1,0,100,3)")};
+        "(103,1003,'HARINA O''HIGGINS',20,1000,7,0,7000,3),(104,1003,'HARINA',20,100,1,0,100,3)"),
+    // How 101 and 103 are paid: a cheque and cash; a card.
+    QStringLiteral("INSERT INTO nve_nota_venta_pago (nve_id,pag_linea,fpa_id,pag_monto,wst_id) "
+                   "VALUES (101,1,2,3000,3),(101,2,1,2502,3),(103,1,3,7000,3)"),
+    QStringLiteral(
+        "INSERT INTO sys_formas_pago_detalle_mov (nve_id,pag_linea,fpd_id,fpm_valor,wst_id) "
+        "VALUES (101,1,1,'BCI',3),(101,1,2,'0451',3),(101,1,3,'01-03-2027',3),"
+        "(101,1,4,'76.345.120-8',3),(103,1,1,'4242',3),(103,1,2,'O''K ñ',3),(103,1,3,'3',3)")};
 const QStringList central = {
     QStringLiteral("INSERT INTO mae_clientes (cli_id,cli_nombre) SELECT seq, CONCAT('CENTRAL "
                    "',seq) FROM seq_1_to_11"),
@@ -119,6 +126,18 @@ class TstEnvio : public QObject {
                        QStringLiteral("SELECT count(*) FROM nve_nota_venta_mov WHERE nve_id=%1")
                            .arg(nota));
             QCOMPARE(lineasCentrales, centrales * lineasLocales);
+            // Its payments and their values with it, once.
+            for (const char* tabla : {"nve_nota_venta_pago", "sys_formas_pago_detalle_mov"})
+                QCOMPARE(entero(ConexionServidor,
+                                QStringLiteral("SELECT count(*) FROM %1 WHERE nve_id=%2 AND "
+                                               "wst_id=3")
+                                    .arg(QLatin1String(tabla))
+                                    .arg(nota)),
+                         centrales * entero(ConexionLocal,
+                                            QStringLiteral("SELECT count(*) FROM %1 WHERE "
+                                                           "nve_id=%2")
+                                                .arg(QLatin1String(tabla))
+                                                .arg(nota)));
         }
         // The reserved quantities are exactly those of the central lines.
         for (auto [plu, base] : {std::pair{1001, 0.0}, std::pair{1002, 10.0}, std::pair{1003, 0.0}})
@@ -146,6 +165,17 @@ class TstEnvio : public QObject {
     // What must hold once notes 101-103 are sent.
     void comprobarEnviado() {
         comprobarCoherencia();
+        // Each note's payments at the warehouse exactly as here.
+        QCOMPARE(ConexionServidor
+                     .consultar(QStringLiteral(
+                         "SELECT GROUP_CONCAT(p.nve_id,':',p.pag_linea,':',p.fpa_id,':',p.pag_monto,"
+                         "':',COALESCE((SELECT GROUP_CONCAT(fpd_id,'=',fpm_valor ORDER BY fpd_id) "
+                         "FROM sys_formas_pago_detalle_mov v WHERE v.nve_id=p.nve_id AND "
+                         "v.wst_id=3 AND v.pag_linea=p.pag_linea),'') ORDER BY p.nve_id,"
+                         "p.pag_linea SEPARATOR ' | ') FROM nve_nota_venta_pago p WHERE p.wst_id=3"))[0]
+                     .texto(),
+                 QStringLiteral("101:1:2:3000:1=BCI,2=0451,3=01-03-2027,4=76.345.120-8 | "
+                                "101:2:1:2502: | 103:1:3:7000:1=4242,2=O'K ñ,3=3"));
         for (int nota : {101, 102, 103})
             QCOMPARE(
                 entero(ConexionServidor,
@@ -607,7 +637,7 @@ private Q_SLOTS:
                                                 "wst_id=3 UNION ALL"),
                      qPrintable(fallo.sentencia()));
             QVERIFY(fallo.sentencia().endsWith(
-                u"FROM vis_lineas_estacion WHERE nve_id=101 AND wst_id=3"));
+                u"FROM vis_valores_pago_estacion WHERE nve_id=101 AND wst_id=3 ORDER BY fila,a,b"));
         }
         EstablecerInterceptor({});
         QVERIFY(hecho);
@@ -662,6 +692,10 @@ private Q_SLOTS:
                 << QStringLiteral("INSERT INTO nve_nota_venta ") << 2 << direcciones;
             QTest::newRow("lineas" + sufijo)
                 << QStringLiteral("INSERT INTO nve_nota_venta_mov") << 2 << direcciones;
+            QTest::newRow("pagos" + sufijo)
+                << QStringLiteral("INSERT INTO nve_nota_venta_pago") << 2 << direcciones;
+            QTest::newRow("valores de los pagos" + sufijo)
+                << QStringLiteral("INSERT INTO sys_formas_pago_detalle_mov") << 2 << direcciones;
             QTest::newRow("reservas" + sufijo)
                 << QStringLiteral("CALL corvella_reservar_nota") << 2 << direcciones;
             QTest::newRow("confirmacion" + sufijo) << QStringLiteral("COMMIT") << 3 << direcciones;
@@ -870,7 +904,8 @@ private Q_SLOTS:
         const int dosLineas = pasosDe({101}), veintiunaLineas = pasosDe({103});
         EstablecerInterceptor({});
         QCOMPARE(veintiunaLineas, dosLineas);
-        QVERIFY2(dosLineas - nada <= 7, qPrintable(QString::number(dosLineas - nada)));
+        // (Notes 101 and 103 are both paid: their payment lines and values, a statement each.)
+        QVERIFY2(dosLineas - nada <= 9, qPrintable(QString::number(dosLineas - nada)));
         // Line by line as on the workstation, and the reservations their sums: 10 before,
         // 3 of note 101 and 1 + 4 + ... + 19 of note 103.
         comprobarCoherencia();
@@ -897,7 +932,8 @@ private Q_SLOTS:
             prueba::ConectarLocal();
             ConexionLocal.ejecutar(QStringLiteral("DROP DATABASE IF EXISTS db_gemela"));
         });
-        for (const char* tabla : {"mae_clientes", "nve_nota_venta", "nve_nota_venta_mov"})
+        for (const char* tabla : {"mae_clientes", "nve_nota_venta", "nve_nota_venta_mov",
+                                  "nve_nota_venta_pago", "sys_formas_pago_detalle_mov"})
             ConexionLocal.ejecutar(QStringLiteral("CREATE TABLE db_gemela.%1 LIKE %1")
                                        .arg(QString::fromLatin1(tabla)));
         ConexionLocal.ejecutar(QStringLiteral(

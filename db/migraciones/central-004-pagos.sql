@@ -24,8 +24,9 @@ CREATE TABLE IF NOT EXISTS sys_formas_pago_detalle (
   PRIMARY KEY (fpa_id, fpd_id)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_spanish_ci;
 
--- A note's payment lines, and what was entered for each.  Rows a workstation's own key
--- inserts are tied to their note while it is open, as its lines are (change 3).
+-- A note's payment lines, and what was entered for each: never without their note and
+-- payment line (none of them comes from a program of before).  Rows a workstation's own
+-- key inserts are also tied to their note while it is open, as its lines are (change 3).
 CREATE TABLE IF NOT EXISTS nve_nota_venta_pago (
   nve_id      INT           NOT NULL,
   wst_id      SMALLINT      NOT NULL,
@@ -34,6 +35,8 @@ CREATE TABLE IF NOT EXISTS nve_nota_venta_pago (
   pag_monto   DECIMAL(14,0) NOT NULL DEFAULT 0,
   pag_abierta CHAR(1)       NULL DEFAULT 'N',
   PRIMARY KEY (nve_id, wst_id, pag_linea),
+  CONSTRAINT pago_de_nota FOREIGN KEY (nve_id, wst_id)
+    REFERENCES nve_nota_venta (nve_id, wst_id) ON DELETE CASCADE,
   CONSTRAINT pago_de_nota_abierta FOREIGN KEY (nve_id, wst_id, pag_abierta)
     REFERENCES nve_nota_venta (nve_id, wst_id, nve_reserva) ON UPDATE CASCADE ON DELETE CASCADE
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_spanish_ci;
@@ -46,6 +49,8 @@ CREATE TABLE IF NOT EXISTS sys_formas_pago_detalle_mov (
   fpm_valor   VARCHAR(100) NOT NULL DEFAULT '',
   fpm_abierta CHAR(1)      NULL DEFAULT 'N',
   PRIMARY KEY (nve_id, wst_id, pag_linea, fpd_id),
+  CONSTRAINT valor_de_pago FOREIGN KEY (nve_id, wst_id, pag_linea)
+    REFERENCES nve_nota_venta_pago (nve_id, wst_id, pag_linea) ON DELETE CASCADE,
   CONSTRAINT valor_de_nota_abierta FOREIGN KEY (nve_id, wst_id, fpm_abierta)
     REFERENCES nve_nota_venta (nve_id, wst_id, nve_reserva) ON UPDATE CASCADE ON DELETE CASCADE
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_spanish_ci;

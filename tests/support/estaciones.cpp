@@ -24,7 +24,8 @@ void PrepararEstaciones(const Estaciones& e) {
         ConexionLocal.ejecutar(QStringLiteral("CREATE DATABASE IF NOT EXISTS %1 CHARACTER SET "
                                               "utf8mb4 COLLATE utf8mb4_spanish_ci")
                                    .arg(base));
-        for (const char* tabla : {"mae_clientes", "nve_nota_venta", "nve_nota_venta_mov"}) {
+        for (const char* tabla : {"mae_clientes", "nve_nota_venta", "nve_nota_venta_mov",
+                                  "nve_nota_venta_pago", "sys_formas_pago_detalle_mov"}) {
             ConexionLocal.ejecutar(
                 QStringLiteral("DROP TABLE IF EXISTS %1.%2").arg(base).arg(QLatin1String(tabla)));
             ConexionLocal.ejecutar(
@@ -105,9 +106,8 @@ void BorrarEstaciones(const Estaciones& e) {
         ConexionLocal.ejecutar(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(BaseEstacion(n)));
 }
 
-QList<Final> EnviarALaVez(const QString& programa, const Estaciones& e,
-                          const QString& direcciones, const std::vector<Pausa>& pausas,
-                          const std::function<void()>& mientras) {
+QList<Final> EnviarALaVez(const QString& programa, const Estaciones& e, const QString& direcciones,
+                          const std::vector<Pausa>& pausas, const std::function<void()>& mientras) {
     QTemporaryDir odbc;
     QStringList argumentosPausas;
     for (const Pausa& pausa : pausas)
@@ -195,7 +195,9 @@ QList<Final> EnviarALaVez(const QString& programa, const Estaciones& e,
 
 QStringList DiferenciasEstaciones(const Estaciones& e) {
     QStringList diferencias;
-    const auto entero = [](Conexion& c, const QString& sql) { return c.consultar(sql)[0].entero(); };
+    const auto entero = [](Conexion& c, const QString& sql) {
+        return c.consultar(sql)[0].entero();
+    };
     const auto esperar = [&](const QString& que, const QString& visto, const QString& debido) {
         if (visto != debido)
             diferencias << QStringLiteral("%1: %2 en vez de %3").arg(que, visto, debido);
@@ -207,10 +209,11 @@ QStringList DiferenciasEstaciones(const Estaciones& e) {
     esperarNumero(QStringLiteral("notas centrales"),
                   entero(ConexionServidor, QStringLiteral("SELECT count(*) FROM nve_nota_venta")),
                   todas);
-    esperarNumero(QStringLiteral("notas centrales distintas"),
-                  entero(ConexionServidor,
-                         QStringLiteral("SELECT count(DISTINCT nve_id,wst_id) FROM nve_nota_venta")),
-                  todas);
+    esperarNumero(
+        QStringLiteral("notas centrales distintas"),
+        entero(ConexionServidor,
+               QStringLiteral("SELECT count(DISTINCT nve_id,wst_id) FROM nve_nota_venta")),
+        todas);
     esperarNumero(QStringLiteral("anulaciones centrales"),
                   entero(ConexionServidor, QStringLiteral("SELECT count(*) FROM nve_nota_venta "
                                                           "WHERE nve_id>%1 AND nve_estado='NU'")
@@ -220,14 +223,14 @@ QStringList DiferenciasEstaciones(const Estaciones& e) {
     for (int n = 1; n <= e.estaciones; ++n) {
         const QString base = BaseEstacion(n);
         const QString estacion = QStringLiteral("estacion %1, ").arg(n);
-        esperarNumero(estacion + QStringLiteral("notas locales sin su estado final"),
-                      entero(ConexionLocal,
-                             QStringLiteral("SELECT count(*) FROM %1.nve_nota_venta WHERE "
-                                            "IF(nve_id<=%2,'PF','NU')<>nve_estado OR "
-                                            "nve_enviado<>'SI'")
-                                 .arg(base)
-                                 .arg(e.notas)),
-                      0);
+        esperarNumero(
+            estacion + QStringLiteral("notas locales sin su estado final"),
+            entero(ConexionLocal, QStringLiteral("SELECT count(*) FROM %1.nve_nota_venta WHERE "
+                                                 "IF(nve_id<=%2,'PF','NU')<>nve_estado OR "
+                                                 "nve_enviado<>'SI'")
+                                      .arg(base)
+                                      .arg(e.notas)),
+            0);
         // Note by note: its customer, lines and quantities as on the workstation.
         const QString resumen =
             QStringLiteral("SELECT n.nve_id, n.cli_id, count(*), sum(m.nvm_cantidad) FROM %1 n "
@@ -273,16 +276,16 @@ QStringList DiferenciasEstaciones(const Estaciones& e) {
                              alla.campo(f, 2).bruto();
             esperar(nombre + QStringLiteral(" en bodega (id/estacion/id de origen)"),
                     filas.join(u','), QStringLiteral("%1/%2/%3").arg(id).arg(n).arg(origen));
-            esperarNumero(nombre + QStringLiteral(": notas locales con otro cliente"),
-                          entero(ConexionLocal,
-                                 QStringLiteral("SELECT count(*) FROM %1.nve_nota_venta WHERE "
-                                                "1 + nve_id MOD 12 = %2 AND cli_id<>%3 AND "
-                                                "nve_id<=%4")
-                                     .arg(base)
-                                     .arg(origen)
-                                     .arg(id)
-                                     .arg(e.notas)),
-                          0);
+            esperarNumero(
+                nombre + QStringLiteral(": notas locales con otro cliente"),
+                entero(ConexionLocal, QStringLiteral("SELECT count(*) FROM %1.nve_nota_venta WHERE "
+                                                     "1 + nve_id MOD 12 = %2 AND cli_id<>%3 AND "
+                                                     "nve_id<=%4")
+                                          .arg(base)
+                                          .arg(origen)
+                                          .arg(id)
+                                          .arg(e.notas)),
+                0);
         }
         const RecordSet cantidades = ConexionLocal.consultar(
             QStringLiteral("SELECT pro_codigo_plu, sum(nvm_cantidad) FROM "
@@ -292,10 +295,10 @@ QStringList DiferenciasEstaciones(const Estaciones& e) {
         for (qsizetype f = 0; f < cantidades.cantidad(); ++f)
             enviado[cantidades.campo(f, 0).entero()] += cantidades.campo(f, 1).numero();
     }
-    esperarNumero(QStringLiteral("clientes centrales"),
-                  entero(ConexionServidor,
-                         QStringLiteral("SELECT count(DISTINCT cli_id) FROM mae_clientes")),
-                  10 + 2 * e.estaciones);
+    esperarNumero(
+        QStringLiteral("clientes centrales"),
+        entero(ConexionServidor, QStringLiteral("SELECT count(DISTINCT cli_id) FROM mae_clientes")),
+        10 + 2 * e.estaciones);
     esperarNumero(QStringLiteral("id mayor de cliente"),
                   entero(ConexionServidor, QStringLiteral("SELECT max(cli_id) FROM mae_clientes")),
                   10 + 2 * e.estaciones);

@@ -5,6 +5,7 @@
 #include "data/sql.h"
 #include "formatos/formatos.h"
 #include "sales/notaventa.h"
+#include "sales/pagos.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -179,13 +180,15 @@ void comprobarClientes(const std::map<qint64, qint64>& ids) {
 // central statements write them: keys as numbers, amounts and quantities as decimals,
 // texts as stored ("" for null, as the statements always wrote it).
 // What tells one note from another with the same number: its customer, date, time and
-// total, and each line's product, quantity, list price, discount and total (in order).
+// total, each line's product, quantity, list price, discount and total (in order), and
+// its payments with their values.
 struct Contenido {
     qint64 cliente = 0;
     QDate fecha;
     QString hora;
     double total = 0;
     std::vector<std::array<double, 5>> lineas;
+    std::vector<LineaPago> pagos;
     bool operator==(const Contenido&) const = default;
 };
 
@@ -246,20 +249,28 @@ std::map<qint64, NotaLocal> leerNotas(const std::vector<qint64>& ids) {
         nota->second.contenido.lineas.push_back({static_cast<double>(c(1).entero()), c(5).numero(),
                                                  c(4).numero(), c(6).numero(), c(7).numero()});
     }
+    for (auto& [id, pagos] : LeerPagosNotas(ids))
+        if (const auto nota = notas.find(id); nota != notas.end())
+            nota->second.contenido.pagos = std::move(pagos);
     for (auto& [id, nota] : notas)
         std::sort(nota.contenido.lineas.begin(), nota.contenido.lineas.end());
     return notas;
 }
 
-// A note at the warehouse, header and lines in one reading: a row 0 with the customer,
-// total, date and time, then a row 1 for each line with its product, quantity, list
-// price, discount and total.  Through the warehouse's views of the workstation's own
-// notes: its own account reads no other.
+// A note at the warehouse, header, lines and payments in one reading: a row 0 with the
+// customer, total, date and time, then a row 1 for each line with its product,
+// quantity, list price, discount and total, a row 2 for each payment line with its
+// number, method and amount, and a row 3 for each value of a payment's field with its
+// payment line, field and text.  Through the warehouse's views of the workstation's
+// own notes: its own account reads no other.
 const QString sentenciaLeerNota = QStringLiteral(
     "SELECT 0 AS fila,cli_id AS a,nve_total AS b,0 AS c,0 AS d,0 AS e,nve_fecha AS fecha,"
-    "nve_hora AS hora FROM vis_notas_estacion WHERE nve_id=? AND wst_id=? UNION ALL "
-    "SELECT 1,pro_codigo_plu,nvm_cantidad,nvm_plista,nvm_descuento,nvm_total,NULL,NULL "
-    "FROM vis_lineas_estacion WHERE nve_id=? AND wst_id=?");
+    "nve_hora AS hora,NULL AS texto FROM vis_notas_estacion WHERE nve_id=? AND wst_id=? "
+    "UNION ALL SELECT 1,pro_codigo_plu,nvm_cantidad,nvm_plista,nvm_descuento,nvm_total,NULL,"
+    "NULL,NULL FROM vis_lineas_estacion WHERE nve_id=? AND wst_id=? UNION ALL "
+    "SELECT 2,pag_linea,fpa_id,pag_monto,0,0,NULL,NULL,NULL FROM vis_pagos_estacion WHERE "
+    "nve_id=? AND wst_id=? UNION ALL SELECT 3,pag_linea,fpd_id,0,0,0,NULL,NULL,fpm_valor FROM "
+    "vis_valores_pago_estacion WHERE nve_id=? AND wst_id=? ORDER BY fila,a,b");
 
 // What the warehouse holds of a note: its headers (0 or 1) and its content.
 std::pair<qint64, Contenido> leerNotaCentral(const Valores& clave) {
@@ -269,6 +280,19 @@ std::pair<qint64, Contenido> leerNotaCentral(const Valores& clave) {
     Contenido contenido;
     for (qsizetype f = 0; f < rs.cantidad(); ++f) {
         const auto c = [&](int i) { return rs.campo(f, i); };
+        if (c(0).entero() == 2) { // in the order of their number, from 1
+            contenido.pagos.push_back(
+                {static_cast<int>(c(2).entero()), static_cast<qint64>(c(3).numero()), {}});
+            continue;
+        }
+        if (c(0).entero() == 3) {
+            const auto linea = static_cast<size_t>(c(1).entero());
+            if (linea >= 1 && linea <= contenido.pagos.size())
+                contenido.pagos[linea - 1].valores[static_cast<int>(c(2).entero())] = c(8).texto();
+            else
+                contenido.pagos.push_back({}); // a value without its line: not this note
+            continue;
+        }
         if (c(0).entero() == 0) {
             ++cabeceras;
             contenido.cliente = c(1).entero();
@@ -282,6 +306,43 @@ std::pair<qint64, Contenido> leerNotaCentral(const Valores& clave) {
     }
     std::sort(contenido.lineas.begin(), contenido.lineas.end());
     return {cabeceras, contenido};
+}
+
+// A note's payment lines in one statement, and the values of their fields in another,
+// inside the note's transaction while the warehouse holds the note open.
+void enviarPagos(const NotaLocal& nota) {
+    QString pagos, campos;
+    Valores deLosPagos, deLosCampos;
+    for (size_t i = 0; i < nota.contenido.pagos.size(); ++i) {
+        const LineaPago& pago = nota.contenido.pagos[i];
+        const qint64 linea = static_cast<qint64>(i) + 1;
+        pagos += QStringLiteral("(?,?,?,?,?),");
+        deLosPagos.insert(deLosPagos.end(), {nota.id, nota.estacion, linea,
+                                             static_cast<qint64>(pago.forma), pago.monto});
+        for (const auto& [campo, valor] : pago.valores) {
+            campos += QStringLiteral("(?,?,?,?,?),");
+            deLosCampos.insert(deLosCampos.end(),
+                               {nota.id, nota.estacion, linea, static_cast<qint64>(campo), valor});
+        }
+    }
+    pagos.chop(1);
+    campos.chop(1);
+    try {
+        SentenciaSQL = QStringLiteral("INSERT INTO nve_nota_venta_pago (nve_id,wst_id,pag_linea,"
+                                      "fpa_id,pag_monto) VALUES ") +
+                       pagos;
+        ConexionServidor.ejecutar(SentenciaSQL, deLosPagos);
+        if (!deLosCampos.empty()) {
+            SentenciaSQL = QStringLiteral("INSERT INTO sys_formas_pago_detalle_mov (nve_id,wst_id,"
+                                          "pag_linea,fpd_id,fpm_valor) VALUES ") +
+                           campos;
+            ConexionServidor.ejecutar(SentenciaSQL, deLosCampos);
+        }
+    } catch (const Fallo& fallo) {
+        if (fallo.numero() != ErrorSinNota)
+            throw;
+        throw incompleto(QStringLiteral("EL ENVIO DE LA NOTA %1").arg(nota.id));
+    }
 }
 
 // One note: central in a transaction of its own, then marked locally.
@@ -325,6 +386,8 @@ void enviarNota(const NotaLocal& nota) {
                 throw incompleto(QStringLiteral("EL ENVIO DE LA NOTA %1").arg(nota.id));
             }
         }
+        if (!yaCentral && !nota.contenido.pagos.empty())
+            enviarPagos(nota);
         if (!yaCentral) {
             // The warehouse reserves the quantities of the lines it now holds, and takes
             // no more lines for the note.
@@ -335,7 +398,8 @@ void enviarNota(const NotaLocal& nota) {
     }
     // Read back: the note as it is here, or nothing at all (to be sent again).  A note of
     // this number and workstation that is another note is not this one sent before.
-    const Valores clave{nota.id, nota.estacion, nota.id, nota.estacion};
+    const Valores clave{nota.id, nota.estacion, nota.id, nota.estacion,
+                        nota.id, nota.estacion, nota.id, nota.estacion};
     const auto [cabeceras, central] = leerNotaCentral(clave);
     if (cabeceras != 1 || central != nota.contenido) {
         // Named as the statement that found it, with the note's values.

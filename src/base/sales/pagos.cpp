@@ -125,24 +125,36 @@ QString ProblemaPagos(const std::vector<LineaPago>& pagos, const std::vector<For
     return {};
 }
 
-std::vector<LineaPago> LeerPagosNota(qint64 nota) {
-    SentenciaSQL = QStringLiteral(
-        "SELECT p.pag_linea,p.fpa_id,p.pag_monto,v.fpd_id,v.fpm_valor FROM nve_nota_venta_pago p "
-        "LEFT JOIN sys_formas_pago_detalle_mov v ON v.nve_id=p.nve_id AND "
-        "v.pag_linea=p.pag_linea WHERE p.nve_id=? ORDER BY p.pag_linea,v.fpd_id");
-    const RecordSet rs = ConexionLocal.consultar(SentenciaSQL, {nota});
-    std::vector<LineaPago> pagos;
-    qint64 lineaActual = -1;
+std::map<qint64, std::vector<LineaPago>> LeerPagosNotas(const std::vector<qint64>& notas) {
+    std::map<qint64, std::vector<LineaPago>> pagos;
+    if (notas.empty())
+        return pagos;
+    QString en = QStringLiteral("?");
+    en += QStringLiteral(",?").repeated(static_cast<qsizetype>(notas.size()) - 1);
+    SentenciaSQL =
+        QStringLiteral("SELECT p.nve_id,p.pag_linea,p.fpa_id,p.pag_monto,v.fpd_id,v.fpm_valor FROM "
+                       "nve_nota_venta_pago p LEFT JOIN sys_formas_pago_detalle_mov v ON "
+                       "v.nve_id=p.nve_id AND v.pag_linea=p.pag_linea WHERE p.nve_id IN (") +
+        en + QStringLiteral(") ORDER BY p.nve_id,p.pag_linea,v.fpd_id");
+    const RecordSet rs = ConexionLocal.consultar(SentenciaSQL, Valores(notas.begin(), notas.end()));
+    qint64 notaActual = -1, lineaActual = -1;
     for (qsizetype f = 0; f < rs.cantidad(); ++f) {
         const auto c = [&](int i) { return rs.campo(f, i); };
-        if (c(0).entero() != lineaActual) {
-            lineaActual = c(0).entero();
-            pagos.push_back({static_cast<int>(c(1).entero()), c(2).entero(), {}});
+        std::vector<LineaPago>& deNota = pagos[c(0).entero()];
+        if (c(0).entero() != notaActual || c(1).entero() != lineaActual) {
+            notaActual = c(0).entero();
+            lineaActual = c(1).entero();
+            deNota.push_back({static_cast<int>(c(2).entero()), c(3).entero(), {}});
         }
-        if (!c(3).esNulo())
-            pagos.back().valores[static_cast<int>(c(3).entero())] = c(4).texto();
+        if (!c(4).esNulo())
+            deNota.back().valores[static_cast<int>(c(4).entero())] = c(5).texto();
     }
     return pagos;
+}
+
+std::vector<LineaPago> LeerPagosNota(qint64 nota) {
+    auto pagos = LeerPagosNotas({nota});
+    return pagos.empty() ? std::vector<LineaPago>{} : std::move(pagos.begin()->second);
 }
 
 void GrabarPagosNota(qint64 nota, qint64 estacion, const std::vector<LineaPago>& pagos) {

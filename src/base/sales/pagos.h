@@ -66,6 +66,10 @@ struct LineaPago {
 
 // The payments of local note `nota`, in their order.
 [[nodiscard]] std::vector<LineaPago> LeerPagosNota(qint64 nota);
+// The payments of each of the local notes `notas` (one reading), by note; a note
+// without payments is not in the map.
+[[nodiscard]] std::map<qint64, std::vector<LineaPago>>
+LeerPagosNotas(const std::vector<qint64>& notas);
 // Replaces the payments of local note `nota` (of workstation `estacion`) with `pagos`,
 // inside the caller's transaction on the workstation's database.
 void GrabarPagosNota(qint64 nota, qint64 estacion, const std::vector<LineaPago>& pagos);
