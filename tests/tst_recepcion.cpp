@@ -461,7 +461,7 @@ private Q_SLOTS:
         };
         QCOMPARE(copiadas(actualizar()),
                  QStringLiteral("mae_clientes, mae_productos, mae_lista_precios, "
-                                "mae_lista_precios_mov"));
+                                "mae_lista_precios_mov, sys_formas_pago, sys_formas_pago_detalle"));
         const prueba::Corrida nada = actualizar();
         QCOMPARE(copiadas(nada), QString());
         QVERIFY(nada.salida.contains(QStringLiteral(

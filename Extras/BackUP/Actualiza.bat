@@ -1,8 +1,8 @@
 #!/bin/sh
-# Actualiza.bat - refreshes this workstation's master data (customers, products and
-# price lists) from the central warehouse database.  "Recepción datos" starts it;
-# it can also be run by hand.  The local tables are replaced in one transaction:
-# either all of them take the central contents or none changes.
+# Actualiza.bat - refreshes this workstation's master data (customers, products, price
+# lists and payment methods) from the central warehouse database.  "Recepción datos"
+# starts it; it can also be run by hand.  The local tables are replaced in one
+# transaction: either all of them take the central contents or none changes.
 #
 # The central address is parameter 200 of the workstation database: one address, or
 # the addresses of the nodes of a cluster separated by commas.  The nodes are tried in
@@ -43,7 +43,7 @@ USUARIO=vantrel_db
 CLAVE=qorvant583
 BASE_LOCAL=db_nota_venta_kelt
 BASE_CENTRAL=db_kelt_bodega
-TABLAS="mae_clientes mae_productos mae_lista_precios mae_lista_precios_mov"
+TABLAS="mae_clientes mae_productos mae_lista_precios mae_lista_precios_mov sys_formas_pago sys_formas_pago_detalle"
 
 # The log lives beside this file, or in the user's own state folder when it cannot
 # be written there (the program installed where users cannot write, or a log left
