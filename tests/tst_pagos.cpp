@@ -3,7 +3,9 @@
 // workstation's database.
 #include "basedatos.h"
 #include "data/acceso.h"
+#include "data/parametros.h"
 #include "entornoguion.h"
+#include "sales/notaventa.h"
 #include "sales/pagos.h"
 
 #include <QTest>
@@ -201,6 +203,58 @@ private Q_SLOTS:
                      .campo(0, 0)
                      .entero(),
                  0);
+    }
+
+    // With the note, in its transaction: saved and read back exactly; payments that do
+    // not add up refused before anything is written, the note included; a saved note's
+    // payments replaced, and taken away; a failure while they are written leaves no
+    // note behind.
+    void grabarConLaNota() {
+        NumeroWorkstation = 3;
+        const auto notas = [] {
+            return ConexionLocal.consultar(QStringLiteral("SELECT COUNT(*) FROM nve_nota_venta"))
+                .campo(0, 0)
+                .entero();
+        };
+        NotaVenta nota;
+        nota.cliente = QStringLiteral("1");
+        nota.total = QStringLiteral("100.000");
+        nota.lineas = {{QStringLiteral("1001"), QStringLiteral("ACEITE"), QStringLiteral("10"),
+                        QStringLiteral("50.000"), QStringLiteral("2"), QStringLiteral("0"),
+                        QStringLiteral("100.000")}};
+        nota.pagos = pagosBuenos();
+        const qint32 numero = GrabarNotaVenta(nota);
+        QCOMPARE(LeerPagosNota(numero), nota.pagos);
+
+        const qint64 antes = notas();
+        NotaVenta mala = nota;
+        mala.pagos[1].monto = 39999;
+        try {
+            (void)GrabarNotaVenta(mala);
+            QFAIL("payments that do not add up were saved");
+        } catch (const Fallo& fallo) {
+            QCOMPARE(fallo.numero(), FalloPagosNota);
+            QVERIFY2(fallo.descripcion().startsWith(u"LOS PAGOS SUMAN $ 99.999"), fallo.what());
+        }
+        QCOMPARE(notas(), antes);
+
+        NotaVenta guardada = nota;
+        guardada.nueva = false;
+        guardada.numero = numero;
+        guardada.pagos = {{1, 100000, {}}};
+        (void)GrabarNotaVenta(guardada);
+        QCOMPARE(LeerPagosNota(numero), guardada.pagos);
+        guardada.pagos.clear();
+        (void)GrabarNotaVenta(guardada);
+        QCOMPARE(LeerPagosNota(numero), std::vector<LineaPago>{});
+
+        EstablecerInterceptor([](const Conexion&, const QString& sentencia) {
+            if (sentencia.startsWith(u"INSERT INTO sys_formas_pago_detalle_mov"))
+                throw Fallo(1205, QStringLiteral("Lock wait timeout exceeded"));
+        });
+        QVERIFY_THROWS_EXCEPTION(Fallo, (void)GrabarNotaVenta(nota));
+        EstablecerInterceptor({});
+        QCOMPARE(notas(), antes);
     }
 };
 

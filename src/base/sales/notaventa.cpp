@@ -166,6 +166,11 @@ qint32 grabarUnaVez(const NotaVenta& nota, NotaSinConfirmar& nueva) {
     Transaccion transaccion(ConexionLocal);
     qint32 numero = nota.numero;
     const qint64 total = entero(nota.total);
+    if (!nota.pagos.empty())
+        if (const QString problema =
+                ProblemaPagos(nota.pagos, LeerFormasPago(ConexionLocal), total);
+            !problema.isEmpty())
+            throw Fallo(FalloPagosNota, problema);
     if (nota.nueva) {
         numero = static_cast<qint32>(
             SiguienteId(QStringLiteral("nve_id"), QStringLiteral("nve_nota_venta")));
@@ -206,6 +211,9 @@ qint32 grabarUnaVez(const NotaVenta& nota, NotaSinConfirmar& nueva) {
     }
     SentenciaSQL.chop(1);
     ConexionLocal.ejecutar(SentenciaSQL, valores);
+    // A new note without payments has none to replace.
+    if (!nota.nueva || !nota.pagos.empty())
+        GrabarPagosNota(numero, NumeroWorkstation, nota.pagos);
     transaccion.confirmar();
     return numero;
 }

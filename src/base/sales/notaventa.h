@@ -2,6 +2,7 @@
 // Sales notes: line arithmetic, the stock balance, and a note's read, save and
 // annulment.
 #include "data/odbc.h"
+#include "sales/pagos.h"
 
 #include <QDateTime>
 #include <QString>
@@ -96,12 +97,19 @@ struct NotaVenta {
     QString cliente;   // customer id as shown
     QString observacion, dia, total;
     std::vector<LineaNota> lineas;
+    std::vector<LineaPago> pagos; // how it is paid; none: not said
 };
+
+// The failure of a save whose payments cannot be kept with the note (they do not add
+// up to its total, a field is wrong...); its description says why (ProblemaPagos).
+inline constexpr qint64 FalloPagosNota = -4;
 
 // Saves the note in one transaction: a new one takes the next number and is
 // inserted in state "ED"; an existing one gets its customer, observation, total and
 // day updated; its lines are always deleted and inserted again, each as given (a
-// line whose product is gone included).  Returns the number.
+// line whose product is gone included), and so are its payments.  Returns the number.
+// Payments that cannot be kept with the note's total are refused before anything is
+// written: Fallo FalloPagosNota.
 // An existing note that is no longer "ED" (or no longer there) is left as it is:
 // Fallo FalloNotaCerrada.  On failure everything is rolled back and the Fallo
 // passes to the caller.  A connection lost under the save and opened again at once runs

@@ -57,10 +57,10 @@ struct LineaPago {
 [[nodiscard]] QString ProblemaCampoPago(const CampoPago& campo, const QString& valor);
 
 // Why a note's payments cannot be kept with a note of `total` pesos ("" when they can):
-// a method that is not known or not offered any more (unless `conocidas` holds it: a
-// note read back keeps its own), an amount that is not positive, a field's problem
-// (named with its line and label), or amounts that do not add up to the total.
-// No payments at all is always fine.
+// a method that is not known, an amount that is not positive, a field's problem (named
+// with its line and label), or amounts that do not add up to the total.  No payments
+// at all is always fine.  (A method no longer offered is still known: a note that has
+// it keeps it.)
 [[nodiscard]] QString ProblemaPagos(const std::vector<LineaPago>& pagos,
                                     const std::vector<FormaPago>& formas, qint64 total);
 
