@@ -154,6 +154,33 @@ private Q_SLOTS:
         QVERIFY(!t.contains(QStringLiteral("NULA")));
     }
 
+    // How the note is paid, after its total: each method with its amount and its fields,
+    // a card by its last four digits.
+    void pagosImpresos() {
+        const auto quitar = qScopeGuard([] {
+            for (const char* tabla : {"sys_formas_pago", "sys_formas_pago_detalle",
+                                      "nve_nota_venta_pago", "sys_formas_pago_detalle_mov"})
+                ConexionLocal.ejecutar(QStringLiteral("DELETE FROM ") + QLatin1String(tabla));
+        });
+        for (const char* sql :
+             {"INSERT INTO sys_formas_pago (fpa_id,fpa_nombre) VALUES (2,'CHEQUE'),(3,'TARJETA')",
+              "INSERT INTO sys_formas_pago_detalle (fpa_id,fpd_id,fpd_etiqueta,fpd_tipo) VALUES "
+              "(2,1,'Banco','L'),(2,2,'Número de cheque','E'),(2,4,'RUT del girador','R'),"
+              "(3,1,'Últimos 4 dígitos','U'),(3,3,'Cuotas','E')",
+              "INSERT INTO nve_nota_venta_pago (nve_id,pag_linea,fpa_id,pag_monto,wst_id) VALUES "
+              "(7,1,2,1000000,3),(7,2,3,234567,3)",
+              "INSERT INTO sys_formas_pago_detalle_mov (nve_id,pag_linea,fpd_id,fpm_valor,wst_id) "
+              "VALUES (7,1,1,'BCI',3),(7,1,2,'0451',3),(7,1,4,'76.345.120-8',3),(7,2,1,'4242',3),"
+              "(7,2,3,'3',3)"})
+            ConexionLocal.ejecutar(QString::fromUtf8(sql));
+        const QString t = plano(imprimir({7}).value(0));
+        for (const char* visto :
+             {"TOTAL NOTA $ 1.234.567", "Forma de pago:",
+              "CHEQUE $ 1.000.000: Banco BCI, Número de cheque 0451, RUT del girador 76.345.120-8",
+              "TARJETA $ 234.567: Últimos 4 dígitos 4242, Cuotas 3"})
+            QVERIFY2(t.contains(QString::fromUtf8(visto)), qPrintable(t));
+    }
+
     // Three pages: the heading and the column titles on each, "Página N de 3", every
     // line once, the total on the last.
     void notaDeTresPaginas() {

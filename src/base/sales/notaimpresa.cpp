@@ -29,6 +29,8 @@ std::optional<NotaImpresa> LeerNotaImpresa(qint64 numero) {
     nota.dia = c("nve_dia").texto();
     nota.observacion = c("nve_observacion").texto();
     nota.estado = c("nve_estado").texto();
+    if (const std::vector<LineaPago> pagos = LeerPagosNota(numero); !pagos.empty())
+        nota.pagos = TextoPagos(pagos, LeerFormasPago(ConexionLocal));
     const RecordSet& lineas = leida.lineas;
     for (qsizetype f = 0; f < lineas.cantidad(); ++f) {
         const auto l = [&](int i) { return lineas.campo(f, i); };

@@ -2,6 +2,7 @@
 // A sales note as its printed copy shows it, read from the workstation database.
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -21,7 +22,8 @@ struct NotaImpresa {
     std::vector<LineaImpresa> lineas;
     double total = 0;
     QString dia, observacion;
-    QString estado; // nve_estado
+    QString estado;    // nve_estado
+    QStringList pagos; // how it is paid, a line each (TextoPagos); none when not said
 };
 
 // Note `numero` with its customer, salesperson and lines (by product code), read as

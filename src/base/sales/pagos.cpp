@@ -125,6 +125,30 @@ QString ProblemaPagos(const std::vector<LineaPago>& pagos, const std::vector<For
     return {};
 }
 
+QStringList TextoPagos(const std::vector<LineaPago>& pagos, const std::vector<FormaPago>& formas) {
+    QStringList lineas;
+    for (const LineaPago& pago : pagos) {
+        const auto forma = std::find_if(formas.begin(), formas.end(),
+                                        [&](const FormaPago& f) { return f.id == pago.forma; });
+        QString linea =
+            (forma == formas.end() ? QStringLiteral("FORMA %1").arg(pago.forma) : forma->nombre) +
+            QStringLiteral(" $ ") + Formato(static_cast<double>(pago.monto), u"#,##0");
+        QStringList campos;
+        for (const auto& [id, valor] : pago.valores) {
+            QString etiqueta = QStringLiteral("Campo %1").arg(id);
+            if (forma != formas.end())
+                for (const CampoPago& c : forma->campos)
+                    if (c.id == id)
+                        etiqueta = c.etiqueta;
+            campos << etiqueta + u' ' + valor;
+        }
+        if (!campos.isEmpty())
+            linea += QStringLiteral(": ") + campos.join(QStringLiteral(", "));
+        lineas << linea;
+    }
+    return lineas;
+}
+
 std::map<qint64, std::vector<LineaPago>> LeerPagosNotas(const std::vector<qint64>& notas) {
     std::map<qint64, std::vector<LineaPago>> pagos;
     if (notas.empty())

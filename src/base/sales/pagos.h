@@ -64,6 +64,12 @@ struct LineaPago {
 [[nodiscard]] QString ProblemaPagos(const std::vector<LineaPago>& pagos,
                                     const std::vector<FormaPago>& formas, qint64 total);
 
+// The payments as the printed copy says them, a line each: the method, the amount and
+// each field's label and value ("CHEQUE $ 3.000: Banco BCI, Número de cheque 0451").
+// A method or field the workstation no longer has is said by its number.
+[[nodiscard]] QStringList TextoPagos(const std::vector<LineaPago>& pagos,
+                                     const std::vector<FormaPago>& formas);
+
 // The payments of local note `nota`, in their order.
 [[nodiscard]] std::vector<LineaPago> LeerPagosNota(qint64 nota);
 // The payments of each of the local notes `notas` (one reading), by note; a note

@@ -204,7 +204,12 @@ private:
     }
 
     QString observacion() const {
-        return QStringLiteral("Despacho %1\nObservación %2").arg(nota_.dia, nota_.observacion);
+        QString texto =
+            QStringLiteral("Despacho %1\nObservación %2").arg(nota_.dia, nota_.observacion);
+        if (!nota_.pagos.isEmpty())
+            texto += QStringLiteral("\nForma de pago:\n    ") +
+                     nota_.pagos.join(QStringLiteral("\n    "));
+        return texto;
     }
     double altoPie() {
         p_.setFont(fuente(9));
