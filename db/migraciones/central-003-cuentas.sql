@@ -63,7 +63,10 @@ CREATE OR REPLACE FUNCTION corvella_estacion_sesion() RETURNS INT
             COALESCE((SELECT IF(est_revocada IS NULL, wst_id, -1) FROM sys_estaciones
                       WHERE est_cuenta = SUBSTRING_INDEX(SESSION_USER(), '@', 1)), -1))//
 
--- Refuses a session whose key was taken back, and a row of another workstation.
+-- Refuses a session whose key was taken back, and a row of another workstation (in the
+-- procedures; the triggers say the same by themselves: a trigger that calls a procedure
+-- was seen, on a cluster node, to fail to load when its table was first opened inside
+-- one of these procedures).
 CREATE OR REPLACE PROCEDURE corvella_exigir_estacion(IN estacion INT, IN de_estacion INT,
                                                      IN que VARCHAR(60))
   NO SQL SQL SECURITY DEFINER
@@ -83,9 +86,17 @@ END//
 CREATE OR REPLACE TRIGGER corvella_cliente_nuevo BEFORE INSERT ON mae_clientes FOR EACH ROW
 BEGIN
   DECLARE estacion INT;
+  DECLARE texto VARCHAR(200);
   IF SESSION_USER() LIKE 'corvella\_estacion\_%' THEN
     SET estacion = corvella_estacion_sesion();
-    CALL corvella_exigir_estacion(estacion, NEW.wst_origen, 'EL CLIENTE');
+    IF estacion < 0 THEN
+      SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'ESTA ESTACION NO ESTA AUTORIZADA EN BODEGA';
+    END IF;
+    IF NEW.wst_origen IS NULL OR NEW.wst_origen <> estacion THEN
+      SET texto = CONCAT('EL CLIENTE ES DE LA ESTACION ', COALESCE(NEW.wst_origen, '(NINGUNA)'),
+                         ', NO DE LA ESTACION ', estacion, ': BODEGA NO LO ACEPTA');
+      SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = texto;
+    END IF;
     IF NEW.cli_id_origen IS NULL THEN
       SIGNAL SQLSTATE '45000'
         SET MESSAGE_TEXT = 'UN CLIENTE NUEVO DEBE LLEVAR SU NUMERO EN LA ESTACION: BODEGA NO LO ACEPTA';
@@ -104,10 +115,16 @@ END//
 CREATE OR REPLACE TRIGGER corvella_nota_nueva BEFORE INSERT ON nve_nota_venta FOR EACH ROW
 BEGIN
   DECLARE estacion INT;
+  DECLARE texto VARCHAR(200);
   IF SESSION_USER() LIKE 'corvella\_estacion\_%' THEN
     SET estacion = corvella_estacion_sesion();
     IF estacion < 0 OR NEW.wst_id <> estacion THEN
-      CALL corvella_exigir_estacion(estacion, NEW.wst_id, 'LA NOTA');
+      IF estacion < 0 THEN
+        SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'ESTA ESTACION NO ESTA AUTORIZADA EN BODEGA';
+      END IF;
+      SET texto = CONCAT('LA NOTA ES DE LA ESTACION ', COALESCE(NEW.wst_id, '(NINGUNA)'),
+                         ', NO DE LA ESTACION ', estacion, ': BODEGA NO LO ACEPTA');
+      SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = texto;
     END IF;
     IF NEW.nve_estado <> 'PF' THEN
       SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'UNA NOTA SE ENVIA EN ESTADO PF: BODEGA NO LA ACEPTA';
@@ -125,10 +142,16 @@ END//
 CREATE OR REPLACE TRIGGER corvella_linea_nueva BEFORE INSERT ON nve_nota_venta_mov FOR EACH ROW
 BEGIN
   DECLARE estacion INT;
+  DECLARE texto VARCHAR(200);
   IF SESSION_USER() LIKE 'corvella\_estacion\_%' THEN
     SET estacion = CAST(SUBSTRING_INDEX(SUBSTRING(SESSION_USER(), 19), '@', 1) AS SIGNED);
     IF NEW.wst_id <> estacion THEN
-      CALL corvella_exigir_estacion(estacion, NEW.wst_id, 'LA LINEA');
+      IF estacion < 0 THEN
+        SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'ESTA ESTACION NO ESTA AUTORIZADA EN BODEGA';
+      END IF;
+      SET texto = CONCAT('LA LINEA ES DE LA ESTACION ', COALESCE(NEW.wst_id, '(NINGUNA)'),
+                         ', NO DE LA ESTACION ', estacion, ': BODEGA NO LO ACEPTA');
+      SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = texto;
     END IF;
     SET NEW.nvm_abierta = 'N';
   ELSE

@@ -62,10 +62,16 @@ DELIMITER //
 CREATE OR REPLACE TRIGGER corvella_pago_nuevo BEFORE INSERT ON nve_nota_venta_pago FOR EACH ROW
 BEGIN
   DECLARE estacion INT;
+  DECLARE texto VARCHAR(200);
   IF SESSION_USER() LIKE 'corvella\_estacion\_%' THEN
     SET estacion = CAST(SUBSTRING_INDEX(SUBSTRING(SESSION_USER(), 19), '@', 1) AS SIGNED);
     IF NEW.wst_id <> estacion THEN
-      CALL corvella_exigir_estacion(estacion, NEW.wst_id, 'EL PAGO');
+      IF estacion < 0 THEN
+        SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'ESTA ESTACION NO ESTA AUTORIZADA EN BODEGA';
+      END IF;
+      SET texto = CONCAT('EL PAGO ES DE LA ESTACION ', COALESCE(NEW.wst_id, '(NINGUNA)'),
+                         ', NO DE LA ESTACION ', estacion, ': BODEGA NO LO ACEPTA');
+      SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = texto;
     END IF;
     SET NEW.pag_abierta = 'N';
   ELSE
@@ -77,10 +83,16 @@ CREATE OR REPLACE TRIGGER corvella_valor_pago_nuevo BEFORE INSERT ON sys_formas_
 FOR EACH ROW
 BEGIN
   DECLARE estacion INT;
+  DECLARE texto VARCHAR(200);
   IF SESSION_USER() LIKE 'corvella\_estacion\_%' THEN
     SET estacion = CAST(SUBSTRING_INDEX(SUBSTRING(SESSION_USER(), 19), '@', 1) AS SIGNED);
     IF NEW.wst_id <> estacion THEN
-      CALL corvella_exigir_estacion(estacion, NEW.wst_id, 'EL PAGO');
+      IF estacion < 0 THEN
+        SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'ESTA ESTACION NO ESTA AUTORIZADA EN BODEGA';
+      END IF;
+      SET texto = CONCAT('EL PAGO ES DE LA ESTACION ', COALESCE(NEW.wst_id, '(NINGUNA)'),
+                         ', NO DE LA ESTACION ', estacion, ': BODEGA NO LO ACEPTA');
+      SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = texto;
     END IF;
     SET NEW.fpm_abierta = 'N';
   ELSE
