@@ -66,6 +66,22 @@ void PrepararEstaciones(const Estaciones& e) {
                 .arg(n)
                 .arg(e.productos)
                 .arg(e.notas));
+        // Every third note paid with a cheque (its number its own) and cash.
+        ConexionLocal.ejecutar(
+            QStringLiteral(
+                "INSERT INTO %1.nve_nota_venta_pago (nve_id,pag_linea,fpa_id,pag_monto,"
+                "wst_id) SELECT n.seq, l.seq, IF(l.seq=1,2,1), IF(l.seq=1,2000,3000), %2 "
+                "FROM seq_1_to_%3 n, seq_1_to_2 l WHERE n.seq MOD 3 = 0")
+                .arg(base)
+                .arg(n)
+                .arg(e.notas));
+        ConexionLocal.ejecutar(
+            QStringLiteral("INSERT INTO %1.sys_formas_pago_detalle_mov (nve_id,pag_linea,fpd_id,"
+                           "fpm_valor,wst_id) SELECT seq, 1, 2, CONCAT('CHEQUE %2-',seq), %2 FROM "
+                           "seq_1_to_%3 WHERE seq MOD 3 = 0")
+                .arg(base)
+                .arg(n)
+                .arg(e.notas));
     }
     Restablecer(ConexionServidor,
                 {QStringLiteral("INSERT INTO mae_clientes (cli_id,cli_nombre) SELECT seq, "
@@ -254,6 +270,27 @@ QStringList DiferenciasEstaciones(const Estaciones& e) {
             esperar(estacion + QStringLiteral("nota (numero, cliente, lineas, cantidad)"),
                     alla.join(u' '), aqui.join(u' '));
         }
+        // Its notes' payments, by content.
+        const QString pagos = QStringLiteral(
+            "SELECT p.nve_id, count(*), sum(p.pag_monto), (SELECT GROUP_CONCAT(fpm_valor) FROM %2 "
+            "v WHERE v.nve_id=p.nve_id%3) FROM %1 p %4 GROUP BY p.nve_id ORDER BY p.nve_id");
+        const auto filasDe = [](const RecordSet& rs) {
+            QStringList filas;
+            for (qsizetype f = 0; f < rs.cantidad(); ++f)
+                filas << QStringLiteral("%1:%2:%3:%4")
+                             .arg(rs.campo(f, 0).bruto(), rs.campo(f, 1).bruto(),
+                                  rs.campo(f, 2).bruto(), rs.campo(f, 3).bruto());
+            return filas.join(u' ');
+        };
+        esperar(estacion + QStringLiteral("pagos (nota:lineas:monto:valores)"),
+                filasDe(ConexionServidor.consultar(
+                    pagos.arg(QStringLiteral("nve_nota_venta_pago"),
+                              QStringLiteral("sys_formas_pago_detalle_mov"),
+                              QStringLiteral(" AND v.wst_id=%1").arg(n),
+                              QStringLiteral("WHERE p.wst_id=%1").arg(n)))),
+                filasDe(ConexionLocal.consultar(pagos.arg(
+                    base + QStringLiteral(".nve_nota_venta_pago"),
+                    base + QStringLiteral(".sys_formas_pago_detalle_mov"), QString(), QString()))));
         // Its new customers, by content.
         for (int origen : {11, 12}) {
             const QString nombre = QStringLiteral("CLIENTE %1-%2").arg(n).arg(origen);

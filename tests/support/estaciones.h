@@ -54,7 +54,7 @@ QList<Final> EnviarALaVez(const QString& programa, const Estaciones& e,
                           const std::function<void()>& mientras = {});
 
 // What differs from everything of every workstation being central exactly once, by
-// content: each note with its customer, lines and quantities; each new customer under
+// content: each note with its customer, lines, quantities and payments; each new customer under
 // the central id the workstation recorded, with its name and origin; every annulment
 // done on both sides; the reserved quantities exactly those of the notes in force.
 // Empty when all is well.
