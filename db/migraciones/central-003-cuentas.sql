@@ -63,21 +63,28 @@ CREATE OR REPLACE FUNCTION corvella_estacion_sesion() RETURNS INT
             COALESCE((SELECT IF(est_revocada IS NULL, wst_id, -1) FROM sys_estaciones
                       WHERE est_cuenta = SUBSTRING_INDEX(SESSION_USER(), '@', 1)), -1))//
 
+-- Why the warehouse refuses a row of workstation `de_estacion` (`que`: 'LA NOTA', ...)
+-- from a session of workstation `estacion` (corvella_estacion_sesion); NULL when it does
+-- not.  The one place of these texts: the procedures and the triggers say them.
+CREATE OR REPLACE FUNCTION corvella_rechazo_estacion(estacion INT, de_estacion INT,
+                                                     que VARCHAR(60)) RETURNS VARCHAR(200)
+  DETERMINISTIC NO SQL SQL SECURITY DEFINER
+  RETURN IF(estacion < 0, 'ESTA ESTACION NO ESTA AUTORIZADA EN BODEGA',
+            IF(estacion > 0 AND (de_estacion IS NULL OR de_estacion <> estacion),
+               CONCAT(que, ' ES DE LA ESTACION ', COALESCE(de_estacion, '(NINGUNA)'),
+                      ', NO DE LA ESTACION ', estacion, ': BODEGA NO LO ACEPTA'),
+               NULL))//
+
 -- Refuses a session whose key was taken back, and a row of another workstation (in the
--- procedures; the triggers say the same by themselves: a trigger that calls a procedure
+-- procedures; a trigger signals the same text itself: a trigger that called a procedure
 -- was seen, on a cluster node, to fail to load when its table was first opened inside
 -- one of these procedures).
 CREATE OR REPLACE PROCEDURE corvella_exigir_estacion(IN estacion INT, IN de_estacion INT,
                                                      IN que VARCHAR(60))
   NO SQL SQL SECURITY DEFINER
 BEGIN
-  DECLARE texto VARCHAR(200);
-  IF estacion < 0 THEN
-    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'ESTA ESTACION NO ESTA AUTORIZADA EN BODEGA';
-  END IF;
-  IF estacion > 0 AND (de_estacion IS NULL OR de_estacion <> estacion) THEN
-    SET texto = CONCAT(que, ' ES DE LA ESTACION ', COALESCE(de_estacion, '(NINGUNA)'),
-                       ', NO DE LA ESTACION ', estacion, ': BODEGA NO LO ACEPTA');
+  DECLARE texto VARCHAR(200) DEFAULT corvella_rechazo_estacion(estacion, de_estacion, que);
+  IF texto IS NOT NULL THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = texto;
   END IF;
 END//
@@ -89,12 +96,8 @@ BEGIN
   DECLARE texto VARCHAR(200);
   IF SESSION_USER() LIKE 'corvella\_estacion\_%' THEN
     SET estacion = corvella_estacion_sesion();
-    IF estacion < 0 THEN
-      SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'ESTA ESTACION NO ESTA AUTORIZADA EN BODEGA';
-    END IF;
-    IF NEW.wst_origen IS NULL OR NEW.wst_origen <> estacion THEN
-      SET texto = CONCAT('EL CLIENTE ES DE LA ESTACION ', COALESCE(NEW.wst_origen, '(NINGUNA)'),
-                         ', NO DE LA ESTACION ', estacion, ': BODEGA NO LO ACEPTA');
+    SET texto = corvella_rechazo_estacion(estacion, NEW.wst_origen, 'EL CLIENTE');
+    IF texto IS NOT NULL THEN
       SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = texto;
     END IF;
     IF NEW.cli_id_origen IS NULL THEN
@@ -119,12 +122,10 @@ BEGIN
   IF SESSION_USER() LIKE 'corvella\_estacion\_%' THEN
     SET estacion = corvella_estacion_sesion();
     IF estacion < 0 OR NEW.wst_id <> estacion THEN
-      IF estacion < 0 THEN
-        SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'ESTA ESTACION NO ESTA AUTORIZADA EN BODEGA';
+      SET texto = corvella_rechazo_estacion(estacion, NEW.wst_id, 'LA NOTA');
+      IF texto IS NOT NULL THEN
+        SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = texto;
       END IF;
-      SET texto = CONCAT('LA NOTA ES DE LA ESTACION ', COALESCE(NEW.wst_id, '(NINGUNA)'),
-                         ', NO DE LA ESTACION ', estacion, ': BODEGA NO LO ACEPTA');
-      SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = texto;
     END IF;
     IF NEW.nve_estado <> 'PF' THEN
       SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'UNA NOTA SE ENVIA EN ESTADO PF: BODEGA NO LA ACEPTA';
@@ -146,12 +147,10 @@ BEGIN
   IF SESSION_USER() LIKE 'corvella\_estacion\_%' THEN
     SET estacion = CAST(SUBSTRING_INDEX(SUBSTRING(SESSION_USER(), 19), '@', 1) AS SIGNED);
     IF NEW.wst_id <> estacion THEN
-      IF estacion < 0 THEN
-        SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'ESTA ESTACION NO ESTA AUTORIZADA EN BODEGA';
+      SET texto = corvella_rechazo_estacion(estacion, NEW.wst_id, 'LA LINEA');
+      IF texto IS NOT NULL THEN
+        SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = texto;
       END IF;
-      SET texto = CONCAT('LA LINEA ES DE LA ESTACION ', COALESCE(NEW.wst_id, '(NINGUNA)'),
-                         ', NO DE LA ESTACION ', estacion, ': BODEGA NO LO ACEPTA');
-      SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = texto;
     END IF;
     SET NEW.nvm_abierta = 'N';
   ELSE

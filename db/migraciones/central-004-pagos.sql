@@ -66,12 +66,10 @@ BEGIN
   IF SESSION_USER() LIKE 'corvella\_estacion\_%' THEN
     SET estacion = CAST(SUBSTRING_INDEX(SUBSTRING(SESSION_USER(), 19), '@', 1) AS SIGNED);
     IF NEW.wst_id <> estacion THEN
-      IF estacion < 0 THEN
-        SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'ESTA ESTACION NO ESTA AUTORIZADA EN BODEGA';
+      SET texto = corvella_rechazo_estacion(estacion, NEW.wst_id, 'EL PAGO');
+      IF texto IS NOT NULL THEN
+        SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = texto;
       END IF;
-      SET texto = CONCAT('EL PAGO ES DE LA ESTACION ', COALESCE(NEW.wst_id, '(NINGUNA)'),
-                         ', NO DE LA ESTACION ', estacion, ': BODEGA NO LO ACEPTA');
-      SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = texto;
     END IF;
     SET NEW.pag_abierta = 'N';
   ELSE
@@ -87,12 +85,10 @@ BEGIN
   IF SESSION_USER() LIKE 'corvella\_estacion\_%' THEN
     SET estacion = CAST(SUBSTRING_INDEX(SUBSTRING(SESSION_USER(), 19), '@', 1) AS SIGNED);
     IF NEW.wst_id <> estacion THEN
-      IF estacion < 0 THEN
-        SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'ESTA ESTACION NO ESTA AUTORIZADA EN BODEGA';
+      SET texto = corvella_rechazo_estacion(estacion, NEW.wst_id, 'EL PAGO');
+      IF texto IS NOT NULL THEN
+        SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = texto;
       END IF;
-      SET texto = CONCAT('EL PAGO ES DE LA ESTACION ', COALESCE(NEW.wst_id, '(NINGUNA)'),
-                         ', NO DE LA ESTACION ', estacion, ': BODEGA NO LO ACEPTA');
-      SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = texto;
     END IF;
     SET NEW.fpm_abierta = 'N';
   ELSE

@@ -175,17 +175,20 @@ QString cuentaSql(const QString& usuario) {
     return literal(usuario) + QStringLiteral("@'%'");
 }
 
-// Ends the sessions of an account open on this server.  (On a cluster each node has its
+// The statements (for the mariadb client, a block of their own between delimiters)
+// that end the sessions of an account open on this server.  (On a cluster each node has its
 // own; those on the other nodes can do nothing more: the warehouse refuses every row of
 // a workstation whose key was taken back, and its new key is the only one it takes.)
 QString terminarSesiones(const QString& usuario) {
     return QStringLiteral(
+               "\nDELIMITER //\n"
                "BEGIN NOT ATOMIC\n"
                "  DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END;\n"
                "  FOR s IN (SELECT id FROM information_schema.processlist WHERE user=%1) DO\n"
                "    EXECUTE IMMEDIATE CONCAT('KILL CONNECTION ', s.id);\n"
                "  END FOR;\n"
-               "END\n")
+               "END//\n"
+               "DELIMITER ;\n")
         .arg(literal(usuario));
 }
 
@@ -374,18 +377,21 @@ int CentralInstalar(bool sinCuentaComun, const OpcionesAdmin& o) {
             s.sql(BaseCentral,
                   QStringLiteral(
                       "SELECT wst_id FROM sys_estaciones WHERE est_cuenta IS NULL ORDER BY 1"));
-        const Respuesta r =
-            s.sql(BaseCentral, QStringLiteral("\nDELIMITER //\n") + terminarSesiones(UsuarioBases) +
-                                   QStringLiteral("//\nDELIMITER ;\nDROP USER IF EXISTS %1;")
-                                       .arg(cuentaSql(UsuarioBases)) +
-                                   (retirada.valor() == u"0"
-                                        ? registrar(0, QStringLiteral("CUENTA COMUN RETIRADA"))
-                                        : QString()));
+        const Respuesta r = s.sql(
+            BaseCentral,
+            terminarSesiones(UsuarioBases) +
+                QStringLiteral("DROP USER IF EXISTS %1;").arg(cuentaSql(UsuarioBases)) +
+                (retirada.valor() == u"0" ? registrar(0, QStringLiteral("CUENTA COMUN RETIRADA"))
+                                          : QString()));
         if (!r.ok)
             return fallar(QStringLiteral("NO SE PUDO RETIRAR LA CUENTA COMUN: ") + r.error);
         decir(QStringLiteral("  CUENTA COMUN ") + UsuarioBases +
               QStringLiteral(" RETIRADA: SOLO ENTRAN LAS ESTACIONES CON CLAVE PROPIA"));
-        if (sinClavePropia.ok && !sinClavePropia.salida.isEmpty())
+        if (!sinClavePropia.ok)
+            decir(QStringLiteral(
+                      "  AVISO: NO SE PUDO REVISAR QUE ESTACIONES NO TIENEN CLAVE PROPIA: ") +
+                  sinClavePropia.error);
+        else if (!sinClavePropia.salida.isEmpty())
             decir(QStringLiteral("  AVISO: LAS ESTACIONES %1 NO TIENEN CLAVE PROPIA Y YA NO ENTRAN "
                                  "A BODEGA: corvella-admin central estacion N PARA CADA UNA")
                       .arg(QString(sinClavePropia.salida).replace(u'\n', QStringLiteral(", "))));
@@ -492,8 +498,7 @@ int CentralEstacion(const QString& numero, const QString& direcciones, const QSt
                      literal(usuario)) +
             registrar(n, tieneClave ? QStringLiteral("CLAVE RENOVADA")
                                     : QStringLiteral("CLAVE NUEVA")) +
-            QStringLiteral("\nDELIMITER //\n") + terminarSesiones(usuario) +
-            QStringLiteral("//\nDELIMITER ;\n"));
+            terminarSesiones(usuario));
     if (!alta.ok)
         return fallar(QStringLiteral("NO SE PUDO DAR LA CLAVE DE LA ESTACION EN BODEGA (SI QUEDO A "
                                      "MEDIAS, VUELVA A EJECUTAR CON --renovar): ") +
@@ -547,8 +552,7 @@ int CentralRevocar(const QString& numero, const OpcionesAdmin& o) {
                       .arg(cuentaSql(usuario))
                       .arg(n) +
                   (desde.isEmpty() ? registrar(n, QStringLiteral("CLAVE REVOCADA")) : QString()) +
-                  QStringLiteral("\nDELIMITER //\n") + terminarSesiones(usuario) +
-                  QStringLiteral("//\nDELIMITER ;\n"));
+                  terminarSesiones(usuario));
     if (!r.ok)
         return fallar(QStringLiteral("NO SE PUDO REVOCAR LA CLAVE DE LA ESTACION %1: ").arg(n) +
                       r.error);

@@ -45,8 +45,18 @@ Fallo incompleto(const QString& que) {
                  QStringLiteral("40001"));
 }
 
-// What the warehouse says of a line whose note's row is not there (or no longer open).
-constexpr qint64 ErrorSinNota = 1452;
+// Runs a statement that adds rows of a note (its lines, its payments) at the warehouse.
+// The warehouse ties each row to its note's row: a row this transaction no longer holds
+// was rolled back under it (a conflict on a cluster), and the note is repeated.
+void agregarANota(qint64 nota, const Valores& valores) {
+    try {
+        ConexionServidor.ejecutar(SentenciaSQL, valores);
+    } catch (const Fallo& fallo) {
+        if (fallo.numero() != 1452) // a row whose note's row is not there, or no longer open
+            throw;
+        throw incompleto(QStringLiteral("EL ENVIO DE LA NOTA %1").arg(nota));
+    }
+}
 
 // A failure of the workstation's own database during the send: what reached the
 // warehouse stays there, and the next send finds it.
@@ -327,21 +337,15 @@ void enviarPagos(const NotaLocal& nota) {
     }
     pagos.chop(1);
     campos.chop(1);
-    try {
-        SentenciaSQL = QStringLiteral("INSERT INTO nve_nota_venta_pago (nve_id,wst_id,pag_linea,"
-                                      "fpa_id,pag_monto) VALUES ") +
-                       pagos;
-        ConexionServidor.ejecutar(SentenciaSQL, deLosPagos);
-        if (!deLosCampos.empty()) {
-            SentenciaSQL = QStringLiteral("INSERT INTO sys_formas_pago_detalle_mov (nve_id,wst_id,"
-                                          "pag_linea,fpd_id,fpm_valor) VALUES ") +
-                           campos;
-            ConexionServidor.ejecutar(SentenciaSQL, deLosCampos);
-        }
-    } catch (const Fallo& fallo) {
-        if (fallo.numero() != ErrorSinNota)
-            throw;
-        throw incompleto(QStringLiteral("EL ENVIO DE LA NOTA %1").arg(nota.id));
+    SentenciaSQL = QStringLiteral("INSERT INTO nve_nota_venta_pago (nve_id,wst_id,pag_linea,"
+                                  "fpa_id,pag_monto) VALUES ") +
+                   pagos;
+    agregarANota(nota.id, deLosPagos);
+    if (!deLosCampos.empty()) {
+        SentenciaSQL = QStringLiteral("INSERT INTO sys_formas_pago_detalle_mov (nve_id,wst_id,"
+                                      "pag_linea,fpd_id,fpm_valor) VALUES ") +
+                       campos;
+        agregarANota(nota.id, deLosCampos);
     }
 }
 
@@ -376,15 +380,7 @@ void enviarNota(const NotaLocal& nota) {
                 valores.insert(valores.end(), linea.begin(), linea.end());
             }
             SentenciaSQL.chop(1);
-            try {
-                ConexionServidor.ejecutar(SentenciaSQL, valores);
-            } catch (const Fallo& fallo) {
-                // The warehouse ties a line to its note's row: a row this transaction no
-                // longer holds was rolled back under it (a conflict on a cluster).
-                if (fallo.numero() != ErrorSinNota)
-                    throw;
-                throw incompleto(QStringLiteral("EL ENVIO DE LA NOTA %1").arg(nota.id));
-            }
+            agregarANota(nota.id, valores);
         }
         if (!yaCentral && !nota.contenido.pagos.empty())
             enviarPagos(nota);
