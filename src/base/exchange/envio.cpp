@@ -238,7 +238,7 @@ std::map<qint64, NotaLocal> leerNotas(const std::vector<qint64>& ids) {
                          Decimal{TextoDecimal(c(6).numero())},
                          c(7).bruto(),
                          c(8).bruto()};
-        nota.contenido = {c(5).entero(), fecha, c(3).bruto(), c(6).numero(), {}};
+        nota.contenido = {c(5).entero(), fecha, c(3).bruto(), c(6).numero(), {}, {}};
     }
     SentenciaSQL =
         QStringLiteral(

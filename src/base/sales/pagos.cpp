@@ -94,30 +94,61 @@ QString ProblemaCampoPago(const CampoPago& campo, const QString& valorDado) {
     return {};
 }
 
+QString ValorCampoPago(const CampoPago& campo, const QString& valorDado) {
+    const QString valor = valorDado.trimmed();
+    if (!ProblemaCampoPago(campo, valor).isEmpty() || valor.isEmpty())
+        return valor;
+    switch (campo.tipo) {
+    case TipoCampoPago::Fecha:
+        return LeerFecha(valor)->date().toString(QStringLiteral("dd-MM-yyyy"));
+    case TipoCampoPago::Rut:
+        return QString(valor).remove(u'.').toUpper();
+    case TipoCampoPago::Monto:
+        return QString(valor).remove(u'.');
+    default:
+        return valor;
+    }
+}
+
+const FormaPago* BuscarFormaPago(const std::vector<FormaPago>& formas, int id) {
+    const auto forma =
+        std::find_if(formas.begin(), formas.end(), [&](const FormaPago& f) { return f.id == id; });
+    return forma == formas.end() ? nullptr : &*forma;
+}
+
+QString ProblemaLineaPago(const LineaPago& pago, const FormaPago& forma) {
+    if (pago.monto <= 0)
+        return QStringLiteral("EL MONTO DEBE SER MAYOR QUE CERO !!!");
+    for (const CampoPago& campo : forma.campos) {
+        const auto valor = pago.valores.find(campo.id);
+        const QString problema =
+            ProblemaCampoPago(campo, valor == pago.valores.end() ? QString() : valor->second);
+        if (!problema.isEmpty())
+            return forma.nombre + QStringLiteral(", ") + problema;
+    }
+    return {};
+}
+
+qint64 SumaPagos(const std::vector<LineaPago>& pagos) {
+    qint64 suma = 0;
+    for (const LineaPago& pago : pagos)
+        suma += pago.monto;
+    return suma;
+}
+
 QString ProblemaPagos(const std::vector<LineaPago>& pagos, const std::vector<FormaPago>& formas,
                       qint64 total) {
     if (pagos.empty())
         return {};
-    qint64 suma = 0;
     for (size_t i = 0; i < pagos.size(); ++i) {
-        const LineaPago& pago = pagos[i];
         const QString linea = QStringLiteral("PAGO %1: ").arg(i + 1);
-        const auto forma = std::find_if(formas.begin(), formas.end(),
-                                        [&](const FormaPago& f) { return f.id == pago.forma; });
-        if (forma == formas.end())
+        const FormaPago* forma = BuscarFormaPago(formas, pagos[i].forma);
+        if (!forma)
             return linea + QStringLiteral("ELIJA UNA FORMA DE PAGO !!!");
-        if (pago.monto <= 0)
-            return linea + QStringLiteral("EL MONTO DEBE SER MAYOR QUE CERO !!!");
-        for (const CampoPago& campo : forma->campos) {
-            const auto valor = pago.valores.find(campo.id);
-            const QString problema =
-                ProblemaCampoPago(campo, valor == pago.valores.end() ? QString() : valor->second);
-            if (!problema.isEmpty())
-                return linea + forma->nombre + QStringLiteral(", ") + problema;
-        }
-        suma += pago.monto;
+        if (const QString problema = ProblemaLineaPago(pagos[i], *forma); !problema.isEmpty())
+            return linea + problema;
     }
-    if (suma != total)
+    if (const qint64 suma = SumaPagos(pagos); suma != total)
         return QStringLiteral("LOS PAGOS SUMAN $ %1 Y LA NOTA $ %2: DEBEN SUMAR EXACTAMENTE EL "
                               "TOTAL !!!")
             .arg(Formato(static_cast<double>(suma), u"#,##0"))
@@ -125,25 +156,38 @@ QString ProblemaPagos(const std::vector<LineaPago>& pagos, const std::vector<For
     return {};
 }
 
+QString TextoCamposPago(const LineaPago& pago, const FormaPago* forma) {
+    QStringList campos;
+    const auto etiqueta = [&](int id) {
+        if (forma)
+            for (const CampoPago& c : forma->campos)
+                if (c.id == id)
+                    return c.etiqueta;
+        return QStringLiteral("Campo %1").arg(id);
+    };
+    // In the method's order of fields; values of fields it no longer has after them.
+    std::vector<int> orden;
+    if (forma)
+        for (const CampoPago& c : forma->campos)
+            orden.push_back(c.id);
+    for (const auto& [id, valor] : pago.valores)
+        if (std::find(orden.begin(), orden.end(), id) == orden.end())
+            orden.push_back(id);
+    for (const int id : orden)
+        if (const auto valor = pago.valores.find(id);
+            valor != pago.valores.end() && !valor->second.trimmed().isEmpty())
+            campos << etiqueta(id) + u' ' + valor->second.trimmed();
+    return campos.join(QStringLiteral(", "));
+}
+
 QStringList TextoPagos(const std::vector<LineaPago>& pagos, const std::vector<FormaPago>& formas) {
     QStringList lineas;
     for (const LineaPago& pago : pagos) {
-        const auto forma = std::find_if(formas.begin(), formas.end(),
-                                        [&](const FormaPago& f) { return f.id == pago.forma; });
-        QString linea =
-            (forma == formas.end() ? QStringLiteral("FORMA %1").arg(pago.forma) : forma->nombre) +
-            QStringLiteral(" $ ") + Formato(static_cast<double>(pago.monto), u"#,##0");
-        QStringList campos;
-        for (const auto& [id, valor] : pago.valores) {
-            QString etiqueta = QStringLiteral("Campo %1").arg(id);
-            if (forma != formas.end())
-                for (const CampoPago& c : forma->campos)
-                    if (c.id == id)
-                        etiqueta = c.etiqueta;
-            campos << etiqueta + u' ' + valor;
-        }
-        if (!campos.isEmpty())
-            linea += QStringLiteral(": ") + campos.join(QStringLiteral(", "));
+        const FormaPago* forma = BuscarFormaPago(formas, pago.forma);
+        QString linea = (forma ? forma->nombre : QStringLiteral("FORMA %1").arg(pago.forma)) +
+                        QStringLiteral(" $ ") + Formato(static_cast<double>(pago.monto), u"#,##0");
+        if (const QString campos = TextoCamposPago(pago, forma); !campos.isEmpty())
+            linea += QStringLiteral(": ") + campos;
         lineas << linea;
     }
     return lineas;

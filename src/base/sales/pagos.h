@@ -56,6 +56,20 @@ struct LineaPago {
 // is wrong, not one of the list's options, a card number of other than four digits.
 [[nodiscard]] QString ProblemaCampoPago(const CampoPago& campo, const QString& valor);
 
+// The value as it is kept: trimmed; a date as "DD-MM-AAAA"; a RUT without dots and
+// with a capital K; an amount as its digits.  A value with a problem is only trimmed.
+[[nodiscard]] QString ValorCampoPago(const CampoPago& campo, const QString& valor);
+
+// The method of that id among `formas`, nullptr when there is none.
+[[nodiscard]] const FormaPago* BuscarFormaPago(const std::vector<FormaPago>& formas, int id);
+
+// Why one payment line of method `forma` cannot be kept ("" when it can): an amount that
+// is not positive, or the first field with a problem (its label and why).
+[[nodiscard]] QString ProblemaLineaPago(const LineaPago& pago, const FormaPago& forma);
+
+// What the payments add up to, in pesos.
+[[nodiscard]] qint64 SumaPagos(const std::vector<LineaPago>& pagos);
+
 // Why a note's payments cannot be kept with a note of `total` pesos ("" when they can):
 // a method that is not known, an amount that is not positive, a field's problem (named
 // with its line and label), or amounts that do not add up to the total.  No payments
@@ -63,6 +77,10 @@ struct LineaPago {
 // it keeps it.)
 [[nodiscard]] QString ProblemaPagos(const std::vector<LineaPago>& pagos,
                                     const std::vector<FormaPago>& formas, qint64 total);
+
+// The fields of one payment line as the screens and the printed copy say them: each
+// label and value ("Banco BCI, Número de cheque 0451").
+[[nodiscard]] QString TextoCamposPago(const LineaPago& pago, const FormaPago* forma);
 
 // The payments as the printed copy says them, a line each: the method, the amount and
 // each field's label and value ("CHEQUE $ 3.000: Banco BCI, Número de cheque 0451").

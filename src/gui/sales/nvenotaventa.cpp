@@ -13,6 +13,7 @@
 #include "parametric/metadatos.h"
 #include "sales/frmayuda.h"
 #include "sales/frmayudaproductos.h"
+#include "sales/frmformaspago.h"
 #include "sales/frmopcionesimpresion.h"
 #include "sales/notaventa.h"
 #include "ui/avisos.h"
@@ -161,17 +162,23 @@ NVENotaVenta::NVENotaVenta(QWidget* padre) : Pantalla(padre) {
     cmdImprimir = NuevoBoton(this, "cmdImprimir", QStringLiteral("Imprimir [F7]"));
     cmdOpcionesImpresion =
         NuevoBoton(this, "cmdOpcionesImpresion", QStringLiteral("Opciones Impresión [F8]"));
+    cmdFormasPago = NuevoBoton(this, "cmdFormasPago", QStringLiteral("Formas de pago [F9]"));
     cmdSalir = NuevoBoton(this, "cmdSalir", QStringLiteral("Salir [F10]"));
+    // How the note is paid, in a word: the methods of its payments.
+    LblPagos = new QLabel(this);
+    LblPagos->setObjectName(QStringLiteral("LblPagos"));
     // Saving, exporting, printing and leaving read the lines, not the entry fields:
     // they never wait for them.
     for (QWidget* w : std::initializer_list<QWidget*>{
-             cmdSalir, cmdGrabar, cmdRepitePedido, cmdExportar, cmdImprimir, cmdOpcionesImpresion})
+             cmdSalir, cmdGrabar, cmdRepitePedido, cmdExportar, cmdImprimir, cmdOpcionesImpresion,
+             cmdFormasPago})
         SinValidar(w);
     auto* pie = new QHBoxLayout;
     for (QPushButton* b : {cmdGrabar, cmdRepitePedido, cmdNCliente, cmdExportar, cmdImprimir,
-                           cmdOpcionesImpresion, cmdSalir})
+                           cmdOpcionesImpresion, cmdFormasPago, cmdSalir})
         pie->addWidget(b);
     pie->addStretch();
+    pie->addWidget(LblPagos);
     pie->addWidget(new QLabel(QStringLiteral("Total Nota")));
     pie->addWidget(txtTotal);
 
@@ -239,6 +246,7 @@ NVENotaVenta::NVENotaVenta(QWidget* padre) : Pantalla(padre) {
         AbrirOpcionesImpresion(this, ModoNuevo ? std::nullopt : std::optional(numeroNota()));
     });
     connect(cmdSalir, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdFormasPago, &QPushButton::clicked, this, &NVENotaVenta::abrirPagos);
     connect(cmdNCliente, &QPushButton::clicked, this, [this] {
         if (!ExigirPermiso(Opcion::Clientes))
             return;
@@ -273,6 +281,9 @@ bool NVENotaVenta::teclaPrevia(QKeyEvent* evento) {
     case Qt::Key_F8:
         cmdOpcionesImpresion->click();
         return true;
+    case Qt::Key_F9:
+        cmdFormasPago->click();
+        return true;
     case Qt::Key_F2:
         if (txtID->hasFocus())
             buscarCliente();
@@ -306,6 +317,8 @@ void NVENotaVenta::cargarNota() {
     cmdRepitePedido->hide();
     limpiarEntrada();
     txtTotal->setText(QStringLiteral("0"));
+    pagos_.clear();
+    mostrarPagos();
     estado_ = EstadoEditada;
     if (ModoNuevo) {
         LblNVenta->setText(QStringLiteral("N° N.Venta : Automatico"));
@@ -330,6 +343,11 @@ QString NVENotaVenta::contenido() const {
     for (int f = 0; f < LvDetalle->filas(); ++f)
         for (int c = 0; c < 7; ++c)
             partes << LvDetalle->texto(f, c);
+    for (const LineaPago& pago : pagos_) {
+        partes << QString::number(pago.forma) << QString::number(pago.monto);
+        for (const auto& [campo, valor] : pago.valores)
+            partes << QString::number(campo) << valor;
+    }
     return partes.join(QChar(0x1f));
 }
 
@@ -390,6 +408,10 @@ void NVENotaVenta::leerNota(qint64 numero) {
         (void)aplicarCliente();
     }
     LlenarLista(nota.lineas, this, LvDetalle, false, true, true, true, true);
+    pagos_ = LeerPagosNota(numero);
+    if (!pagos_.empty())
+        formasPago_ = LeerFormasPago(ConexionLocal);
+    mostrarPagos();
     if (const QString faltantes = FaltantesNota(nota); !faltantes.isEmpty())
         Mensaje(faltantes, Icono::Exclamacion, TituloSistema);
 }
@@ -619,6 +641,7 @@ void NVENotaVenta::agregarLinea() {
     limpiarEntrada();
     Totaliza();
     txtPLU->setFocus();
+    revisarPagos();
 }
 
 void NVENotaVenta::editarLinea(int fila) {
@@ -633,6 +656,7 @@ void NVENotaVenta::editarLinea(int fila) {
                     Icono::Pregunta, TituloSistema, Botones::SiNo) == Respuesta::Si) {
             LvDetalle->quitarFila(fila);
             Totaliza();
+            revisarPagos();
         }
         return;
     }
@@ -720,6 +744,8 @@ bool NVENotaVenta::guardar() {
         SeleccionarTexto(txtID);
         return false;
     }
+    if (!revisarPagos())
+        return false;
     NotaVenta nota;
     nota.nueva = ModoNuevo;
     nota.numero = static_cast<qint32>(NumeroAlInicio(IdNotaVentaFicha));
@@ -727,6 +753,7 @@ bool NVENotaVenta::guardar() {
     nota.observacion = txtObservacion->text().toUpper();
     nota.dia = CbDespacho->currentText();
     nota.total = txtTotal->text();
+    nota.pagos = pagos_;
     for (int f = 0; f < LvDetalle->filas(); ++f)
         nota.lineas.push_back({LvDetalle->texto(f, 0), LvDetalle->texto(f, 1),
                                LvDetalle->texto(f, 2), LvDetalle->texto(f, 3),
@@ -749,6 +776,11 @@ bool NVENotaVenta::guardar() {
                 soloLectura();
             return false;
         }
+        if (fallo.numero() == FalloPagosNota) {
+            Mensaje(fallo.descripcion(), Icono::Critico, TituloSistema);
+            abrirPagos();
+            return false;
+        }
         Mensaje(QStringLiteral("OCURRIO UN ERROR AL GRABAR NOTA DE VENTA !!!\r") +
                     fallo.descripcion().toUpper() + u'\r' + QString::number(fallo.numero()),
                 Icono::Critico, TituloSistema);
@@ -758,8 +790,11 @@ bool NVENotaVenta::guardar() {
 }
 
 void NVENotaVenta::repetirPedido() {
-    // A copy is a new note, whatever became of the one it copies.
+    // A copy is a new note, whatever became of the one it copies; it copies the lines,
+    // not how that note was paid.
     const QString estado = estado_;
+    std::vector<LineaPago> pagos = std::exchange(pagos_, {});
+    mostrarPagos();
     ModoNuevo = true;
     estado_ = EstadoEditada;
     LblNVenta->setText(QStringLiteral("N° N.Venta : Automatico"));
@@ -768,5 +803,43 @@ void NVENotaVenta::repetirPedido() {
     // Not copied: the screen shows the note it read, as it was.
     ModoNuevo = false;
     estado_ = estado;
+    pagos_ = std::move(pagos);
+    mostrarPagos();
     LblNVenta->setText(QStringLiteral("N° N.Venta : ") + IdNotaVentaFicha);
+}
+
+qint64 NVENotaVenta::totalEntero() const {
+    return static_cast<qint64>(std::trunc(NumeroOCero(txtTotal->text())));
+}
+
+void NVENotaVenta::abrirPagos() {
+    if (!Atender([this] { formasPago_ = LeerFormasPago(ConexionLocal); }))
+        return;
+    FrmFormasPago pagos(this, totalEntero(), formasPago_, pagos_,
+                        NotaModificable(estado_) ? QString() : LeyendaEstadoNota(estado_));
+    if (pagos.exec() == QDialog::Accepted) {
+        pagos_ = pagos.pagos();
+        mostrarPagos();
+    }
+}
+
+bool NVENotaVenta::revisarPagos() {
+    if (pagos_.empty() || SumaPagos(pagos_) == totalEntero())
+        return true;
+    Mensaje(QStringLiteral("LOS PAGOS YA NO CORRESPONDEN A LA NOTA: SUMAN $ %1 Y LA NOTA $ %2. "
+                           "REVISE LAS FORMAS DE PAGO !!!")
+                .arg(Formato(static_cast<double>(SumaPagos(pagos_)), u"#,##0"), txtTotal->text()),
+            Icono::Exclamacion, TituloSistema);
+    abrirPagos();
+    return pagos_.empty() || SumaPagos(pagos_) == totalEntero();
+}
+
+void NVENotaVenta::mostrarPagos() {
+    QStringList formas;
+    for (const LineaPago& pago : pagos_) {
+        const FormaPago* forma = BuscarFormaPago(formasPago_, pago.forma);
+        formas << (forma ? forma->nombre : QStringLiteral("FORMA %1").arg(pago.forma));
+    }
+    LblPagos->setText(formas.isEmpty() ? QStringLiteral("Sin forma de pago")
+                                       : QStringLiteral("Pago: ") + formas.join(QStringLiteral(", ")));
 }

@@ -58,6 +58,13 @@ private:
     void buscarCliente();
     void buscarProducto();
     void repetirPedido();
+    // "Formas de pago [F9]": the note's payments, only shown for a note that is only read.
+    void abrirPagos();
+    // Payments that no longer add up to the note's total (a line changed) are said and
+    // opened; true when the note has none or they add up.
+    bool revisarPagos();
+    void mostrarPagos();
+    [[nodiscard]] qint64 totalEntero() const;
     void pintarPrecioLista(bool lista);
     void limpiarEntrada();
     // A note that was sent or annulled: shown as it is, nothing on it changes it.
@@ -73,7 +80,8 @@ private:
         *txtSubTotal, *txtCantEmb, *txtTotal;
     Lista* LvDetalle;
     QPushButton *cmdGrabar, *cmdRepitePedido, *cmdNCliente, *cmdExportar, *cmdImprimir,
-        *cmdOpcionesImpresion, *cmdSalir;
+        *cmdOpcionesImpresion, *cmdFormasPago, *cmdSalir;
+    QLabel* LblPagos;
 
     bool lineaVacia() const;
 
@@ -82,6 +90,8 @@ private:
     std::optional<NotaSinConfirmar> sinConfirmar_;
     QStringList retirados_; // codes of the lines whose product is no longer there
     QString guardado_;      // contenido() as read or last saved
+    std::vector<LineaPago> pagos_; // how the note is paid, as the payments screen left them
+    std::vector<FormaPago> formasPago_; // the methods, as last read
     bool rapel_ = false;
     qint16 listaPrecios_ = 0;
     double limiteGeneral_ = 0, limiteRapel_ = 0;
