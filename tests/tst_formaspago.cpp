@@ -225,7 +225,7 @@ private Q_SLOTS:
                                       u"TARJETA | 60.000 | Últimos 4 dígitos 4242, Código de "
                                       "autorización A1B2-C3, Cuotas 3"_s,
                                       u"EFECTIVO | 40.000 | "_s}));
-        QCOMPARE(en<QLabel>(editor, u"LblPagos"_s)->text(), u"Pago: CHEQUE, TARJETA, EFECTIVO"_s);
+        QCOMPARE(en<QLabel>(editor, u"LblPagos"_s)->text(), u"Forma de pago: CHEQUE $ 100.000, TARJETA $ 60.000, EFECTIVO $ 40.000"_s);
         QTest::keyClick(editor, Qt::Key_F4);
         const qint64 nota = cuenta(u"SELECT MAX(nve_id) FROM nve_nota_venta"_s);
         const std::vector<LineaPago> esperados = {
@@ -238,7 +238,7 @@ private Q_SLOTS:
 
         // Reopened: the same lines; left with F10 unchanged, nothing is asked.
         abrirEditor(false, nota);
-        QCOMPARE(en<QLabel>(editor, u"LblPagos"_s)->text(), u"Pago: CHEQUE, TARJETA, EFECTIVO"_s);
+        QCOMPARE(en<QLabel>(editor, u"LblPagos"_s)->text(), u"Forma de pago: CHEQUE $ 100.000, TARJETA $ 60.000, EFECTIVO $ 40.000"_s);
         QStringList reabiertas;
         cuandoAbraPagos([&](FrmFormasPago* p) {
             reabiertas = filas(p);
@@ -405,7 +405,7 @@ private Q_SLOTS:
             QTest::keyClick(p, Qt::Key_F4);
         });
         QVERIFY(f9());
-        QCOMPARE(en<QLabel>(editor, u"LblPagos"_s)->text(), u"Sin forma de pago"_s);
+        QCOMPARE(en<QLabel>(editor, u"LblPagos"_s)->text(), u"Forma de pago: no indicada [F9]"_s);
         QTest::keyClick(editor, Qt::Key_F4);
         QCOMPARE(notaGuardada(7), u"150000/2001x1.00"_s);
     }

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -175,6 +176,8 @@ FrmFormasPago::FrmFormasPago(QWidget* padre, qint64 total, std::vector<FormaPago
     LvPagos->agregarColumnas({{QStringLiteral("Forma de pago"), 2200, Qt::AlignLeft, {}},
                               {QStringLiteral("Monto"), 1500, Qt::AlignRight, {}},
                               {QStringLiteral("Detalle"), 7000, Qt::AlignLeft, {}}});
+    // The detail takes what the screen's width leaves.
+    LvPagos->horizontalHeader()->setStretchLastSection(true);
 
     cmdAceptar = NuevoBoton(this, "cmdAceptar", QStringLiteral("Aceptar [F4]"));
     cmdQuitar = NuevoBoton(this, "cmdQuitar", QStringLiteral("Quitar [Supr]"));
@@ -231,7 +234,7 @@ FrmFormasPago::FrmFormasPago(QWidget* padre, qint64 total, std::vector<FormaPago
     }
     mostrarLineas();
     PrepararFormulario(this, false);
-    resize(860, 560);
+    resize(960, 560);
     (soloLectura_ ? static_cast<QWidget*>(cmdSalir) : CbForma)->setFocus();
 }
 

@@ -164,9 +164,10 @@ NVENotaVenta::NVENotaVenta(QWidget* padre) : Pantalla(padre) {
         NuevoBoton(this, "cmdOpcionesImpresion", QStringLiteral("Opciones Impresión [F8]"));
     cmdFormasPago = NuevoBoton(this, "cmdFormasPago", QStringLiteral("Formas de pago [F9]"));
     cmdSalir = NuevoBoton(this, "cmdSalir", QStringLiteral("Salir [F10]"));
-    // How the note is paid, in a word: the methods of its payments.
+    // How the note is paid: each method and its amount.
     LblPagos = new QLabel(this);
     LblPagos->setObjectName(QStringLiteral("LblPagos"));
+    LblPagos->setWordWrap(true);
     // Saving, exporting, printing and leaving read the lines, not the entry fields:
     // they never wait for them.
     for (QWidget* w : std::initializer_list<QWidget*>{
@@ -178,7 +179,6 @@ NVENotaVenta::NVENotaVenta(QWidget* padre) : Pantalla(padre) {
                            cmdOpcionesImpresion, cmdFormasPago, cmdSalir})
         pie->addWidget(b);
     pie->addStretch();
-    pie->addWidget(LblPagos);
     pie->addWidget(new QLabel(QStringLiteral("Total Nota")));
     pie->addWidget(txtTotal);
 
@@ -191,6 +191,7 @@ NVENotaVenta::NVENotaVenta(QWidget* padre) : Pantalla(padre) {
     capa->addWidget(Frame1);
     capa->addWidget(Frame2);
     capa->addWidget(LvDetalle, 1);
+    capa->addWidget(LblPagos);
     capa->addLayout(pie);
     resize(1100, 700);
 
@@ -838,8 +839,10 @@ void NVENotaVenta::mostrarPagos() {
     QStringList formas;
     for (const LineaPago& pago : pagos_) {
         const FormaPago* forma = BuscarFormaPago(formasPago_, pago.forma);
-        formas << (forma ? forma->nombre : QStringLiteral("FORMA %1").arg(pago.forma));
+        formas << (forma ? forma->nombre : QStringLiteral("FORMA %1").arg(pago.forma)) +
+                      QStringLiteral(" $ ") + Formato(static_cast<double>(pago.monto), u"#,##0");
     }
-    LblPagos->setText(formas.isEmpty() ? QStringLiteral("Sin forma de pago")
-                                       : QStringLiteral("Pago: ") + formas.join(QStringLiteral(", ")));
+    LblPagos->setText(formas.isEmpty() ? QStringLiteral("Forma de pago: no indicada [F9]")
+                                       : QStringLiteral("Forma de pago: ") +
+                                             formas.join(QStringLiteral(", ")));
 }
