@@ -34,13 +34,7 @@ registro() { # the record of changes: user, action, object, before, after
 entrar() { # user password
   HOME=$runtime "$programa" >>"$shots/administracion.log" 2>&1 &
   pid=$!
-  ventana "Splash, Sistema Ferolan By Vantrel" >/dev/null
-  teclas space
-  ventana "Inicio de Sesión..." >/dev/null
-  escribir "$1"
-  teclas Return
-  escribir "$2"
-  teclas Return
+  iniciar_sesion "$1" "$2"
 }
 salir() {
   kill $pid 2>/dev/null || true

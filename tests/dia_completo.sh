@@ -260,15 +260,5 @@ clic "$actualizacion" $((WIDTH - 50)) $((HEIGHT - 22)) # "Cerrar"
 w=$(ventana "Menu General")
 foto menu-final
 clic "$w" 581 88 # "Salir del Sistema"
-# The sanitizer build looks for leaks on the way out, which takes a few seconds.
-for _ in $(seq 1 300); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
-if kill -0 $pid 2>/dev/null; then echo "the program did not end" >&2; exit 1; fi
-estado=0
-wait $pid || estado=$?
-pid=
-sin_informes "$shots/dia.log"
-if [ $estado -ne 0 ]; then
-  echo "the program ended with status $estado; see $shots/dia.log" >&2
-  exit 1
-fi
+fin_del_programa "$shots/dia.log"
 echo "the day's road: done"

@@ -36,13 +36,7 @@ echo "start, login, a new note of customer 1"
 iniciar_x "$shots"
 HOME=$runtime CUPS_SERVER=$runtime/sin-impresoras.sock "$programa" >"$shots/pagos.log" 2>&1 &
 pid=$!
-ventana "Splash, Sistema Ferolan By Vantrel" >/dev/null
-teclas space
-ventana "Inicio de Sesión..." >/dev/null
-escribir jperez
-teclas Return
-escribir pera123
-teclas Return
+iniciar_sesion jperez pera123
 w=$(ventana "Menu General")
 clic "$w" 98 88
 visor=$(ventana "Visualizador de Notas de Venta")
@@ -198,14 +192,5 @@ visor=$(ventana "Visualizador de Notas de Venta")
 clic "$visor" 813 617 # "Retornar"
 w=$(ventana "Menu General")
 clic "$w" 581 88 # "Salir del Sistema"
-for _ in $(seq 1 300); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
-if kill -0 $pid 2>/dev/null; then echo "the program did not end" >&2; exit 1; fi
-estado=0
-wait $pid || estado=$?
-pid=
-sin_informes "$shots/pagos.log"
-if [ $estado -ne 0 ]; then
-  echo "the program ended with status $estado; see $shots/pagos.log" >&2
-  exit 1
-fi
+fin_del_programa "$shots/pagos.log"
 echo "paying a note: done"

@@ -147,13 +147,7 @@ iniciar_x "$shots"
 en env XDG_RUNTIME_DIR="$runtime" HOME="$runtime" DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb \
   "$build/bin/corvella" >"$shots/instalacion.log" 2>&1 &
 pid=$!
-ventana "Splash, Sistema Ferolan By Vantrel" >/dev/null
-teclas space
-ventana "Inicio de Sesión..." >/dev/null
-escribir jefa
-teclas Return
-escribir "Clave#2026"
-teclas Return
+iniciar_sesion jefa "Clave#2026"
 menu=$(ventana "Menu General")
 foto menu
 clic "$menu" 92 88 # "Notas de Venta" (a supervisor's menu: five options)

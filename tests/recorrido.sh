@@ -1,7 +1,7 @@
 # The steps of a real-window test (sourced after x11.sh): finding a window, a
-# screenshot per step, keys, typing, clicks, answering a message, comparing.  The test
-# sets `paso` (the step's number, 0 at the start) and `titulo` (the caption of the
-# system's messages).
+# screenshot per step, keys, typing, clicks, answering a message, comparing, logging
+# in, the program's end.  The test sets `paso` (the step's number, 0 at the start),
+# `titulo` (the caption of the system's messages) and `pid` (the program's process).
 
 # The newest visible window with exactly that title, with the keyboard's focus.
 ventana() { # title [seconds]
@@ -47,4 +47,28 @@ igual() { # what expected actual
     exit 1
   fi
   echo "  ok: $1 = $3"
+}
+# Past the splash screen (Space) and the login as that user.
+iniciar_sesion() { # user password
+  ventana "Splash, Sistema Ferolan By Vantrel" >/dev/null
+  teclas space
+  ventana "Inicio de Sesión..." >/dev/null
+  escribir "$1"
+  teclas Return
+  escribir "$2"
+  teclas Return
+}
+# The program, told to end, ends by itself (the sanitizer build looks for leaks on the
+# way out, which takes a few seconds), with status 0 and no sanitizer report in its log.
+fin_del_programa() { # log
+  local estado=0
+  for _ in $(seq 1 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$pid" 2>/dev/null; then echo "the program did not end" >&2; exit 1; fi
+  wait "$pid" || estado=$?
+  pid=
+  sin_informes "$1"
+  if [ $estado -ne 0 ]; then
+    echo "the program ended with status $estado; see $1" >&2
+    exit 1
+  fi
 }

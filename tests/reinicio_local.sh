@@ -62,13 +62,7 @@ iniciar_x "$shots"
 # service: a workstation without any printer.
 HOME=$runtime CUPS_SERVER=$runtime/sin-impresoras.sock "$programa" >"$shots/reinicio.log" 2>&1 &
 pid=$!
-ventana "Splash, Sistema Ferolan By Vantrel" >/dev/null
-teclas space
-ventana "Inicio de Sesión..." >/dev/null
-escribir jperez
-teclas Return
-escribir pera123
-teclas Return
+iniciar_sesion jperez pera123
 menu=$(ventana "Menu General")
 clic "$menu" 98 88
 visor=$(ventana "Visualizador de Notas de Venta")
@@ -157,15 +151,5 @@ foto visor-tras-reinicio
 clic "$visor" 813 617 # "Retornar"
 menu=$(ventana "Menu General")
 clic "$menu" 581 88 # "Salir del Sistema"
-# The sanitizer build looks for leaks on the way out, which takes a few seconds.
-for _ in $(seq 1 300); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
-if kill -0 $pid 2>/dev/null; then echo "the program did not end" >&2; exit 1; fi
-estado=0
-wait $pid || estado=$?
-pid=
-sin_informes "$shots/reinicio.log"
-if [ $estado -ne 0 ]; then
-  echo "the program ended with status $estado; see $shots/reinicio.log" >&2
-  exit 1
-fi
+fin_del_programa "$shots/reinicio.log"
 echo "the workstation server restarted under the program: done"

@@ -139,6 +139,20 @@ class TstFormasPago : public QObject {
     static qint64 cuenta(const QString& sql) {
         return ConexionLocal.consultar(sql).campo(0, 0).entero();
     }
+    // Note 7 saved as it is with these payments.
+    static void pagarNotaSiete(const std::vector<LineaPago>& pagos) {
+        NotaVenta nota;
+        nota.nueva = false;
+        nota.numero = 7;
+        nota.cliente = u"1"_s;
+        nota.dia = u"LUNES"_s;
+        nota.total = u"200.000"_s;
+        nota.lineas = {{u"2001"_s, u"TELEVISOR 32"_s, u"10"_s, u"150.000"_s, u"1"_s, u"0"_s,
+                        u"150.000"_s},
+                       {u"2002"_s, u"RADIO"_s, u"10"_s, u"25.000"_s, u"2"_s, u"0"_s, u"50.000"_s}};
+        nota.pagos = pagos;
+        (void)GrabarNotaVenta(nota);
+    }
     // The note as saved: lines, total and payments, to tell that nothing changed.
     static QString notaGuardada(qint64 nota) {
         const QString n = QString::number(nota);
@@ -349,17 +363,7 @@ private Q_SLOTS:
     // opens them; a line taken out is said when saving, and the note is not saved
     // until they add up again.
     void notaCambiadaDespuesDeSusPagos() {
-        NotaVenta nota;
-        nota.nueva = false;
-        nota.numero = 7;
-        nota.cliente = u"1"_s;
-        nota.dia = u"LUNES"_s;
-        nota.total = u"200.000"_s;
-        nota.lineas = {{u"2001"_s, u"TELEVISOR 32"_s, u"10"_s, u"150.000"_s, u"1"_s, u"0"_s,
-                        u"150.000"_s},
-                       {u"2002"_s, u"RADIO"_s, u"10"_s, u"25.000"_s, u"2"_s, u"0"_s, u"50.000"_s}};
-        nota.pagos = {{1, 200000, {}}};
-        (void)GrabarNotaVenta(nota);
+        pagarNotaSiete({{1, 200000, {}}});
 
         abrirEditor(false, 7);
         QString porCubrir;
@@ -419,17 +423,7 @@ private Q_SLOTS:
     }
     void pagosDeNotaCerradaSoloSeVen() {
         QFETCH(QString, estado);
-        NotaVenta nota;
-        nota.nueva = false;
-        nota.numero = 7;
-        nota.cliente = u"1"_s;
-        nota.dia = u"LUNES"_s;
-        nota.total = u"200.000"_s;
-        nota.lineas = {{u"2001"_s, u"TELEVISOR 32"_s, u"10"_s, u"150.000"_s, u"1"_s, u"0"_s,
-                        u"150.000"_s},
-                       {u"2002"_s, u"RADIO"_s, u"10"_s, u"25.000"_s, u"2"_s, u"0"_s, u"50.000"_s}};
-        nota.pagos = {{5, 150000, {{1, u"30"_s}}}, {1, 50000, {}}};
-        (void)GrabarNotaVenta(nota);
+        pagarNotaSiete({{5, 150000, {{1, u"30"_s}}}, {1, 50000, {}}});
         ConexionLocal.ejecutar(u"UPDATE nve_nota_venta SET nve_estado=? WHERE nve_id=7"_s,
                                {estado});
         const QString antes = notaGuardada(7);
