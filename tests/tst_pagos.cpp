@@ -12,6 +12,8 @@
 
 Q_DECLARE_METATYPE(std::vector<LineaPago>)
 
+using namespace Qt::StringLiterals;
+
 namespace {
 // The demo's methods, as the warehouse describes them (and a retired one).
 const QStringList formas = {
@@ -126,6 +128,33 @@ private Q_SLOTS:
         for (const CampoPago& c : ::forma(todas, forma).campos)
             if (c.id == campo) {
                 QCOMPARE(ProblemaCampoPago(c, valor), problema);
+                return;
+            }
+        QFAIL("no such field");
+    }
+
+    // A value as it is kept: dates and RUTs written one way whatever way they were typed;
+    // a value with a problem left as typed (trimmed), to be said, not changed.
+    void valorComoSeGuarda_data() {
+        QTest::addColumn<int>("forma");
+        QTest::addColumn<int>("campo");
+        QTest::addColumn<QString>("valor");
+        QTest::addColumn<QString>("guardado");
+        QTest::newRow("fecha con barras") << 2 << 3 << u"29/02/2028"_s << u"29-02-2028"_s;
+        QTest::newRow("fecha al reves") << 2 << 3 << u"2028-02-29"_s << u"29-02-2028"_s;
+        QTest::newRow("fecha imposible") << 2 << 3 << u" 30-02-2027 "_s << u"30-02-2027"_s;
+        QTest::newRow("rut con puntos") << 2 << 4 << u"76.345.120-8"_s << u"76345120-8"_s;
+        QTest::newRow("rut con k") << 2 << 4 << u"10000013-k"_s << u"10000013-K"_s;
+        QTest::newRow("texto") << 2 << 5 << u"  O'Higgins  "_s << u"O'Higgins"_s;
+    }
+    void valorComoSeGuarda() {
+        QFETCH(int, forma);
+        QFETCH(int, campo);
+        QFETCH(QString, valor);
+        QFETCH(QString, guardado);
+        for (const CampoPago& c : ::forma(todas, forma).campos)
+            if (c.id == campo) {
+                QCOMPARE(ValorCampoPago(c, valor), guardado);
                 return;
             }
         QFAIL("no such field");
