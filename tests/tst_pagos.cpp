@@ -26,7 +26,8 @@ const QStringList formas = {
         "(2,2,'Número de cheque','E',10,1,2,''),(2,3,'Fecha de cobro','F',10,1,3,''),"
         "(2,4,'RUT del girador','R',12,1,4,''),(2,5,'Nota','T',12,0,5,''),"
         "(3,1,'Últimos 4 dígitos','U',16,1,1,''),(3,3,'Cuotas','E',2,1,3,''),"
-        "(3,2,'Código de autorización','T',10,1,2,''),(6,1,'Banco','L',30,1,1,'BCI')")};
+        "(3,2,'Código de autorización','T',10,1,2,''),(6,1,'Banco','L',30,1,1,'BCI'),"
+        "(6,2,'Glosa','T',500,0,2,'')")};
 
 const FormaPago& forma(const std::vector<FormaPago>& todas, int id) {
     for (const FormaPago& f : todas)
@@ -77,6 +78,8 @@ private Q_SLOTS:
         QCOMPARE(tarjeta.campos[0].largo, 4);
         QVERIFY(forma(todas, 1).campos.empty());
         QVERIFY(!forma(todas, 6).activa);
+        // A length over what a value is kept with is taken as that.
+        QCOMPARE(forma(todas, 6).campos[1].largo, 100);
     }
 
     // Each field checked by its kind: what is taken and what is said.

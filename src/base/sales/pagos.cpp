@@ -10,6 +10,9 @@
 
 namespace {
 
+// The most characters a field's value is kept with.
+constexpr int largoValorPago = 100;
+
 bool soloDigitos(const QString& texto) {
     static const QRegularExpression digitos(QStringLiteral("^[0-9]+$"));
     return digitos.match(texto).hasMatch();
@@ -42,8 +45,11 @@ std::vector<FormaPago> LeerFormasPago(Conexion& conexion) {
         const QString tipo = c(5).texto().trimmed().toUpper();
         campo.tipo =
             tipo.isEmpty() ? TipoCampoPago::Texto : static_cast<TipoCampoPago>(tipo[0].toLatin1());
-        campo.largo =
-            campo.tipo == TipoCampoPago::Tarjeta ? 4 : std::max(1, static_cast<int>(c(6).entero()));
+        // Never more than the value's column holds (sys_formas_pago_detalle_mov.fpm_valor),
+        // whatever the description says: a longer value would not be kept whole.
+        campo.largo = campo.tipo == TipoCampoPago::Tarjeta
+                          ? 4
+                          : std::clamp(static_cast<int>(c(6).entero()), 1, largoValorPago);
         campo.requerido = c(7).entero() != 0;
         for (const QString& opcion : c(8).texto().split(u'|', Qt::SkipEmptyParts))
             if (!opcion.trimmed().isEmpty())
