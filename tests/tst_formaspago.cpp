@@ -129,6 +129,14 @@ class TstFormasPago : public QObject {
         if (QApplication::focusWidget() == en<QPushButton>(p, u"cmdOK"_s))
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     }
+    // Keys on a line of the screen's list of payments.
+    static void enLaLista(FrmFormasPago* p, int fila, std::initializer_list<Qt::Key> teclas) {
+        auto* lista = en<Lista>(p, u"LvPagos"_s);
+        lista->setFocus();
+        lista->seleccionarFila(fila);
+        for (const Qt::Key tecla : teclas)
+            QTest::keyClick(lista, tecla);
+    }
     static QStringList filas(FrmFormasPago* p) {
         auto* lista = en<Lista>(p, u"LvPagos"_s);
         QStringList t;
@@ -266,10 +274,7 @@ private Q_SLOTS:
 
         // A line taken back with Enter comes back to the entry whole; changed and kept.
         cuandoAbraPagos([&](FrmFormasPago* p) {
-            auto* lista = en<Lista>(p, u"LvPagos"_s);
-            lista->setFocus();
-            lista->seleccionarFila(0);
-            QTest::keyClick(lista, Qt::Key_Return);
+            enLaLista(p, 0, {Qt::Key_Return});
             QCOMPARE(en<QComboBox>(p, u"cbCampo_2_1"_s)->currentText(), u"BCI"_s);
             QCOMPARE(en<QLineEdit>(p, u"txtCampo_2_3"_s)->text(), u"20-12-2026"_s);
             QCOMPARE(en<QLineEdit>(p, u"txtMonto"_s)->text(), u"100.000"_s);
@@ -401,11 +406,7 @@ private Q_SLOTS:
 
         // Payments taken out altogether: the note is saved without them.
         cuandoAbraPagos([&](FrmFormasPago* p) {
-            auto* lista = en<Lista>(p, u"LvPagos"_s);
-            lista->setFocus();
-            lista->seleccionarFila(0);
-            QTest::keyClick(lista, Qt::Key_Delete);
-            QTest::keyClick(lista, Qt::Key_Delete);
+            enLaLista(p, 0, {Qt::Key_Delete, Qt::Key_Delete});
             QTest::keyClick(p, Qt::Key_F4);
         });
         QVERIFY(f9());
@@ -435,11 +436,7 @@ private Q_SLOTS:
             QVERIFY(en<QLabel>(p, u"LblEstado"_s)->isVisible());
             cambiable = en<QComboBox>(p, u"CbForma"_s)->isEnabled() ||
                         en<QPushButton>(p, u"cmdAceptar"_s)->isEnabled();
-            auto* lista = en<Lista>(p, u"LvPagos"_s);
-            lista->setFocus();
-            lista->seleccionarFila(0);
-            QTest::keyClick(lista, Qt::Key_Return);
-            QTest::keyClick(lista, Qt::Key_Delete);
+            enLaLista(p, 0, {Qt::Key_Return, Qt::Key_Delete});
             QTest::keyClick(p, Qt::Key_F4);
             vistas = filas(p);
             QTest::keyClick(p, Qt::Key_F10);

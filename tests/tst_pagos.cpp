@@ -35,6 +35,12 @@ const FormaPago& forma(const std::vector<FormaPago>& todas, int id) {
             return f;
     qFatal("no payment method %d", id);
 }
+const CampoPago& campo(const std::vector<FormaPago>& todas, int deForma, int id) {
+    for (const CampoPago& c : forma(todas, deForma).campos)
+        if (c.id == id)
+            return c;
+    qFatal("no field %d of payment method %d", id, deForma);
+}
 } // namespace
 
 class TstPagos : public QObject {
@@ -128,12 +134,7 @@ private Q_SLOTS:
         QFETCH(int, campo);
         QFETCH(QString, valor);
         QFETCH(QString, problema);
-        for (const CampoPago& c : ::forma(todas, forma).campos)
-            if (c.id == campo) {
-                QCOMPARE(ProblemaCampoPago(c, valor), problema);
-                return;
-            }
-        QFAIL("no such field");
+        QCOMPARE(ProblemaCampoPago(::campo(todas, forma, campo), valor), problema);
     }
 
     // A value as it is kept: dates and RUTs written one way whatever way they were typed;
@@ -155,12 +156,7 @@ private Q_SLOTS:
         QFETCH(int, campo);
         QFETCH(QString, valor);
         QFETCH(QString, guardado);
-        for (const CampoPago& c : ::forma(todas, forma).campos)
-            if (c.id == campo) {
-                QCOMPARE(ValorCampoPago(c, valor), guardado);
-                return;
-            }
-        QFAIL("no such field");
+        QCOMPARE(ValorCampoPago(::campo(todas, forma, campo), valor), guardado);
     }
 
     // The payments of a note together: none is fine; else every line a known method
