@@ -16,8 +16,8 @@
 #include <QSaveFile>
 #include <QTextStream>
 #include <cstdio>
-#include <grp.h>
 #include <map>
+#include <grp.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -287,8 +287,7 @@ const QString GrupoCorvella = QStringLiteral("corvella");
 // missing), mode 0640.  "" when done, else why not.
 QString instalarCuenta(const QString& ruta, const ArchivoEstacion& a) {
     if (getgrnam(qPrintable(GrupoCorvella)) == nullptr &&
-        QProcess::execute(QStringLiteral("groupadd"),
-                          {QStringLiteral("--system"), GrupoCorvella}) != 0)
+        QProcess::execute(QStringLiteral("groupadd"), {QStringLiteral("--system"), GrupoCorvella}) != 0)
         return QStringLiteral("NO SE PUDO CREAR EL GRUPO DEL SISTEMA ") + GrupoCorvella +
                QStringLiteral(" (groupadd --system ") + GrupoCorvella + u')';
     const group* grupo = getgrnam(qPrintable(GrupoCorvella));

@@ -78,7 +78,8 @@ QString ProblemaClaveNueva(const QString& nueva, const QString& repetida) {
 
 QString ClaveAlAzar(int largo) {
     iniciarSodium();
-    static const char signos[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static const char signos[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     QString clave;
     for (int i = 0; i < largo; ++i)
         clave += QLatin1Char(signos[randombytes_uniform(sizeof signos - 1)]);

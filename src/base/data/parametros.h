@@ -15,7 +15,7 @@ extern QString ClaveCliente;       // 203
 // The file that holds this workstation's own account at the warehouse ("usuario=" and
 // "clave=" lines); empty: the account the workstations shared before.
 extern QString ArchivoCuentaBodega; // 204
-extern qint16 NumeroWorkstation;    // 300: number of this workstation; 0 when missing
+extern qint16 NumeroWorkstation;   // 300: number of this workstation; 0 when missing
 
 // Reads parameters 10, 100, 200-204 and 300 into the values above.  A failure (the
 // query, a parameter 300 that is not a number) passes a Fallo to the caller and

@@ -41,7 +41,8 @@ private:
 // it committed before it marks anything locally.  This failure counts as a conflict:
 // the part is repeated, and finds what did arrive.
 Fallo incompleto(const QString& que) {
-    return Fallo(1213, que + QStringLiteral(" NO QUEDO COMPLETO EN EL SERVIDOR CENTRAL; SE REPITE"),
+    return Fallo(1213,
+                 que + QStringLiteral(" NO QUEDO COMPLETO EN EL SERVIDOR CENTRAL; SE REPITE"),
                  QStringLiteral("40001"));
 }
 
@@ -204,8 +205,8 @@ struct Contenido {
 
 struct NotaLocal {
     qint64 id = 0, estacion = 0;
-    Valores cabecera;            // nve_id, ..., nve_dia
-    std::vector<Valores> lineas; // nve_id, ..., wst_id each
+    Valores cabecera;                         // nve_id, ..., nve_dia
+    std::vector<Valores> lineas;              // nve_id, ..., wst_id each
     Contenido contenido;
 };
 
@@ -256,8 +257,9 @@ std::map<qint64, NotaLocal> leerNotas(const std::vector<qint64>& ids) {
         nota->second.lineas.push_back({c(0).entero(), c(1).entero(), c(2).bruto(), decimal(3),
                                        decimal(4), decimal(5), decimal(6),
                                        Decimal{TextoDecimal(c(7).numero())}, c(8).entero()});
-        nota->second.contenido.lineas.push_back({static_cast<double>(c(1).entero()), c(5).numero(),
-                                                 c(4).numero(), c(6).numero(), c(7).numero()});
+        nota->second.contenido.lineas.push_back(
+            {static_cast<double>(c(1).entero()), c(5).numero(), c(4).numero(), c(6).numero(),
+             c(7).numero()});
     }
     for (auto& [id, pagos] : LeerPagosNotas(ids))
         if (const auto nota = notas.find(id); nota != notas.end())
@@ -310,8 +312,9 @@ std::pair<qint64, Contenido> leerNotaCentral(const Valores& clave) {
             contenido.fecha = c(6).fecha();
             contenido.hora = c(7).bruto();
         } else {
-            contenido.lineas.push_back({static_cast<double>(c(1).entero()), c(2).numero(),
-                                        c(3).numero(), c(4).numero(), c(5).numero()});
+            contenido.lineas.push_back(
+                {static_cast<double>(c(1).entero()), c(2).numero(), c(3).numero(), c(4).numero(),
+                 c(5).numero()});
         }
     }
     std::sort(contenido.lineas.begin(), contenido.lineas.end());
@@ -428,17 +431,16 @@ void enviarNota(const NotaLocal& nota) {
     }
     // A note annulled on the workstation while it was on its way is annulled at the
     // warehouse by the next send, like one annulled after it.
-    SentenciaSQL =
-        QStringLiteral("UPDATE nve_nota_venta SET nve_estado=IF(nve_estado=?,?,?),nve_enviado='SI' "
-                       "WHERE nve_id=?");
+    SentenciaSQL = QStringLiteral(
+        "UPDATE nve_nota_venta SET nve_estado=IF(nve_estado=?,?,?),nve_enviado='SI' WHERE nve_id=?");
     ConexionLocal.ejecutar(SentenciaSQL,
                            {EstadoNula, EstadoAnulacionPendiente, EstadoEnviada, nota.id});
 }
 
 // The notes annulled on the workstation after they were sent: number and workstation.
 std::vector<std::pair<QString, QString>> anulacionesPendientes() {
-    SentenciaSQL = QStringLiteral(
-        "SELECT nve_id,wst_id FROM nve_nota_venta WHERE nve_estado=? ORDER BY nve_id");
+    SentenciaSQL =
+        QStringLiteral("SELECT nve_id,wst_id FROM nve_nota_venta WHERE nve_estado=? ORDER BY nve_id");
     const RecordSet rs = ConexionLocal.consultar(SentenciaSQL, {EstadoAnulacionPendiente});
     std::vector<std::pair<QString, QString>> notas;
     for (qsizetype f = 0; f < rs.cantidad(); ++f)

@@ -50,16 +50,18 @@ struct ResultadoEnvio {
 // one statement, and the warehouse's procedure that reserves what those lines hold, or
 // for an annulment the one that annuls and gives back), then the local mark.  The
 // workstation states no quantity to reserve and no state but its own notes' "PF": the
-// warehouse checks that every row is this workstation's.  A failure between the two leaves the work
-// central and the local rows untouched; sending again finds it there and neither doubles nor loses
-// it.  The same makes it safe to repeat a part by itself: a conflict with another workstation
-// repeats the part that met it, and a lost connection or node repeats it on the next node of
-// `enlace` that answers (the same one when there is only one), each after a short random pause and
-// at most as often as the policy gives for that kind of failure.  Each part reads back what it
-// committed centrally before it marks anything locally, and is repeated when that is not all there.
+// warehouse checks that every row is this workstation's.  A failure between the two
+// leaves the work central and the local rows untouched; sending again finds it there and
+// neither doubles nor loses it.  The same makes it safe to repeat a part by itself: a
+// conflict with another workstation repeats the part that met it, and a lost connection
+// or node repeats it on the next node of `enlace` that answers (the same one when there
+// is only one), each after a short random pause and at most as often as the policy
+// gives for that kind of failure.  Each part reads back what it committed centrally
+// before it marks anything locally, and is repeated when that is not all there.
 //
 // When no node answers, a repetition fails again, or any other failure occurs, the
 // part under way is rolled back and the Fallo passed on (SentenciaSQL names the
 // last statement); what was committed before stays.
 ResultadoEnvio EnviarDatos(const std::vector<qint64>& notas, EnlaceCentral& enlace,
-                           const AvisosEnvio& avisos = {}, const PoliticaReintentos& politica = {});
+                           const AvisosEnvio& avisos = {},
+                           const PoliticaReintentos& politica = {});
