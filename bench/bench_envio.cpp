@@ -194,17 +194,17 @@ int main(int argc, char* argv[]) {
         Conexion administrador; // the demo's account, which may delete
         administrador.abrir(CadenaConexionCentral());
         const auto prepararCentral = [&] { preparar(administrador); };
-        const auto con = [&](const QString& archivo) {
-            return [&, archivo] {
-                ArchivoCuentaBodega = archivo;
+        const auto con = [&](const QString& cuenta) {
+            return [&, cuenta] {
+                ArchivoCuentaBodega = cuenta;
                 ConexionServidor.cerrar();
                 ConectarCentral(enlace);
                 enviar();
             };
         };
-        const auto porNota = [&](const QString& archivo) {
+        const auto porNota = [&](const QString& cuenta) {
             prepararCentral();
-            ArchivoCuentaBodega = archivo;
+            ArchivoCuentaBodega = cuenta;
             ConexionServidor.cerrar();
             ConectarCentral(enlace);
             qsizetype cuantas = 0;
