@@ -331,6 +331,8 @@ private Q_SLOTS:
         QTest::newRow("monto con centavos")
             << QList<Tecleo>{{u"E"_s, u"199999,5"_s, {}}}
             << u"EL MONTO VA EN PESOS, SIN DECIMALES !!!"_s;
+        QTest::newRow("monto con punto decimal") << QList<Tecleo>{{u"E"_s, u"1.5"_s, {}}}
+                                                 << u"EL MONTO VA EN PESOS, SIN DECIMALES !!!"_s;
         QTest::newRow("mas que el total")
             << QList<Tecleo>{{u"E"_s, u"150.000"_s, {}}, {u"CR"_s, u"60.000"_s, {u"30"_s}}}
             << u"EL MONTO SUPERA LO QUE FALTA POR CUBRIR ($ 50.000) !!!"_s;

@@ -159,6 +159,50 @@ private Q_SLOTS:
         QCOMPARE(ValorCampoPago(::campo(todas, forma, campo), valor), guardado);
     }
 
+    // An amount as written: whole pesos, with or without dots between thousands; what
+    // is not (a decimal, a dot out of place, a sign, letters, more digits than kept) is
+    // not read at all, rather than read as other digits.
+    void montoEscrito_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<qint64>("monto"); // -1: not read
+        const std::pair<const char*, qint64> casos[] = {{"", 0},
+                                                        {" 1500 ", 1500},
+                                                        {"1.500", 1500},
+                                                        {"1.234.567", 1234567},
+                                                        {"0", 0},
+                                                        {"1.5", -1},
+                                                        {"10,5", -1},
+                                                        {"15.00", -1},
+                                                        {"1..500", -1},
+                                                        {"-5", -1},
+                                                        {"mil", -1},
+                                                        {"99999999999999", 99999999999999},
+                                                        {"123456789012345", -1}};
+        for (const auto& [texto, monto] : casos)
+            QTest::newRow(texto) << QString::fromUtf8(texto) << monto;
+    }
+    void montoEscrito() {
+        QFETCH(QString, texto);
+        QFETCH(qint64, monto);
+        QCOMPARE(LeerMontoPago(texto).value_or(-1), monto);
+    }
+
+    // A line added to others: its own problems first, then no more than is left to cover.
+    void pagoNuevo() {
+        const std::vector<LineaPago> otros{{1, 60000, {}}};
+        const FormaPago& efectivo = forma(todas, 1);
+        QCOMPARE(ProblemaPagoNuevo({1, 40000, {}}, efectivo, otros, 100000), QString());
+        QCOMPARE(ProblemaPagoNuevo({1, 40001, {}}, efectivo, otros, 100000),
+                 u"EL MONTO SUPERA LO QUE FALTA POR CUBRIR ($ 40.000) !!!"_s);
+        QCOMPARE(ProblemaPagoNuevo({1, 1, {}}, efectivo, otros, 50000),
+                 u"EL MONTO SUPERA LO QUE FALTA POR CUBRIR ($ 0) !!!"_s);
+        QCOMPARE(ProblemaPagoNuevo({2, 50000, {}}, forma(todas, 2), otros, 100000),
+                 u"CHEQUE, INGRESE BANCO !!!"_s);
+        // In one line, a method the workstation no longer has by its number.
+        QCOMPARE(ResumenPagos({{2, 1500, {}}, {9, 500, {}}}, todas),
+                 u"CHEQUE $ 1.500, FORMA 9 $ 500"_s);
+    }
+
     // The payments of a note together: none is fine; else every line a known method
     // with a positive amount and right fields, adding up exactly to the total.
     void pagosDeUnaNota_data() {

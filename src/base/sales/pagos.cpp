@@ -142,6 +142,34 @@ qint64 SumaPagos(const std::vector<LineaPago>& pagos) {
     return suma;
 }
 
+std::optional<qint64> LeerMontoPago(const QString& texto) {
+    // Digits, or digits in thousands between dots: "1.5" is not read as 15.
+    static const QRegularExpression monto(
+        QStringLiteral("^(?:[0-9]+|[0-9]{1,3}(?:\\.[0-9]{3})+)$"));
+    const QString escrito = texto.trimmed();
+    if (escrito.isEmpty())
+        return 0;
+    const QString digitos = QString(escrito).remove(u'.');
+    // No more digits than the amount's column holds (nve_nota_venta_pago.pag_monto).
+    if (!monto.match(escrito).hasMatch() || digitos.size() > 14)
+        return std::nullopt;
+    return digitos.toLongLong();
+}
+
+QString TextoMontoPago(qint64 monto) {
+    return Formato(static_cast<double>(monto), u"#,##0");
+}
+
+QString ProblemaPagoNuevo(const LineaPago& pago, const FormaPago& forma,
+                          const std::vector<LineaPago>& pagos, qint64 total) {
+    if (QString problema = ProblemaLineaPago(pago, forma); !problema.isEmpty())
+        return problema;
+    if (const qint64 porCubrir = total - SumaPagos(pagos); pago.monto > porCubrir)
+        return QStringLiteral("EL MONTO SUPERA LO QUE FALTA POR CUBRIR ($ %1) !!!")
+            .arg(TextoMontoPago(std::max<qint64>(porCubrir, 0)));
+    return {};
+}
+
 QString ProblemaPagos(const std::vector<LineaPago>& pagos, const std::vector<FormaPago>& formas,
                       qint64 total) {
     if (pagos.empty())
@@ -157,9 +185,21 @@ QString ProblemaPagos(const std::vector<LineaPago>& pagos, const std::vector<For
     if (const qint64 suma = SumaPagos(pagos); suma != total)
         return QStringLiteral("LOS PAGOS SUMAN $ %1 Y LA NOTA $ %2: DEBEN SUMAR EXACTAMENTE EL "
                               "TOTAL !!!")
-            .arg(Formato(static_cast<double>(suma), u"#,##0"))
-            .arg(Formato(static_cast<double>(total), u"#,##0"));
+            .arg(TextoMontoPago(suma), TextoMontoPago(total));
     return {};
+}
+
+QString NombreFormaPago(const std::vector<FormaPago>& formas, int id) {
+    const FormaPago* forma = BuscarFormaPago(formas, id);
+    return forma ? forma->nombre : QStringLiteral("FORMA %1").arg(id);
+}
+
+QString ResumenPagos(const std::vector<LineaPago>& pagos, const std::vector<FormaPago>& formas) {
+    QStringList partes;
+    for (const LineaPago& pago : pagos)
+        partes << NombreFormaPago(formas, pago.forma) + QStringLiteral(" $ ") +
+                      TextoMontoPago(pago.monto);
+    return partes.join(QStringLiteral(", "));
 }
 
 QString TextoCamposPago(const LineaPago& pago, const FormaPago* forma) {
@@ -190,8 +230,8 @@ QStringList TextoPagos(const std::vector<LineaPago>& pagos, const std::vector<Fo
     QStringList lineas;
     for (const LineaPago& pago : pagos) {
         const FormaPago* forma = BuscarFormaPago(formas, pago.forma);
-        QString linea = (forma ? forma->nombre : QStringLiteral("FORMA %1").arg(pago.forma)) +
-                        QStringLiteral(" $ ") + Formato(static_cast<double>(pago.monto), u"#,##0");
+        QString linea = NombreFormaPago(formas, pago.forma) + QStringLiteral(" $ ") +
+                        TextoMontoPago(pago.monto);
         if (const QString campos = TextoCamposPago(pago, forma); !campos.isEmpty())
             linea += QStringLiteral(": ") + campos;
         lineas << linea;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <map>
+#include <optional>
 #include <vector>
 
 class Conexion;
@@ -70,6 +71,21 @@ struct LineaPago {
 // What the payments add up to, in pesos.
 [[nodiscard]] qint64 SumaPagos(const std::vector<LineaPago>& pagos);
 
+// An amount as written for a payment: whole pesos, dots between thousands allowed
+// ("1.500"); an empty text is 0; nothing when it is no whole number of pesos (a decimal
+// comma, letters), never read as other digits.
+[[nodiscard]] std::optional<qint64> LeerMontoPago(const QString& texto);
+// What is said of an amount LeerMontoPago does not read.
+inline const QString MontoSinDecimales = QStringLiteral("EL MONTO VA EN PESOS, SIN DECIMALES !!!");
+// An amount as the screens and the printed copy show it ("1.500").
+[[nodiscard]] QString TextoMontoPago(qint64 monto);
+
+// Why line `pago` of method `forma` cannot be added to `pagos` of a note of `total`
+// pesos ("" when it can): ProblemaLineaPago's reasons, or an amount larger than what the
+// other lines leave to cover.
+[[nodiscard]] QString ProblemaPagoNuevo(const LineaPago& pago, const FormaPago& forma,
+                                        const std::vector<LineaPago>& pagos, qint64 total);
+
 // Why a note's payments cannot be kept with a note of `total` pesos ("" when they can):
 // a method that is not known, an amount that is not positive, a field's problem (named
 // with its line and label), or amounts that do not add up to the total.  No payments
@@ -77,6 +93,13 @@ struct LineaPago {
 // it keeps it.)
 [[nodiscard]] QString ProblemaPagos(const std::vector<LineaPago>& pagos,
                                     const std::vector<FormaPago>& formas, qint64 total);
+
+// The name a payment line's method is shown with: its own, or its number when the
+// workstation no longer has it ("FORMA 7").
+[[nodiscard]] QString NombreFormaPago(const std::vector<FormaPago>& formas, int id);
+// The payments in one line, each method and its amount ("CHEQUE $ 1.000, EFECTIVO $ 500").
+[[nodiscard]] QString ResumenPagos(const std::vector<LineaPago>& pagos,
+                                   const std::vector<FormaPago>& formas);
 
 // The fields of one payment line as the screens and the printed copy say them: each
 // label and value ("Banco BCI, Número de cheque 0451").

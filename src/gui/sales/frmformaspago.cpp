@@ -1,6 +1,5 @@
 #include "sales/frmformaspago.h"
 
-#include "formatos/formatos.h"
 #include "data/parametros.h"
 #include "lists/lista.h"
 #include "ui/avisos.h"
@@ -10,8 +9,8 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,24 +22,6 @@
 #include <optional>
 
 namespace {
-
-QString pesos(qint64 monto) {
-    return Formato(static_cast<double>(monto), u"#,##0");
-}
-
-// An amount as typed: whole pesos, dots between thousands; nothing when it is not one
-// (a decimal comma, say).  An empty box is 0.
-std::optional<qint64> montoDe(const QString& texto) {
-    const QString digitos = QString(texto).remove(u'.').trimmed();
-    bool numero = false;
-    const qint64 monto = digitos.toLongLong(&numero);
-    if (digitos.isEmpty())
-        return 0;
-    return numero && monto >= 0 ? std::optional(monto) : std::nullopt;
-}
-
-const QString montoSinDecimales =
-    QStringLiteral("EL MONTO VA EN PESOS, SIN DECIMALES !!!");
 
 // A card's box: at most four digits.  What would make it longer (a whole card number
 // typed or pasted) is refused, and the box says so, so that it never holds more than
@@ -212,14 +193,14 @@ FrmFormasPago::FrmFormasPago(QWidget* padre, qint64 total, std::vector<FormaPago
 
     connect(CbForma, &QComboBox::currentIndexChanged, this, &FrmFormasPago::formaCambiada);
     ValidarAlSalir(txtMonto, [this] {
-        const std::optional<qint64> monto = montoDe(txtMonto->text());
+        const std::optional<qint64> monto = LeerMontoPago(txtMonto->text());
         if (!monto) {
-            avisar(montoSinDecimales);
-            Mensaje(montoSinDecimales, Icono::Critico, TituloSistema);
+            avisar(MontoSinDecimales);
+            Mensaje(MontoSinDecimales, Icono::Critico, TituloSistema);
             return false;
         }
         if (!txtMonto->text().trimmed().isEmpty())
-            txtMonto->setText(pesos(*monto));
+            txtMonto->setText(TextoMontoPago(*monto));
         return true;
     });
     connect(cmdOK, &QPushButton::clicked, this, &FrmFormasPago::agregarLinea);
@@ -339,8 +320,8 @@ void FrmFormasPago::formaCambiada() {
     avisar({});
     // A new line is offered what is still to cover.
     const qint64 porCubrir = total_ - SumaPagos(pagos_);
-    if (forma && montoDe(txtMonto->text()) == 0 && porCubrir > 0)
-        txtMonto->setText(pesos(porCubrir));
+    if (forma && LeerMontoPago(txtMonto->text()) == 0 && porCubrir > 0)
+        txtMonto->setText(TextoMontoPago(porCubrir));
 }
 
 void FrmFormasPago::avisar(const QString& texto) {
@@ -388,10 +369,10 @@ bool FrmFormasPago::agregarLinea() {
         CbForma->setFocus();
         return false;
     }
-    const std::optional<qint64> monto = montoDe(txtMonto->text());
+    const std::optional<qint64> monto = LeerMontoPago(txtMonto->text());
     if (!monto) {
-        avisar(montoSinDecimales);
-        Mensaje(montoSinDecimales, Icono::Critico, TituloSistema);
+        avisar(MontoSinDecimales);
+        Mensaje(MontoSinDecimales, Icono::Critico, TituloSistema);
         txtMonto->setFocus();
         SeleccionarTexto(txtMonto);
         return false;
@@ -407,17 +388,13 @@ bool FrmFormasPago::agregarLinea() {
         if (!primerProblema && !ProblemaCampoPago(campo.descripcion, valor).isEmpty())
             primerProblema = campo.control();
     }
-    const qint64 porCubrir = total_ - SumaPagos(pagos_);
-    QString problema = ProblemaLineaPago(linea, *forma);
-    if (problema.isEmpty() && linea.monto > porCubrir)
-        problema = QStringLiteral("EL MONTO SUPERA LO QUE FALTA POR CUBRIR ($ %1) !!!")
-                       .arg(pesos(std::max<qint64>(porCubrir, 0)));
-    if (!problema.isEmpty()) {
+    if (const QString problema = ProblemaPagoNuevo(linea, *forma, pagos_, total_);
+        !problema.isEmpty()) {
         avisar(problema);
         Mensaje(problema, Icono::Critico, TituloSistema);
-        QWidget* donde = linea.monto <= 0 || linea.monto > porCubrir || !primerProblema
-                             ? txtMonto
-                             : primerProblema;
+        // The amount when it is the problem, else the first field with one.
+        QWidget* donde =
+            linea.monto > 0 && primerProblema ? primerProblema : static_cast<QWidget*>(txtMonto);
         donde->setFocus();
         if (auto* caja = qobject_cast<QLineEdit*>(donde))
             SeleccionarTexto(caja);
@@ -440,7 +417,7 @@ void FrmFormasPago::tomarLinea(int fila) {
     const LineaPago linea = pagos_[static_cast<size_t>(fila)];
     pagos_.erase(pagos_.begin() + fila);
     CbForma->setCurrentIndex(CbForma->findData(linea.forma));
-    txtMonto->setText(pesos(linea.monto));
+    txtMonto->setText(TextoMontoPago(linea.monto));
     for (const Campo& campo : campos_)
         if (campo.forma == linea.forma) {
             const auto valor = linea.valores.find(campo.descripcion.id);
@@ -473,16 +450,14 @@ void FrmFormasPago::limpiarEntrada() {
 void FrmFormasPago::mostrarLineas() {
     LvPagos->quitarFilas();
     for (const LineaPago& pago : pagos_) {
-        const FormaPago* forma = BuscarFormaPago(formas_, pago.forma);
-        const int fila = LvPagos->agregarFila(
-            forma ? forma->nombre : QStringLiteral("FORMA %1").arg(pago.forma));
-        LvPagos->setTexto(fila, 1, pesos(pago.monto));
-        LvPagos->setTexto(fila, 2, TextoCamposPago(pago, forma));
+        const int fila = LvPagos->agregarFila(NombreFormaPago(formas_, pago.forma));
+        LvPagos->setTexto(fila, 1, TextoMontoPago(pago.monto));
+        LvPagos->setTexto(fila, 2, TextoCamposPago(pago, BuscarFormaPago(formas_, pago.forma)));
     }
     const qint64 pagado = SumaPagos(pagos_);
-    txtTotalNota->setText(pesos(total_));
-    txtPagado->setText(pesos(pagado));
-    txtPorCubrir->setText(pesos(total_ - pagado));
+    txtTotalNota->setText(TextoMontoPago(total_));
+    txtPagado->setText(TextoMontoPago(pagado));
+    txtPorCubrir->setText(TextoMontoPago(total_ - pagado));
 }
 
 void FrmFormasPago::aceptar() {

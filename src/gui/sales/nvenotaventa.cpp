@@ -829,20 +829,14 @@ bool NVENotaVenta::revisarPagos() {
         return true;
     Mensaje(QStringLiteral("LOS PAGOS YA NO CORRESPONDEN A LA NOTA: SUMAN $ %1 Y LA NOTA $ %2. "
                            "REVISE LAS FORMAS DE PAGO !!!")
-                .arg(Formato(static_cast<double>(SumaPagos(pagos_)), u"#,##0"), txtTotal->text()),
+                .arg(TextoMontoPago(SumaPagos(pagos_)), txtTotal->text()),
             Icono::Exclamacion, TituloSistema);
     abrirPagos();
     return pagos_.empty() || SumaPagos(pagos_) == totalEntero();
 }
 
 void NVENotaVenta::mostrarPagos() {
-    QStringList formas;
-    for (const LineaPago& pago : pagos_) {
-        const FormaPago* forma = BuscarFormaPago(formasPago_, pago.forma);
-        formas << (forma ? forma->nombre : QStringLiteral("FORMA %1").arg(pago.forma)) +
-                      QStringLiteral(" $ ") + Formato(static_cast<double>(pago.monto), u"#,##0");
-    }
-    LblPagos->setText(formas.isEmpty() ? QStringLiteral("Forma de pago: no indicada [F9]")
-                                       : QStringLiteral("Forma de pago: ") +
-                                             formas.join(QStringLiteral(", ")));
+    LblPagos->setText(pagos_.empty()
+                          ? QStringLiteral("Forma de pago: no indicada [F9]")
+                          : QStringLiteral("Forma de pago: ") + ResumenPagos(pagos_, formasPago_));
 }
