@@ -155,9 +155,9 @@ class TstFormasPago : public QObject {
         nota.cliente = u"1"_s;
         nota.dia = u"LUNES"_s;
         nota.total = u"200.000"_s;
-        nota.lineas = {{u"2001"_s, u"TELEVISOR 32"_s, u"10"_s, u"150.000"_s, u"1"_s, u"0"_s,
-                        u"150.000"_s},
-                       {u"2002"_s, u"RADIO"_s, u"10"_s, u"25.000"_s, u"2"_s, u"0"_s, u"50.000"_s}};
+        nota.lineas = {
+            {u"2001"_s, u"TELEVISOR 32"_s, u"10"_s, u"150.000"_s, u"1"_s, u"0"_s, u"150.000"_s},
+            {u"2002"_s, u"RADIO"_s, u"10"_s, u"25.000"_s, u"2"_s, u"0"_s, u"50.000"_s}};
         nota.pagos = pagos;
         (void)GrabarNotaVenta(nota);
     }
@@ -168,13 +168,15 @@ class TstFormasPago : public QObject {
             .consultar(u"SELECT CONCAT_WS('/',(SELECT nve_total FROM nve_nota_venta WHERE "
                        "nve_id="_s +
                        n +
-                       u"),(SELECT GROUP_CONCAT(pro_codigo_plu,'x',nvm_cantidad ORDER BY pro_codigo_plu) FROM "
+                       u"),(SELECT GROUP_CONCAT(pro_codigo_plu,'x',nvm_cantidad ORDER BY "
+                       u"pro_codigo_plu) FROM "
                        "nve_nota_venta_mov WHERE nve_id="_s +
                        n +
                        u"),(SELECT GROUP_CONCAT(fpa_id,':',pag_monto ORDER BY pag_linea) FROM "
                        "nve_nota_venta_pago WHERE nve_id="_s +
                        n +
-                       u"),(SELECT GROUP_CONCAT(pag_linea,fpd_id,fpm_valor ORDER BY pag_linea,fpd_id) FROM "
+                       u"),(SELECT GROUP_CONCAT(pag_linea,fpd_id,fpm_valor ORDER BY "
+                       u"pag_linea,fpd_id) FROM "
                        "sys_formas_pago_detalle_mov WHERE nve_id="_s +
                        n + u"))"_s)
             .campo(0, 0)
@@ -231,7 +233,8 @@ private Q_SLOTS:
         QString porCubrir;
         cuandoAbraPagos([&](FrmFormasPago* p) {
             QCOMPARE(en<QLineEdit>(p, u"txtTotalNota"_s)->text(), u"200.000"_s);
-            teclearLinea(p, {u"CH"_s, u"100.000"_s,
+            teclearLinea(p, {u"CH"_s,
+                             u"100.000"_s,
                              {u"BCI"_s, u"004512"_s, u"20/12/2026"_s, u"76.345.120-8"_s}});
             teclearLinea(p, {u"T"_s, u"60000"_s, {u"4242"_s, u"A1B2-C3"_s, u"3"_s}});
             porCubrir = en<QLineEdit>(p, u"txtPorCubrir"_s)->text();
@@ -247,7 +250,13 @@ private Q_SLOTS:
                                       u"TARJETA | 60.000 | Últimos 4 dígitos 4242, Código de "
                                       "autorización A1B2-C3, Cuotas 3"_s,
                                       u"EFECTIVO | 40.000 | "_s}));
-        QCOMPARE(en<QLabel>(editor, u"LblPagos"_s)->text(), u"Forma de pago: CHEQUE $ 100.000, TARJETA $ 60.000, EFECTIVO $ 40.000"_s);
+        QCOMPARE(en<QLabel>(editor, u"LblPagos"_s)->text(),
+                 u"Forma de pago: CHEQUE $ 100.000, TARJETA $ 60.000, EFECTIVO $ 40.000"_s);
+        // How it is paid takes no room from the note's total, which shows whole.
+        QApplication::processEvents();
+        auto* total = en<QLineEdit>(editor, u"txtTotal"_s);
+        QVERIFY(total->contentsRect().width() >
+                total->fontMetrics().horizontalAdvance(total->text()));
         QTest::keyClick(editor, Qt::Key_F4);
         const qint64 nota = cuenta(u"SELECT MAX(nve_id) FROM nve_nota_venta"_s);
         const std::vector<LineaPago> esperados = {
@@ -260,7 +269,8 @@ private Q_SLOTS:
 
         // Reopened: the same lines; left with F10 unchanged, nothing is asked.
         abrirEditor(false, nota);
-        QCOMPARE(en<QLabel>(editor, u"LblPagos"_s)->text(), u"Forma de pago: CHEQUE $ 100.000, TARJETA $ 60.000, EFECTIVO $ 40.000"_s);
+        QCOMPARE(en<QLabel>(editor, u"LblPagos"_s)->text(),
+                 u"Forma de pago: CHEQUE $ 100.000, TARJETA $ 60.000, EFECTIVO $ 40.000"_s);
         QStringList reabiertas;
         cuandoAbraPagos([&](FrmFormasPago* p) {
             reabiertas = filas(p);
@@ -287,12 +297,11 @@ private Q_SLOTS:
         const auto cambiados = LeerPagosNota(nota);
         // The cheque, taken back and kept again, goes after the lines left in the list.
         QCOMPARE(cambiados.size(), size_t(4));
-        QCOMPARE(cambiados[2], (LineaPago{2,
-                                          90000,
-                                          {{1, u"BCI"_s},
-                                           {2, u"4513"_s},
-                                           {3, u"20-12-2026"_s},
-                                           {4, u"76345120-8"_s}}}));
+        QCOMPARE(cambiados[2],
+                 (LineaPago{
+                     2,
+                     90000,
+                     {{1, u"BCI"_s}, {2, u"4513"_s}, {3, u"20-12-2026"_s}, {4, u"76345120-8"_s}}}));
         QCOMPARE(cambiados[3], (LineaPago{1, 10000, {}}));
     }
 
@@ -307,8 +316,9 @@ private Q_SLOTS:
             return QList<Tecleo>{{u"CH"_s, u""_s, c}};
         };
         QTest::newRow("banco sin elegir")
-            << QList<Tecleo>{{u"CH"_s, u""_s, {u""_s, u"004512"_s, u"20-12-2026"_s,
-                                               u"76345120-8"_s}}}
+            << QList<Tecleo>{{u"CH"_s,
+                              u""_s,
+                              {u""_s, u"004512"_s, u"20-12-2026"_s, u"76345120-8"_s}}}
             << u"CHEQUE, INGRESE BANCO !!!"_s;
         QTest::newRow("numero de cheque vacio")
             << cheque(1, {}) << u"CHEQUE, INGRESE NÚMERO DE CHEQUE !!!"_s;
@@ -316,7 +326,8 @@ private Q_SLOTS:
             << cheque(2, u"30-02-2027"_s)
             << u"FECHA DE COBRO NO ES UNA FECHA VALIDA (DD-MM-AAAA) !!!"_s;
         QTest::newRow("fecha a medias")
-            << cheque(2, u"12-2026"_s) << u"FECHA DE COBRO NO ES UNA FECHA VALIDA (DD-MM-AAAA) !!!"_s;
+            << cheque(2, u"12-2026"_s)
+            << u"FECHA DE COBRO NO ES UNA FECHA VALIDA (DD-MM-AAAA) !!!"_s;
         QTest::newRow("rut con digito malo")
             << cheque(3, u"76.345.120-9"_s)
             << u"RUT DEL GIRADOR NO ES UN RUT VALIDO (SU DIGITO VERIFICADOR NO CORRESPONDE) !!!"_s;
@@ -328,9 +339,8 @@ private Q_SLOTS:
             << u"TARJETA, INGRESE CUOTAS !!!"_s;
         QTest::newRow("monto cero")
             << QList<Tecleo>{{u"E"_s, u"0"_s, {}}} << u"EL MONTO DEBE SER MAYOR QUE CERO !!!"_s;
-        QTest::newRow("monto con centavos")
-            << QList<Tecleo>{{u"E"_s, u"199999,5"_s, {}}}
-            << u"EL MONTO VA EN PESOS, SIN DECIMALES !!!"_s;
+        QTest::newRow("monto con centavos") << QList<Tecleo>{{u"E"_s, u"199999,5"_s, {}}}
+                                            << u"EL MONTO VA EN PESOS, SIN DECIMALES !!!"_s;
         QTest::newRow("monto con punto decimal") << QList<Tecleo>{{u"E"_s, u"1.5"_s, {}}}
                                                  << u"EL MONTO VA EN PESOS, SIN DECIMALES !!!"_s;
         QTest::newRow("mas que el total")
@@ -384,8 +394,9 @@ private Q_SLOTS:
         teclear(en<QLineEdit>(editor, u"txtDescuento"_s), u"0"_s);
         en<QPushButton>(editor, u"cmdOK"_s)->click();
         QCOMPARE(pagosAbiertos, 1);
-        QVERIFY(guion.textos().contains(u"LOS PAGOS YA NO CORRESPONDEN A LA NOTA: SUMAN $ 200.000 Y "
-                                        "LA NOTA $ 225.000. REVISE LAS FORMAS DE PAGO !!!"_s));
+        QVERIFY(
+            guion.textos().contains(u"LOS PAGOS YA NO CORRESPONDEN A LA NOTA: SUMAN $ 200.000 Y "
+                                    "LA NOTA $ 225.000. REVISE LAS FORMAS DE PAGO !!!"_s));
         QCOMPARE(porCubrir, u"25.000"_s);
         QTest::keyClick(editor, Qt::Key_F4);
         QCOMPARE(notaGuardada(7), u"225000/2001x1.00,2002x3.00/1:200000,3:25000/214242,22X9,231"_s);
@@ -396,13 +407,14 @@ private Q_SLOTS:
         auto* lineas = en<Lista>(editor, u"LvDetalle"_s);
         lineas->setFocus();
         lineas->seleccionarFila(1);
-        QTest::keyClick(lineas, Qt::Key_Return); // the radios back in the entry...
+        QTest::keyClick(lineas, Qt::Key_Return);     // the radios back in the entry...
         en<QLineEdit>(editor, u"txtPLU"_s)->clear(); // ...and dropped
         guion.respuestas = {Respuesta::Si};
         QTest::keyClick(editor, Qt::Key_F4);
         QCOMPARE(pagosAbiertos, 2);
-        QVERIFY(guion.textos().contains(u"LOS PAGOS YA NO CORRESPONDEN A LA NOTA: SUMAN $ 225.000 Y "
-                                        "LA NOTA $ 150.000. REVISE LAS FORMAS DE PAGO !!!"_s));
+        QVERIFY(
+            guion.textos().contains(u"LOS PAGOS YA NO CORRESPONDEN A LA NOTA: SUMAN $ 225.000 Y "
+                                    "LA NOTA $ 150.000. REVISE LAS FORMAS DE PAGO !!!"_s));
         QVERIFY(editor->isVisible());
         QCOMPARE(notaGuardada(7), u"225000/2001x1.00,2002x3.00/1:200000,3:25000/214242,22X9,231"_s);
 
