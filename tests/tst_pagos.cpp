@@ -27,7 +27,7 @@ const QStringList formas = {
         "(2,4,'RUT del girador','R',12,1,4,''),(2,5,'Nota','T',12,0,5,''),"
         "(3,1,'Últimos 4 dígitos','U',16,1,1,''),(3,3,'Cuotas','E',2,1,3,''),"
         "(3,2,'Código de autorización','T',10,1,2,''),(6,1,'Banco','L',30,1,1,'BCI'),"
-        "(6,2,'Glosa','T',500,0,2,'')")};
+        "(6,2,'Glosa','T',500,0,2,''),(6,3,'Otro','X',5,0,3,'')")};
 
 const FormaPago& forma(const std::vector<FormaPago>& todas, int id) {
     for (const FormaPago& f : todas)
@@ -86,6 +86,8 @@ private Q_SLOTS:
         QVERIFY(!forma(todas, 6).activa);
         // A length over what a value is kept with is taken as that.
         QCOMPARE(forma(todas, 6).campos[1].largo, 100);
+        // A kind this program does not know is text.
+        QCOMPARE(forma(todas, 6).campos[2].tipo, TipoCampoPago::Texto);
     }
 
     // Each field checked by its kind: what is taken and what is said.

@@ -43,8 +43,13 @@ std::vector<FormaPago> LeerFormasPago(Conexion& conexion) {
         campo.id = static_cast<int>(c(3).entero());
         campo.etiqueta = c(4).texto().trimmed();
         const QString tipo = c(5).texto().trimmed().toUpper();
-        campo.tipo =
-            tipo.isEmpty() ? TipoCampoPago::Texto : static_cast<TipoCampoPago>(tipo[0].toLatin1());
+        // A kind this program does not know is taken as text.
+        campo.tipo = TipoCampoPago::Texto;
+        for (const TipoCampoPago conocido :
+             {TipoCampoPago::Entero, TipoCampoPago::Monto, TipoCampoPago::Fecha, TipoCampoPago::Rut,
+              TipoCampoPago::Lista, TipoCampoPago::Tarjeta})
+            if (tipo == QLatin1Char(static_cast<char>(conocido)))
+                campo.tipo = conocido;
         // Never more than the value's column holds (sys_formas_pago_detalle_mov.fpm_valor),
         // whatever the description says: a longer value would not be kept whole.
         campo.largo = campo.tipo == TipoCampoPago::Tarjeta
