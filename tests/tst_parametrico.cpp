@@ -148,6 +148,12 @@ private Q_SLOTS:
         QCOMPARE(g->texto(1, 7), QStringLiteral("O'HIGGINS"));
         QCOMPARE(prueba::Control<QLineEdit>(&visor, QStringLiteral("txtTotal"))->text(),
                  QStringLiteral("1.335.068"));
+        // The buttons beside the total never squeeze its figure out of sight.
+        visor.show();
+        QApplication::processEvents();
+        const auto* total = prueba::Control<QLineEdit>(&visor, QStringLiteral("txtTotal"));
+        QVERIFY(total->contentsRect().width() >
+                total->fontMetrics().horizontalAdvance(total->text()));
         QVERIFY(SentenciaSQL.startsWith(QStringLiteral(
             "SELECT "
             "nve_id,nve_fecha,mae_clientes.cli_nombre,ven_id,nve_dia,nve_total,nve_observacion "

@@ -72,6 +72,7 @@ SysVisor::SysVisor(QWidget* padre) : Pantalla(padre) {
     txtTotal->setAlignment(Qt::AlignRight);
     txtTotal->setFocusPolicy(Qt::NoFocus);
     txtTotal->setMaximumWidth(160);
+    AnchoParaCifra(txtTotal, QStringLiteral("9.999.999.999"));
 
     auto* arriba = new QHBoxLayout;
     arriba->addWidget(Chk);

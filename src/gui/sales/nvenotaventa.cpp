@@ -155,11 +155,7 @@ NVENotaVenta::NVENotaVenta(QWidget* padre) : Pantalla(padre) {
     QFont negrita = txtTotal->font();
     negrita.setBold(true);
     txtTotal->setFont(negrita);
-    // The buttons beside it never squeeze the total out of sight: it keeps room for a
-    // total of hundreds of millions.
-    txtTotal->setMinimumWidth(
-        QFontMetrics(negrita).horizontalAdvance(QStringLiteral("999.999.999")) +
-        txtTotal->minimumSizeHint().width());
+    AnchoParaCifra(txtTotal, QStringLiteral("999.999.999"));
     cmdGrabar = NuevoBoton(this, "cmdGrabar", QStringLiteral("Grabar [F4]"));
     cmdRepitePedido = NuevoBoton(this, "cmdRepitePedido", QStringLiteral("Repetir pedido"));
     cmdNCliente = NuevoBoton(this, "cmdNCliente", QStringLiteral("Nuevo Cliente [F5]"));

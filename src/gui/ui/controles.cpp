@@ -81,6 +81,11 @@ double NumeroDe(const QLineEdit* caja) {
     return NumeroOCero(caja->text());
 }
 
+void AnchoParaCifra(QLineEdit* caja, const QString& muestra) {
+    caja->setMinimumWidth(caja->fontMetrics().horizontalAdvance(muestra) +
+                          caja->minimumSizeHint().width());
+}
+
 void FondoBoton(QLineEdit* caja) {
     QPalette paleta = caja->palette();
     paleta.setColor(QPalette::Base, caja->palette().color(QPalette::Button));

@@ -12,6 +12,10 @@ QLineEdit* NuevaCaja(QWidget* padre, const char* nombre, bool soloLectura = fals
 QPushButton* NuevoBoton(QWidget* padre, const char* nombre, const QString& texto);
 // The number a text box shows, in the regional format; 0 when it shows none.
 [[nodiscard]] double NumeroDe(const QLineEdit* caja);
+// Keeps a box that shows a figure (a total) wide enough for `muestra`, the widest figure
+// it is meant to show, in its own font: the controls beside it never squeeze the figure
+// out of sight.
+void AnchoParaCifra(QLineEdit* caja, const QString& muestra);
 // Paints a text box in the button-face colour (fields the program fills).
 void FondoBoton(QLineEdit* caja);
 // Limits a text box to as many characters as its column holds.  Unlike the box's own
