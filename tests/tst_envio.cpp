@@ -686,8 +686,8 @@ private Q_SLOTS:
         for (const QString& direcciones : {una, dos}) {
             const QByteArray sufijo =
                 direcciones == una ? " (una direccion)" : " (dos direcciones)";
-            QTest::newRow("cliente" + sufijo)
-                << QStringLiteral("INSERT INTO mae_clientes") << 2 << direcciones;
+            QTest::newRow("clientes" + sufijo)
+                << QStringLiteral("INSERT INTO mae_clientes") << 1 << direcciones;
             QTest::newRow("cabecera" + sufijo)
                 << QStringLiteral("INSERT INTO nve_nota_venta ") << 2 << direcciones;
             QTest::newRow("lineas" + sufijo)
@@ -778,7 +778,7 @@ private Q_SLOTS:
     void transaccionDeshechaEnSilencioSeRepite_data() {
         QTest::addColumn<QString>("despues"); // the statement after which it happens
         // The rolled-back customer's id is taken meanwhile by another node's customer.
-        QTest::newRow("tras el primer cliente")
+        QTest::newRow("tras los clientes nuevos")
             << QStringLiteral("INSERT INTO mae_clientes");
         QTest::newRow("tras las lineas de una nota")
             << QStringLiteral("INSERT INTO nve_nota_venta_mov");
@@ -1109,20 +1109,37 @@ private Q_SLOTS:
         // The test's reads wait for what every node has committed.
         ConexionServidor.ejecutar(QStringLiteral("SET SESSION wsrep_sync_wait=1"));
         prueba::PrepararEstaciones(e);
-        const auto nodo2 = [&](const QString& orden) {
+        const auto servidor = [&](const QStringList& orden) {
             QProcess proceso;
             proceso.setProcessChannelMode(QProcess::ForwardedChannels);
-            proceso.start(servidores, {QStringLiteral("node"), orden, QStringLiteral("2")});
+            proceso.start(servidores, orden);
             if (!proceso.waitForFinished(240000) || proceso.exitCode() != 0)
-                qFatal("servers.sh node %s 2 failed", qPrintable(orden));
+                qFatal("servers.sh %s failed", qPrintable(orden.join(u' ')));
         };
+        const auto nodo2 = [&](const QString& orden) {
+            servidor({QStringLiteral("node"), orden, QStringLiteral("2")});
+        };
+        // Each node keeps few tables open, so that the sends open them anew again and
+        // again, as on a node just started, and read their triggers each time: a node
+        // that ends a send's transaction for another node's write while it reads them
+        // keeps them unreadable.
+        const auto pocasTablas = [&](const char* nodo) {
+            servidor({QStringLiteral("sql"), QString::fromLatin1(nodo), QStringLiteral("-e"),
+                      QStringLiteral("SET GLOBAL table_open_cache=10")});
+        };
+        for (const char* nodo : {"node1", "node2", "node3"})
+            pocasTablas(nodo);
         QElapsedTimer reloj;
         reloj.start();
         const QList<prueba::Final> finales = prueba::EnviarALaVez(
             QStringLiteral(CORVELLA_ESTACION_ENVIO), e,
             QStringLiteral("127.0.0.2,127.0.0.3,127.0.0.4"),
             {{5, [&] { nodo2(QStringLiteral("kill")); }},
-             {12, [&] { nodo2(QStringLiteral("start")); }},
+             {12,
+              [&] {
+                  nodo2(QStringLiteral("start"));
+                  pocasTablas("node2");
+              }},
              {e.notas + 1, [&] { nodo2(QStringLiteral("kill")); }},
              {e.notas + 3, [&] { nodo2(QStringLiteral("start")); }}});
         QStringList textos;

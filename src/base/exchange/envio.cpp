@@ -107,22 +107,32 @@ std::map<qint64, qint64> enviarClientes() {
     if (rs.cantidad() == 0)
         return nuevos;
     const QString estacion = QString::number(NumeroWorkstation);
+    const int columnaId = rs.indiceColumna(QStringLiteral("cli_id"));
+    // Those already central from a send that did not finish on this side keep their ids.
+    QStringList locales;
+    for (qsizetype f = 0; f < rs.cantidad(); ++f)
+        locales << QString::number(rs.campo(f, columnaId).entero());
+    const RecordSet previos = consultarCentral(
+        QStringLiteral("SELECT cli_id_origen,cli_id FROM mae_clientes WHERE wst_origen=") +
+        estacion + QStringLiteral(" AND cli_id_origen IN (") + locales.join(u',') + u')');
+    for (qsizetype f = 0; f < previos.cantidad(); ++f)
+        nuevos[previos.campo(f, 0).entero()] = previos.campo(f, 1).entero();
+    // The others in one statement, under the ids that follow the warehouse's largest: the
+    // last this transaction does with the warehouse's customers.  Once it holds an id,
+    // which another node may give too, it opens no table with triggers (see the
+    // warehouse's change 5: db/migraciones/central-005-disparadores.sql).
+    QStringList filas;
+    qint64 id = 0;
     for (qsizetype f = 0; f < rs.cantidad(); ++f) {
         const auto c = [&](const char* columna) {
             return rs.campo(f, rs.indiceColumna(QString::fromLatin1(columna)));
         };
         const qint64 anterior = c("cli_id").entero();
-        // Already central from a send that did not finish on this side?
-        const RecordSet previo = consultarCentral(
-            QStringLiteral("SELECT cli_id FROM mae_clientes WHERE wst_origen=") + estacion +
-            QStringLiteral(" AND cli_id_origen=") + QString::number(anterior));
-        if (previo.cantidad() > 0) {
-            nuevos[anterior] = previo.campo(0, 0).entero();
+        if (nuevos.contains(anterior))
             continue;
-        }
-        const qint64 nuevo = AsignarIdCentral(ConexionServidor);
+        id = id == 0 ? AsignarIdCentral(ConexionServidor) : id + 1;
         // Every value as a quoted text; a missing birth date as NULL (a date takes no empty text).
-        QStringList valores{QString::number(nuevo)};
+        QStringList valores{QString::number(id)};
         for (const char* columna :
              {"cli_rut", "cli_nombre", "cli_direccion", "cli_ciudad", "cli_nombre_contacto",
               "cli_cargo", "cli_telefono", "cli_fax", "cli_celular", "cli_mail", "tcp_id"})
@@ -137,7 +147,11 @@ std::map<qint64, qint64> enviarClientes() {
             valores << u'\'' + texto(c(columna)) + u'\'';
         valores << QStringLiteral("''") << u'\'' + texto(c("rut_id")) + u'\''
                 << u'\'' + texto(c("rut_orden")) + u'\'' << estacion << QString::number(anterior);
-        // Its origin with it: the warehouse takes a workstation's new customer only so.
+        filas << u'(' + valores.join(u',') + u')';
+        nuevos[anterior] = id;
+    }
+    // Each with its origin: the warehouse takes a workstation's new customer only so.
+    if (!filas.isEmpty())
         ejecutarCentral(
             QStringLiteral(
                 "INSERT INTO mae_clientes (cli_id,cli_rut,cli_nombre,cli_direccion,cli_ciudad,"
@@ -146,10 +160,8 @@ std::map<qint64, qint64> enviarClientes() {
                 "cli_celular,cli_mail,tcp_id,cli_fecha_nacimiento,cli_activo,cli_limite_credito,"
                 "cli_giro,cli_sobrecargo,cli_credito_ilimitado,") +
             QStringLiteral("cli_descuento_venta,cli_sucursal,clv_codigo_barra,rut_id,rut_orden,"
-                           "wst_origen,cli_id_origen) ") +
-            QStringLiteral("VALUES (") + valores.join(u',') + u')');
-        nuevos[anterior] = nuevo;
-    }
+                           "wst_origen,cli_id_origen) VALUES ") +
+            filas.join(u','));
     // The local notes, and the local customer row itself, move to the central ids, so
     // that every note keeps pointing to its customer.  In two steps, so that a row moved
     // to id n is not moved again by the customer whose local id happens to be n.
