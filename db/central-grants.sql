@@ -22,8 +22,10 @@
 -- vis_pagos_estacion and vis_valores_pago_estacion), read customers, products, price
 -- lists and payment methods whole (the refresh; every salesperson sells to every
 -- customer), take the next customer id (read the largest id after
--- locking the row 'mae_clientes' of sys_bloqueos), and read the schema's version (the
--- send refuses an older warehouse).  Nothing may be deleted, no price, name or other
+-- locking the row 'mae_clientes' of sys_bloqueos), read the schema's version (the
+-- send refuses an older warehouse), and have the node they are connected to read the
+-- send's tables again when it holds their triggers unreadable (corvella_recargar_tablas,
+-- db/migraciones/central-005-disparadores.sql).  Nothing may be deleted, no price, name or other
 -- master data changed, no table created, altered or dropped.
 
 CREATE ROLE IF NOT EXISTS corvella_estacion_propia;
@@ -59,6 +61,7 @@ GRANT SELECT ON sys_formas_pago TO corvella_estacion_propia, corvella_estacion;
 GRANT SELECT ON sys_formas_pago_detalle TO corvella_estacion_propia, corvella_estacion;
 GRANT EXECUTE ON PROCEDURE corvella_reservar_nota TO corvella_estacion_propia, corvella_estacion;
 GRANT EXECUTE ON PROCEDURE corvella_anular_nota TO corvella_estacion_propia, corvella_estacion;
+GRANT EXECUTE ON PROCEDURE corvella_recargar_tablas TO corvella_estacion_propia, corvella_estacion;
 GRANT SELECT, INSERT (bloqueo) ON sys_bloqueos TO corvella_estacion_propia, corvella_estacion;
 GRANT SELECT ON sys_esquema TO corvella_estacion_propia, corvella_estacion;
 

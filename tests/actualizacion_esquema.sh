@@ -108,6 +108,11 @@ igual "the workstation's rows, every table, every value" "" \
   "$(perdidas "$antes_local" "$(foto_antigua local db_nota_venta_kelt "$antes_local")")"
 igual "the warehouse's rows, every table, every value" "" \
   "$(perdidas "$antes_central" "$(foto_antigua central db_kelt_bodega "$antes_central")")"
+# A change may bring what the workstations use: the upgrade gives their roles its rights.
+igual "the workstations' roles, as this version needs them" "corvella_anular_nota
+corvella_recargar_tablas
+corvella_reservar_nota" "$(cliente central -N -B -e "SHOW GRANTS FOR corvella_estacion_propia" |
+                              grep -o 'PROCEDURE `db_kelt_bodega`.`[a-z_]*`' | cut -d'`' -f4 | sort)"
 igual "rows compared" "yes" "$([ "$(wc -l <<<"$antes_local")" -gt 150 ] && echo yes || echo no)"
 igual "the users' profiles" "bodega 1
 cdiaz 2

@@ -7,14 +7,15 @@
 #include "data/sql.h"
 #include "entornoguion.h"
 #include "estaciones.h"
-#include "fallas.h"
 #include "exchange/envio.h"
 #include "exchange/nveenviodatos.h"
+#include "fallas.h"
 #include "formatos/formatos.h"
 #include "lists/lista.h"
 #include "pantallas.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -266,8 +267,11 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("numero");
         QTest::addColumn<QString>("estado");
         QTest::addColumn<int>("clase");
-        const auto fila = [](const char* nombre, qint64 numero, const char* estado, ClaseFallo c) {
-            QTest::newRow(nombre) << numero << QString::fromLatin1(estado) << static_cast<int>(c);
+        QTest::addColumn<QString>("texto");
+        const auto fila = [](const char* nombre, qint64 numero, const char* estado, ClaseFallo c,
+                             const char* texto = "X") {
+            QTest::newRow(nombre) << numero << QString::fromLatin1(estado) << static_cast<int>(c)
+                                  << QString::fromLatin1(texto);
         };
         fila("bloqueo mutuo o conflicto de certificacion", 1213, "40001", ClaseFallo::Conflicto);
         fila("espera de bloqueo agotada", 1205, "HY000", ClaseFallo::Conflicto);
@@ -286,6 +290,10 @@ private Q_SLOTS:
         fila("clave duplicada", 1062, "23000", ClaseFallo::Definitivo);
         fila("tabla inexistente", 1146, "42S02", ClaseFallo::Definitivo);
         fila("sintaxis", 1064, "42000", ClaseFallo::Definitivo);
+        fila("disparador ilegible", 1064, "42000", ClaseFallo::TablaIlegible,
+             "[ma-3.1.15][10.11.19-MariaDB-0+deb12u1]Trigger 'corvella_nota_nueva' has an error "
+             "in its body: 'You have an error in your SQL syntax; check the manual that "
+             "corresponds to your MariaDB server version for the right syntax to use near 'INT;");
         fila("acceso denegado", 1045, "28000", ClaseFallo::Definitivo);
         fila("falla del programa", -1, "", ClaseFallo::Definitivo);
     }
@@ -293,8 +301,8 @@ private Q_SLOTS:
         QFETCH(qint64, numero);
         QFETCH(QString, estado);
         QFETCH(int, clase);
-        QCOMPARE(static_cast<int>(ClasificarFallo(Fallo(numero, QStringLiteral("X"), estado))),
-                 clase);
+        QFETCH(QString, texto);
+        QCOMPARE(static_cast<int>(ClasificarFallo(Fallo(numero, texto, estado))), clase);
     }
 
     // Each pause lies between half and all of a bound that doubles with each try up to
@@ -607,6 +615,67 @@ private Q_SLOTS:
         QCOMPARE(entero(ConexionServidor,
                         QStringLiteral("SELECT count(*) FROM mae_clientes WHERE wst_origen=3")),
                  2);
+        QCOMPARE(entero(ConexionServidor, QStringLiteral("SELECT count(*) FROM nve_nota_venta")),
+                 0);
+    }
+
+    // A node that holds a table's triggers unreadable, as a cluster node may keep them
+    // after it ended a session, for another node's write, while the session read them:
+    // every insert into the table fails so until the node reads the table again.  The
+    // send has it do so and goes on; should the triggers stay unreadable, it says so
+    // and nothing is half-written.  The server's open copy of the lines' table is made
+    // here from a damaged file of its triggers, put back sound right after.
+    void disparadoresIlegiblesSeLeenDeNuevo() {
+        const QString archivo =
+            ConexionServidor.consultar(QStringLiteral("SELECT @@datadir"))[0].texto() +
+            BaseCentral + QStringLiteral("/nve_nota_venta_mov.TRG");
+        const auto leer = [&] {
+            QFile f(archivo);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const auto escribir = [&](const QByteArray& texto) {
+            QFile f(archivo);
+            QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(archivo));
+            f.write(texto);
+        };
+        const QByteArray sano = leer();
+        QByteArray danado = sano;
+        danado.replace("DECLARE estacion INT", "DECLARE estacion INT INT");
+        QVERIFY2(danado != sano, qPrintable(archivo));
+        const auto reponer = qScopeGuard([&] {
+            escribir(sano);
+            ConexionServidor.ejecutar(QStringLiteral("FLUSH TABLES nve_nota_venta_mov"));
+        });
+        const auto abrirDanada = [&] {
+            escribir(danado);
+            ConexionServidor.ejecutar(QStringLiteral("FLUSH TABLES nve_nota_venta_mov"));
+            (void)ConexionServidor.consultar(
+                QStringLiteral("SELECT count(*) FROM nve_nota_venta_mov"));
+        };
+        PoliticaReintentos politica;
+        politica.pausaInicial = std::chrono::milliseconds(2);
+
+        abrirDanada();
+        escribir(sano);
+        EnviarDatos(pendientes(), enlace, avisos(), politica);
+        QCOMPARE(reintentos, QStringList{QStringLiteral("REINTENTANDO NOTA 101 (2 DE 8)...")});
+        comprobarEnviado();
+
+        restablecer();
+        reintentos.clear();
+        abrirDanada();
+        try {
+            EnviarDatos(pendientes(), enlace, avisos(), politica);
+            QFAIL("the send did not report the unreadable triggers");
+        } catch (const Fallo& fallo) {
+            QVERIFY2(fallo.descripcion().startsWith(
+                         u"BODEGA NO PUEDE LEER LOS DISPARADORES DE SUS TABLAS; AVISE AL "
+                         u"ADMINISTRADOR: "),
+                     qPrintable(fallo.descripcion()));
+            QVERIFY(SentenciaSQL.startsWith(u"INSERT INTO nve_nota_venta_mov"));
+        }
+        QCOMPARE(reintentos.size(), 7);
+        comprobarCoherencia();
         QCOMPARE(entero(ConexionServidor, QStringLiteral("SELECT count(*) FROM nve_nota_venta")),
                  0);
     }

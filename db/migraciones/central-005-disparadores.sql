@@ -1,5 +1,6 @@
 -- Central database, change 5: a note's quantities are reserved after everything else of
--- the note is written.  Running it again changes nothing.
+-- the note is written, and a send can have a node read its tables' triggers again.
+-- Running it again changes nothing.
 --
 -- Why.  The server reads a table's triggers each time it opens a new copy of the table
 -- (after a start, or when more sessions use the table at once than it keeps copies of).
@@ -40,7 +41,20 @@ BEGIN
   CALL corvella_mover_reservas(nota, de_estacion, 1);
 END//
 
+-- Has this node read again the tables a send writes, and their triggers with them: a
+-- send that finds one of them unreadable calls it before it repeats its transaction
+-- (a copy some other program's transaction left so, or one of a path not thought of).
+-- This node only; it writes nothing, and waits at most 10 seconds for the statements
+-- that use the tables.
+CREATE OR REPLACE PROCEDURE corvella_recargar_tablas()
+  NO SQL SQL SECURITY DEFINER
+BEGIN
+  SET STATEMENT lock_wait_timeout = 10 FOR
+    FLUSH LOCAL TABLES mae_clientes, nve_nota_venta, nve_nota_venta_mov, nve_nota_venta_pago,
+                       sys_formas_pago_detalle_mov;
+END//
+
 DELIMITER ;
 
 INSERT IGNORE INTO sys_esquema (esq_version,esq_descripcion,esq_fecha)
-  VALUES (5,'la reserva de una nota al final',NOW());
+  VALUES (5,'la reserva de una nota al final; la recarga de las tablas de un envio',NOW());

@@ -339,6 +339,20 @@ bool registrarOdbc() {
     return true;
 }
 
+// The workstations' roles at the warehouse, exactly what the send and the refresh of
+// this version need (again after each change of the schema: a change may bring objects
+// they use).
+bool darPermisosCentrales(const ServidorMariaDB& s, const OpcionesAdmin& o) {
+    const Respuesta permisos =
+        s.archivo(BaseCentral, carpetaDb(o) + QStringLiteral("/central-grants.sql"));
+    if (!permisos.ok)
+        return fallar(QStringLiteral("NO SE PUDIERON DAR LOS PERMISOS DE LAS ESTACIONES: ") +
+                      permisos.error) == 0;
+    decir(QStringLiteral("  PERMISOS DE LAS ESTACIONES: corvella_estacion_propia (CADA UNA CON SU "
+                         "CLAVE), corvella_estacion (LA CUENTA COMUN)"));
+    return true;
+}
+
 } // namespace
 
 int CentralInstalar(bool sinCuentaComun, const OpcionesAdmin& o) {
@@ -358,13 +372,8 @@ int CentralInstalar(bool sinCuentaComun, const OpcionesAdmin& o) {
     if (!ponerAlDia(s, BaseCentral, QStringLiteral("central"), std::max(desde, 0), EsquemaCentral,
                     o))
         return 1;
-    const Respuesta permisos =
-        s.archivo(BaseCentral, carpetaDb(o) + QStringLiteral("/central-grants.sql"));
-    if (!permisos.ok)
-        return fallar(QStringLiteral("NO SE PUDIERON DAR LOS PERMISOS DE LAS ESTACIONES: ") +
-                      permisos.error);
-    decir(QStringLiteral("  PERMISOS DE LAS ESTACIONES: corvella_estacion_propia (CADA UNA CON SU "
-                         "CLAVE), corvella_estacion (LA CUENTA COMUN)"));
+    if (!darPermisosCentrales(s, o))
+        return 1;
     // The shared account: kept for the workstations not moved yet, unless retired.
     const Respuesta retirada = s.sql(
         BaseCentral, QStringLiteral("SELECT COUNT(*) FROM sys_estaciones_registro WHERE wst_id=0 "
@@ -788,6 +797,8 @@ int Actualizar(bool central, const OpcionesAdmin& o) {
     decir(QStringLiteral("BASE DE DATOS ") + base);
     if (!ponerAlDia(s, base, central ? QStringLiteral("central") : QStringLiteral("local"), desde,
                     central ? EsquemaCentral : EsquemaLocal, o))
+        return 1;
+    if (central && !darPermisosCentrales(s, o))
         return 1;
     if (!central) {
         const Respuesta r =

@@ -59,17 +59,28 @@ void agregarANota(qint64 nota, const Valores& valores) {
     }
 }
 
+// `fallo` with what it means for the send before the server's words.
+Fallo explicado(const QString& significado, const Fallo& fallo) {
+    Fallo resultado(fallo.numero(), significado + fallo.descripcion(), fallo.estado());
+    resultado.anotarSentencia(fallo.sentencia());
+    resultado.anotarConexion(fallo.conexion());
+    return resultado;
+}
+
 // A failure of the workstation's own database during the send: what reached the
 // warehouse stays there, and the next send finds it.
 Fallo falloLocal(const Fallo& fallo) {
-    Fallo local(fallo.numero(),
-                QStringLiteral("FALLO LA BASE DE DATOS DE ESTE EQUIPO; LO YA ENVIADO QUEDA EN "
-                               "BODEGA Y EL PROXIMO ENVIO LO RECONOCE: ") +
-                    fallo.descripcion(),
-                fallo.estado());
-    local.anotarSentencia(fallo.sentencia());
-    local.anotarConexion(fallo.conexion());
-    return local;
+    return explicado(QStringLiteral("FALLO LA BASE DE DATOS DE ESTE EQUIPO; LO YA ENVIADO QUEDA "
+                                    "EN BODEGA Y EL PROXIMO ENVIO LO RECONOCE: "),
+                     fallo);
+}
+
+// A table whose triggers the warehouse's node still cannot read after it read them
+// again: nothing a repetition mends.
+Fallo tablaIlegible(const Fallo& fallo) {
+    return explicado(QStringLiteral("BODEGA NO PUEDE LEER LOS DISPARADORES DE SUS TABLAS; AVISE "
+                                    "AL ADMINISTRADOR: "),
+                     fallo);
 }
 
 // The text of a value for a quoted SQL literal: "" for null.
@@ -90,6 +101,15 @@ void ejecutarCentral(const QString& sentencia) {
 RecordSet consultarCentral(const QString& sentencia) {
     SentenciaSQL = sentencia;
     return ConexionServidor.consultar(SentenciaSQL);
+}
+
+// Has the warehouse's node read the send's tables again, and their triggers with them.
+// Should it fail, the next try fails as before and says so.
+void recargarTablas() {
+    try {
+        ejecutarCentral(QStringLiteral("CALL corvella_recargar_tablas()"));
+    } catch (const Fallo&) {
+    }
 }
 
 // Customers created on the workstation: their central ids, old id -> new id.
@@ -539,8 +559,12 @@ public:
                 if (duplicadoEsConflicto && fallo.numero() == ErrorClaveDuplicada)
                     clase = ClaseFallo::Conflicto;
                 const int fallidos = ++intentos[clase];
+                if (clase == ClaseFallo::TablaIlegible && fallidos >= politica_.limite(clase))
+                    throw tablaIlegible(fallo);
                 if (clase == ClaseFallo::Definitivo || fallidos >= politica_.limite(clase))
                     throw;
+                if (clase == ClaseFallo::TablaIlegible)
+                    recargarTablas();
                 // A node that is gone is tried last.
                 if (clase == ClaseFallo::ConexionPerdida)
                     conectarDesde_ = enlace_.actual + 1;

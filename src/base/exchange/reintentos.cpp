@@ -12,6 +12,9 @@ ClaseFallo ClasificarFallo(const Fallo& fallo) {
     default:
         break;
     }
+    // The server's own words (its messages are in English unless set otherwise).
+    if (fallo.numero() == 1064 && fallo.descripcion().contains(u"has an error in its body"))
+        return ClaseFallo::TablaIlegible;
     if (fallo.estado() == u"40001")
         return ClaseFallo::Conflicto;
     if (ConexionPerdida(fallo))

@@ -19,6 +19,11 @@ enum class ClaseFallo {
     // (1047), no node at the address (2002, 2003), or any SQLSTATE of class 08.
     // Another node, or the same one later, may take the transaction.
     ConexionPerdida,
+    // The node holds a table's triggers unreadable ("Trigger '...' has an error in its
+    // body", 1064): a cluster node may keep them so after it ended a session, for
+    // another node's write, while the session was reading them.  The send has the node
+    // read its tables again (corvella_recargar_tablas) and repeats the transaction.
+    TablaIlegible,
     // Anything else: repeating would fail the same way.
     Definitivo,
 };
