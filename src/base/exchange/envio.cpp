@@ -127,8 +127,12 @@ std::map<qint64, qint64> enviarClientes() {
     if (rs.cantidad() == 0)
         return nuevos;
     const QString estacion = QString::number(NumeroWorkstation);
-    const int columnaId = rs.indiceColumna(QStringLiteral("cli_id"));
+    // The reads below see everything the cluster has committed: a node that has not yet
+    // applied what the others wrote would give an id taken already, perhaps that of a
+    // customer this workstation holds a copy of.
+    ejecutarCentral(QStringLiteral("SET SESSION wsrep_sync_wait=1"));
     // Those already central from a send that did not finish on this side keep their ids.
+    const int columnaId = rs.indiceColumna(QStringLiteral("cli_id"));
     QStringList locales;
     for (qsizetype f = 0; f < rs.cantidad(); ++f)
         locales << QString::number(rs.campo(f, columnaId).entero());
@@ -170,6 +174,7 @@ std::map<qint64, qint64> enviarClientes() {
         filas << u'(' + valores.join(u',') + u')';
         nuevos[anterior] = id;
     }
+    ejecutarCentral(QStringLiteral("SET SESSION wsrep_sync_wait=DEFAULT"));
     // Each with its origin: the warehouse takes a workstation's new customer only so.
     if (!filas.isEmpty())
         ejecutarCentral(
