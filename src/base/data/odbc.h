@@ -26,6 +26,11 @@ public:
     [[nodiscard]] qint64 numero() const { return numero_; }
     [[nodiscard]] const QString& descripcion() const { return descripcion_; }
     [[nodiscard]] const QString& estado() const { return estado_; } // "" when not from the driver
+    // What the salesperson reads of it, in Spanish: the description of a failure of the
+    // program's own (no SQLSTATE), or the text given with anotarAviso; "" for the
+    // driver's own words, which only the error log keeps (ExplicacionFallo says those).
+    [[nodiscard]] QString aviso() const { return aviso_.isEmpty() && estado_.isEmpty() ? descripcion_ : aviso_; }
+    void anotarAviso(const QString& aviso) { aviso_ = aviso; }
     // The statement that failed, as the connection was given it; "" for a failure of
     // no statement (connecting, committing, reading a closed result).
     [[nodiscard]] const QString& sentencia() const { return sentencia_; }
@@ -48,6 +53,7 @@ private:
     qint64 numero_;
     QString descripcion_;
     QString estado_;
+    QString aviso_;
     QString sentencia_;
     const Conexion* conexion_ = nullptr;
     bool reabierta_ = false;

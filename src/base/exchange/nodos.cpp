@@ -57,7 +57,7 @@ bool CuentaRechazada(const Fallo& fallo) {
     return fallo.numero() == 1045 || fallo.numero() == 4151;
 }
 
-QString MotivoNodo(const QString& direccion, const Fallo& fallo) {
+QString MotivoNodo(const QString& direccion, const Fallo& fallo, bool conDetalle) {
     const QString texto = fallo.descripcion();
     const auto dice = [&](const char* parte) {
         return texto.contains(QLatin1String(parte), Qt::CaseInsensitive);
@@ -82,12 +82,14 @@ QString MotivoNodo(const QString& direccion, const Fallo& fallo) {
     } else {
         motivo = QStringLiteral("NO SE PUDO CONECTAR CON EL SERVIDOR %1");
     }
+    motivo = motivo.arg(direccion.isEmpty() ? QStringLiteral("(SIN DIRECCION)") : direccion);
+    if (!conDetalle)
+        return motivo;
     // The driver's words without its prefixes ("[ma-3.1.15][10.11.19-MariaDB]").
     QString detalle = texto;
     static const QRegularExpression prefijos(QStringLiteral("^(\\[[^\\]]*\\])+"));
     detalle.remove(prefijos);
-    return motivo.arg(direccion.isEmpty() ? QStringLiteral("(SIN DIRECCION)") : direccion) +
-           QStringLiteral(" (") + detalle.trimmed() + u')';
+    return motivo + QStringLiteral(" (") + detalle.trimmed() + u')';
 }
 
 void ConectarCentral(EnlaceCentral& enlace, int desde) {
@@ -98,7 +100,7 @@ void ConectarCentral(EnlaceCentral& enlace, int desde) {
         throw Fallo(-1, ausentes.join(u'\r'));
     const QString cadena = CadenaConexionCentral();
     std::optional<Fallo> ultimo;
-    QStringList motivos;
+    QStringList motivos, avisos;
     for (int i = 0; i < cuantos; ++i) {
         const int posicion = ((desde + i) % cuantos + cuantos) % cuantos;
         if (!RegistrarOrigenCentral(enlace.nodos[posicion]))
@@ -109,12 +111,18 @@ void ConectarCentral(EnlaceCentral& enlace, int desde) {
             return;
         } catch (const Fallo& fallo) {
             // Every node knows the same accounts: one that refuses this one, all do.
-            if (CuentaRechazada(fallo))
-                throw Fallo(fallo.numero(), MotivoNodo(enlace.nodos[posicion], fallo),
-                            fallo.estado());
+            if (CuentaRechazada(fallo)) {
+                Fallo rechazo(fallo.numero(), MotivoNodo(enlace.nodos[posicion], fallo),
+                              fallo.estado());
+                rechazo.anotarAviso(MotivoNodo(enlace.nodos[posicion], fallo, false));
+                throw rechazo;
+            }
             ultimo = fallo;
             motivos << MotivoNodo(enlace.nodos[posicion], fallo);
+            avisos << MotivoNodo(enlace.nodos[posicion], fallo, false);
         }
     }
-    throw Fallo(ultimo->numero(), motivos.join(u'\r'), ultimo->estado());
+    Fallo ninguno(ultimo->numero(), motivos.join(u'\r'), ultimo->estado());
+    ninguno.anotarAviso(avisos.join(u'\r'));
+    throw ninguno;
 }

@@ -30,10 +30,11 @@ inline const QString MensajeNoAutorizada =
 // The server refused the account: a wrong password, an unknown or a locked account.
 [[nodiscard]] bool CuentaRechazada(const Fallo& fallo);
 
-// Why a node was passed over, for the salesperson: the address and the reason in
-// Spanish ("EL CERTIFICADO DEL SERVIDOR 10.0.0.12 NO ES VALIDO"), then the driver's own
-// words between parentheses.
-[[nodiscard]] QString MotivoNodo(const QString& direccion, const Fallo& fallo);
+// Why a node was passed over: the address and the reason in Spanish ("EL CERTIFICADO
+// DEL SERVIDOR 10.0.0.12 NO ES VALIDO"), then, `conDetalle`, the driver's own words
+// between parentheses (for the error log; the salesperson reads the Spanish alone).
+[[nodiscard]] QString MotivoNodo(const QString& direccion, const Fallo& fallo,
+                                 bool conDetalle = true);
 
 // Where the send reaches the central database: the addresses in the order this
 // workstation tries them, and the position of the one ConexionServidor is open on.
@@ -47,7 +48,8 @@ struct EnlaceCentral {
 // "CorvellaSERVER" with that address, so that the data source always names the node
 // in use.  On success enlace.actual is that address's position.  When no address
 // answers it passes the number of the last one's failure with a description that
-// gives every address tried and why it failed (MotivoNodo), a line each; a data source
+// gives every address tried and why it failed (MotivoNodo), a line each, and its aviso
+// the same without the driver's words; a data source
 // that cannot be registered passes Fallo FalloSinOrigen with the program's message for
 // it, and an authority's certificate (parameter 201) that is not there or a key file
 // (parameter 204) that cannot be read, Fallo -1 naming it, before any address is

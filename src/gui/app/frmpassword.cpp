@@ -4,6 +4,7 @@
 #include "admin/usuarios.h"
 #include "app/frmcambioclave.h"
 #include "app/frmmenugeneral.h"
+#include "data/registroerror.h"
 #include "data/acceso.h"
 #include "data/parametros.h"
 #include "data/sesion.h"
@@ -126,8 +127,9 @@ void FrmPassWORd::aceptar() {
     } catch (const Fallo& fallo) {
         // Not the user's fault: the attempt does not count.
         --intentos_;
+        qWarning("%s | %s", fallo.what(), qPrintable(fallo.sentencia()));
         Mensaje(QStringLiteral("NO SE PUDO VERIFICAR EL USUARIO EN LA BASE DE DATOS !!!\r") +
-                    fallo.descripcion(),
+                    ExplicacionFallo(fallo),
                 Icono::Critico, TituloSistema);
         return;
     }

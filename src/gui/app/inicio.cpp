@@ -3,6 +3,7 @@
 #include "admin/frmadministracion.h"
 #include "app/frmpassword.h"
 #include "app/frmsplash.h"
+#include "data/registroerror.h"
 #include "data/acceso.h"
 #include "data/esquema.h"
 #include "data/origenes.h"
@@ -22,7 +23,11 @@ template <typename Paso> void paso(Paso&& trabajo) {
     try {
         trabajo();
     } catch (const Fallo& fallo) {
-        Mensaje(QStringLiteral("Error :") + fallo.descripcion(), Icono::Informacion, TituloSistema);
+        // The detail for whoever looks at the program's output; the salesperson reads
+        // what happened in Spanish.
+        qWarning("%s | %s", fallo.what(), qPrintable(fallo.sentencia()));
+        Mensaje(QStringLiteral("Error :") + ExplicacionFallo(fallo), Icono::Informacion,
+                TituloSistema);
         Conectado = false;
     }
 }

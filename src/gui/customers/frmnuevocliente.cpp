@@ -416,8 +416,8 @@ bool frmNuevoCliente::grabar() {
         grabado = GrabarCliente(c, nuevo_ ? IdCliente::Nuevo : IdCliente::Cargado,
                                 entorno().ahora().date());
     } catch (const Fallo& fallo) {
-        Mensaje(QStringLiteral("NO SE PUDO GRABAR EL CLIENTE !!!\r") + fallo.descripcion(),
-                Icono::Critico, TituloSistema);
+        AvisarFalloRegistrado(QStringLiteral("frmNuevoCliente"),
+                              QStringLiteral("NO SE PUDO GRABAR EL CLIENTE !!!"), fallo);
         return false;
     }
     if (!grabado.grabado) {

@@ -1,5 +1,6 @@
 #include "lists/rutinas.h"
 
+#include "data/registroerror.h"
 #include "data/odbc.h"
 #include "data/parametros.h"
 #include "formatos/formatos.h"
@@ -113,7 +114,7 @@ void LlenarLista(RecordSet& rs, QWidget* dueno, Lista* lista, bool casillas, boo
 }
 
 void AvisarFallo(const Fallo& fallo, const QString& detalle) {
-    Mensaje(QStringLiteral("SE GENERO EL SIGUIENTE ERROR:\r") + fallo.descripcion().toUpper() +
+    Mensaje(QStringLiteral("SE GENERO EL SIGUIENTE ERROR:\r") + ExplicacionFallo(fallo) +
                 QStringLiteral("\rNUMERO: ") + QString::number(fallo.numero()) +
                 (detalle.isEmpty() ? QString() : u'\r' + detalle),
             Icono::Critico, TituloSistema);
