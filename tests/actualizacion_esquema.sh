@@ -144,8 +144,10 @@ igual "the new customer at the warehouse" "FERRETERÍA O'HIGGINS Ñ 3 50" \
   "$(cliente central db_kelt_bodega -N -B -e "SELECT CONCAT(cli_nombre,' ',wst_origen,' ',cli_id_origen)
                                                FROM mae_clientes WHERE wst_origen IS NOT NULL")"
 
-echo "the backup restores the workstation as it was before the upgrade"
-cliente local -e "DROP DATABASE db_nota_venta_kelt"
+echo "the backup restores the workstation as it was before the upgrade, as the README says"
+# A table the old schema did not have, with rows: the restore leaves nothing of it.
+cliente local db_nota_venta_kelt -e "INSERT INTO nve_nota_venta_pago (nve_id,pag_linea,fpa_id,pag_monto,wst_id)
+                                     VALUES (99,1,1,500,3)"
 cliente local <"$respaldo"
 igual "the restored rows" "$antes_local" "$(foto local db_nota_venta_kelt)"
 

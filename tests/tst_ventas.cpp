@@ -315,33 +315,62 @@ private Q_SLOTS:
     }
 
     // The commit of a new note takes, its answer is lost, and the server does not answer
-    // the reconnection (still restarting): F4 says so and the note stays on screen.
-    // F4 again once the server is back saves it as that note, not a second one.
+    // the reconnection (still restarting), or answers it and drops again while the save
+    // looks whether the commit took: F4 says that it is not known whether the note was
+    // saved, and the note stays on screen.  F4 again once the server is back saves it as
+    // that note, not a second one.
+    void notaSinRespuestaConLaBaseCaidaNoSeDuplica_data() {
+        QTest::addColumn<bool>("reconecta");
+        QTest::newRow("sin servidor al reconectar") << false;
+        QTest::newRow("cae otra vez al comprobar") << true;
+    }
     void notaSinRespuestaConLaBaseCaidaNoSeDuplica() {
+        QFETCH(bool, reconecta);
         abrirEditor(true);
         escribir("txtID", u"1"_s);
         linea(u"1001"_s, u"2"_s);
-        bool hecho = false, dentro = false;
-        EstablecerInterceptor([&](const Conexion& conexion, const QString& sentencia) {
-            if (&conexion != &ConexionLocal || hecho || dentro || sentencia != u"COMMIT")
-                return;
-            hecho = dentro = true;
-            ConexionLocal.ejecutar(u"COMMIT"_s);
+        bool hecho = false, dentro = false, comprobando = false;
+        const auto caer = [] {
             const qint64 id = ConexionLocal.consultar(u"SELECT CONNECTION_ID()"_s)[0].entero();
             Conexion otra;
             otra.abrir(CadenaConexion(OrigenLocal));
             otra.ejecutar(u"KILL CONNECTION %1"_s.arg(id));
+        };
+        const auto lejos = [] {
             // The data source now leads nowhere: the server is away.
             QVERIFY(RegistrarOrigenDatos(OrigenLocal, u"127.0.0.9"_s, BaseLocal, DriverOdbc,
                                          u"Sistema "_s + OrigenLocal));
+        };
+        EstablecerInterceptor([&](const Conexion& conexion, const QString& sentencia) {
+            if (&conexion != &ConexionLocal || dentro)
+                return;
+            if (hecho && reconecta && !comprobando &&
+                sentencia.startsWith(u"SELECT count(*) FROM nve_nota_venta WHERE nve_id=")) {
+                comprobando = dentro = true;
+                caer();
+                lejos();
+                dentro = false;
+                throw Fallo(2013, u"Lost connection to server during query"_s, u"08S01"_s);
+            }
+            if (hecho || sentencia != u"COMMIT")
+                return;
+            hecho = dentro = true;
+            ConexionLocal.ejecutar(u"COMMIT"_s);
+            caer();
+            if (!reconecta)
+                lejos();
+            dentro = false;
             throw Fallo(2013, u"Lost connection to server during query"_s, u"08S01"_s);
         });
         QTest::keyClick(editor, Qt::Key_F4);
         EstablecerInterceptor({});
         QVERIFY(hecho);
+        QCOMPARE(comprobando, reconecta);
         QVERIFY(RegistrarOrigenLocal());
         QCOMPARE(guion.mensajes.size(), 1);
-        QVERIFY2(guion.mensajes[0].texto.contains(u"EL SERVIDOR NO RESPONDE"),
+        QVERIFY2(guion.mensajes[0].texto.contains(u"NO SE SABE SI LA NOTA QUEDO GRABADA") &&
+                     guion.mensajes[0].texto.contains(u"EL SERVIDOR NO RESPONDE") &&
+                     !guion.mensajes[0].texto.contains(u"SELECT"),
                  qPrintable(guion.mensajes[0].texto));
         QVERIFY(editor->isVisible());
         // Meanwhile the salesperson adds a line.
@@ -418,6 +447,34 @@ private Q_SLOTS:
         QCOMPARE(nota[0].entero(), 2880);
         QCOMPARE(nota[1].texto(), QStringLiteral("LLAMAR ANTES"));
         QCOMPARE(ConexionLocal.consultar(lineasSql.arg(1)).cantidad(), 2);
+    }
+
+    // Rows left under the next numbers (a copy restored over a newer database leaves the
+    // tables it does not hold as they were): a new note written in the editor takes a
+    // number above all of them and carries none of them; they stay as they were.
+    void notaNuevaNoTomaFilasQueNoEscribio() {
+        for (const char* fila :
+             {"INSERT INTO nve_nota_venta_mov (nve_id,pro_codigo_plu,nvm_cantidad,nvm_total,"
+              "wst_id) VALUES (1,1003,9,9,3)",
+              "INSERT INTO nve_nota_venta_pago (nve_id,pag_linea,fpa_id,pag_monto,wst_id) "
+              "VALUES (2,1,1,500,3)",
+              "INSERT INTO sys_formas_pago_detalle_mov (nve_id,pag_linea,fpd_id,fpm_valor,"
+              "wst_id) VALUES (3,1,1,'BCI',3)"})
+            ConexionLocal.ejecutar(QString::fromLatin1(fila));
+        abrirEditor(true);
+        escribir("txtID", u"1"_s);
+        linea(u"1001"_s, u"2"_s);
+        QTest::keyClick(caja(editor, "txtPLU"), Qt::Key_F4);
+        QTRY_VERIFY(editor == nullptr || !editor->isVisible());
+        QCOMPARE(IdNotaVentaFicha, u"4"_s);
+        QCOMPARE(ConexionLocal.consultar(lineasSql.arg(4)).cantidad(), 1);
+        QCOMPARE(LeerPagosNota(4).size(), size_t{0});
+        QCOMPARE(ConexionLocal
+                     .consultar(u"SELECT (SELECT count(*) FROM nve_nota_venta_mov WHERE nve_id<4)+"
+                                "(SELECT count(*) FROM nve_nota_venta_pago)+(SELECT count(*) FROM "
+                                "sys_formas_pago_detalle_mov)"_s)[0]
+                     .entero(),
+                 3);
     }
 
     // The observation takes as many characters as its column, an emoji counting once;
@@ -615,6 +672,23 @@ private Q_SLOTS:
                      guion.mensajes.last().texto !=
                          QStringLiteral("DESCUENTO NO AUTORIZADO A ESTE PRODUCTO !!!"),
                  aceptado);
+        // The save keeps the same rule, whatever hands it the note.
+        NotaVenta nota;
+        nota.cliente = QString::number(cliente);
+        nota.total = u"1"_s;
+        nota.lineas = {{QString::number(producto), u"X"_s, u"0"_s, u"1"_s, u"1"_s, descuento, u"1"_s}};
+        try {
+            (void)GrabarNotaVenta(nota);
+            QVERIFY(aceptado);
+        } catch (const Fallo& fallo) {
+            QVERIFY2(!aceptado, fallo.what());
+            QCOMPARE(fallo.numero(), FalloDescuentoNota);
+            QVERIFY2(fallo.descripcion().startsWith(
+                         u"DESCUENTO NO AUTORIZADO AL PRODUCTO %1: "_s.arg(producto)),
+                     fallo.what());
+        }
+        QCOMPARE(ConexionLocal.consultar(u"SELECT count(*) FROM nve_nota_venta"_s)[0].entero(),
+                 aceptado ? 1 : 0);
     }
 
     void lineaDevueltaYNotaVaciaRechazada() {

@@ -67,7 +67,8 @@ Respuesta ServidorMariaDB::respaldar(const QString& base, const QString& destino
     QStringList argumentos = comunes;
     argumentos << QStringLiteral("--socket=") + socket_ << QStringLiteral("-uroot")
                << QStringLiteral("--single-transaction") << QStringLiteral("--routines")
-               << QStringLiteral("--triggers") << QStringLiteral("--databases") << base;
+               << QStringLiteral("--triggers") << QStringLiteral("--add-drop-database")
+               << QStringLiteral("--databases") << base;
     Respuesta r = correr(QStringLiteral("mariadb-dump"), argumentos, {}, destino);
     if (r.ok && QFile(destino).size() == 0) {
         r.ok = false;

@@ -27,7 +27,8 @@ public:
     // Runs a file of statements on `base`; it stops at the first refused statement.
     [[nodiscard]] Respuesta archivo(const QString& base, const QString& ruta) const;
     // Writes a copy of the whole database `base` to `destino` (readable by its owner
-    // only): mariadb-dump in one consistent read.
+    // only): mariadb-dump in one consistent read.  Restoring it drops the database
+    // first, so that no table or row made after the copy is left beside it.
     [[nodiscard]] Respuesta respaldar(const QString& base, const QString& destino) const;
 
 private:

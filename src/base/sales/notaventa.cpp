@@ -162,7 +162,40 @@ Decimal decimal(const QString& texto) {
 
 namespace {
 
-qint32 grabarUnaVez(const NotaVenta& nota, NotaSinConfirmar& nueva) {
+// The first line whose discount is beyond what its product allows the note's customer,
+// said; "" when every one is within its limit or the user may give any.  The limits are
+// the editor's (LimiteDescuento), each discounted line's product read as the editor
+// reads it (no statement more for a note without discounts); a line whose product is
+// no longer for sale keeps what it was saved with.
+QString problemaDescuentos(const NotaVenta& nota) {
+    std::vector<const LineaNota*> conDescuento;
+    for (const LineaNota& l : nota.lineas)
+        if (NumeroOCero(l.descuento) > 0)
+            conDescuento.push_back(&l);
+    if (conDescuento.empty() || Permite(Opcion::DescuentoSinLimite))
+        return {};
+    SentenciaSQL = QStringLiteral("SELECT cli_rapel,lpr_id FROM mae_clientes WHERE cli_id=?");
+    const RecordSet cliente = ConexionLocal.consultar(SentenciaSQL, {entero(nota.cliente)});
+    const bool rapel = cliente.cantidad() > 0 && NumeroAlInicio(cliente.campo(0, 0).texto()) == 1;
+    const qint64 lista = cliente.cantidad() > 0 ? cliente.campo(0, 1).entero() : 0;
+    for (const LineaNota* l : conDescuento) {
+        const std::optional<ProductoLinea> producto =
+            LeerProductoLinea(QString::number(entero(l->codigo)), static_cast<int>(lista));
+        if (!producto)
+            continue;
+        const double limite = LimiteDescuento(*producto, rapel);
+        if (NumeroOCero(l->descuento) > limite)
+            return QStringLiteral("DESCUENTO NO AUTORIZADO AL PRODUCTO %1: %2 %, SU LIMITE ES "
+                                  "%3 % !!!")
+                .arg(entero(l->codigo))
+                .arg(Formato(NumeroOCero(l->descuento), u"#0.#0"), Formato(limite, u"#0.#0"));
+    }
+    return {};
+}
+
+// `confirmando`: the commit of a new note was sent and its outcome is not known yet.
+qint32 grabarUnaVez(const NotaVenta& nota, NotaSinConfirmar& nueva, bool& confirmando) {
+    confirmando = false;
     Transaccion transaccion(ConexionLocal);
     qint32 numero = nota.numero;
     const qint64 total = entero(nota.total);
@@ -171,9 +204,10 @@ qint32 grabarUnaVez(const NotaVenta& nota, NotaSinConfirmar& nueva) {
                 ProblemaPagos(nota.pagos, LeerFormasPago(ConexionLocal), total);
             !problema.isEmpty())
             throw Fallo(FalloPagosNota, problema);
+    if (const QString problema = problemaDescuentos(nota); !problema.isEmpty())
+        throw Fallo(FalloDescuentoNota, problema);
     if (nota.nueva) {
-        numero = static_cast<qint32>(
-            SiguienteId(QStringLiteral("nve_id"), QStringLiteral("nve_nota_venta")));
+        numero = static_cast<qint32>(SiguienteNumeroNota());
         const QDateTime ahora = entorno().ahora();
         nueva = {numero, ahora};
         SentenciaSQL = QStringLiteral(
@@ -214,6 +248,7 @@ qint32 grabarUnaVez(const NotaVenta& nota, NotaSinConfirmar& nueva) {
     // A new note without payments has none to replace.
     if (!nota.nueva || !nota.pagos.empty())
         GrabarPagosNota(numero, NumeroWorkstation, nota.pagos);
+    confirmando = nota.nueva;
     transaccion.confirmar();
     return numero;
 }
@@ -247,21 +282,33 @@ qint32 GrabarNotaVenta(const NotaVenta& nota, std::optional<NotaSinConfirmar>& s
     // Saving an existing note again writes the same rows: it is simply repeated.  A new
     // note whose commit's answer was lost is looked for first, so it is never saved twice.
     NotaSinConfirmar nueva;
+    bool confirmando = false;
     try {
-        return RepetirTrasReabrir([&] { return grabarUnaVez(nota, nueva); },
+        return RepetirTrasReabrir([&] { return grabarUnaVez(nota, nueva, confirmando); },
                                   [&]() -> std::optional<qint32> {
                                       if (nota.nueva && notaNuevaGrabada(nueva))
                                           return nueva.numero;
                                       return std::nullopt;
                                   });
     } catch (const Fallo& fallo) {
-        // Its commit sent and never answered, and the server still away: kept for the
-        // next save to look for.
-        if (nota.nueva && nueva.numero != 0 && fallo.sentencia() == u"COMMIT" &&
-            ConexionPerdida(fallo))
+        // Its commit sent and never answered, and the server away before it could be told
+        // whether it took (at the commit, or again while that was looked for): kept for
+        // the next save to look for.
+        if (confirmando && ConexionPerdida(fallo))
             sinConfirmar = nueva;
         throw;
     }
+}
+
+qint64 SiguienteNumeroNota() {
+    // Above every number any of a note's tables holds: rows left under a number (a
+    // database restored over a newer one) never become a new note's.
+    SentenciaSQL = QStringLiteral(
+        "SELECT GREATEST(COALESCE((SELECT max(nve_id) FROM nve_nota_venta),0),"
+        "COALESCE((SELECT max(nve_id) FROM nve_nota_venta_mov),0),"
+        "COALESCE((SELECT max(nve_id) FROM nve_nota_venta_pago),0),"
+        "COALESCE((SELECT max(nve_id) FROM sys_formas_pago_detalle_mov),0))+1");
+    return ConexionLocal.consultar(SentenciaSQL)[0].entero();
 }
 
 qint32 GrabarNotaVenta(const NotaVenta& nota) {
@@ -280,12 +327,18 @@ Anulacion AnularNotaVenta(const QString& numero) {
     QString nuevo;
     const auto anular = [&] {
         Transaccion transaccion(ConexionLocal);
-        const QString estado = estadoBloqueado(id);
+        SentenciaSQL = QStringLiteral("SELECT nve_estado,nve_intento_envio IS NOT NULL FROM "
+                                      "nve_nota_venta WHERE nve_id=? FOR UPDATE");
+        const RecordSet rs = ConexionLocal.consultar(SentenciaSQL, {static_cast<qint64>(id)});
+        const QString estado = rs.cantidad() > 0 ? rs.campo(0, 0).texto() : QString();
         if (estado == EstadoEditada) {
             if (!Permite(Opcion::AnularNota))
                 return Anulacion::SinPermiso;
-            hecho = Anulacion::Local;
-            nuevo = EstadoNula;
+            // A note a send began may be at the warehouse although its mark here was
+            // lost: the next send annuls it there too, or finds it never arrived.
+            const bool enCamino = rs.campo(0, 1).entero() != 0;
+            hecho = enCamino ? Anulacion::PorConfirmar : Anulacion::Local;
+            nuevo = enCamino ? EstadoAnulacionPendiente : EstadoNula;
         } else if (estado == EstadoEnviada) {
             if (!Permite(Opcion::AnularNotaEnviada))
                 return Anulacion::SinPermisoEnviada;

@@ -58,6 +58,12 @@ struct ProductoLinea {
     double limiteGeneral = 0, limiteRapel = 0;
     bool precioLista = false; // the price is the customer's list price
 };
+// The largest discount (percent) a line of the product may take without the access
+// to discounts beyond the limits: its rebate limit for a customer with rebate, else its
+// general one (0 on the customer's price list).
+[[nodiscard]] inline double LimiteDescuento(const ProductoLinea& producto, bool rapel) {
+    return rapel ? producto.limiteRapel : producto.limiteGeneral;
+}
 // The product of that code (the whole number as text) that is for sale, for a customer
 // of that price list: all of it in one statement.  Nothing when there is no such product.
 [[nodiscard]] std::optional<ProductoLinea> LeerProductoLinea(const QString& plu, int lista);
@@ -100,9 +106,18 @@ struct NotaVenta {
     std::vector<LineaPago> pagos; // how it is paid; none: not said
 };
 
+// The failure of a save with a line whose discount is beyond its product's limit for
+// the note's customer, by a user without the access to such discounts; its description
+// names the product, the discount and the limit.
+inline constexpr qint64 FalloDescuentoNota = -5;
+
 // The failure of a save whose payments cannot be kept with the note (they do not add
 // up to its total, a field is wrong...); its description says why (ProblemaPagos).
 inline constexpr qint64 FalloPagosNota = -4;
+
+// The number of the next new note: above every number that a note's header, lines,
+// payments or payment values hold (rows left under a number are never a new note's).
+[[nodiscard]] qint64 SiguienteNumeroNota();
 
 // Saves the note in one transaction: a new one takes the next number and is
 // inserted in state "ED"; an existing one gets its customer, observation, total and
@@ -131,6 +146,7 @@ qint32 GrabarNotaVenta(const NotaVenta& nota, std::optional<NotaSinConfirmar>& s
 enum class Anulacion {
     Local,             // "ED" -> "NU": it never left the workstation
     PorEnviar,         // "PF" -> "AP": the next send annuls it at the warehouse
+    PorConfirmar,      // "ED" a send began -> "AP": the next send annuls it there, if it is there
     SinCambio,         // already annulled, or not there
     SinPermiso,        // the user's profile may not annul a note never sent
     SinPermisoEnviada, // ... nor one the warehouse has: nothing changed

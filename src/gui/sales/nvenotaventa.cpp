@@ -778,14 +778,28 @@ bool NVENotaVenta::guardar() {
                 soloLectura();
             return false;
         }
+        if (fallo.numero() == FalloDescuentoNota) {
+            Mensaje(fallo.descripcion(), Icono::Critico, TituloSistema);
+            return false;
+        }
         if (fallo.numero() == FalloPagosNota) {
             Mensaje(fallo.descripcion(), Icono::Critico, TituloSistema);
             abrirPagos();
             return false;
         }
-        Mensaje(QStringLiteral("OCURRIO UN ERROR AL GRABAR NOTA DE VENTA !!!\r") +
-                    fallo.descripcion().toUpper() + u'\r' + QString::number(fallo.numero()),
-                Icono::Critico, TituloSistema);
+        if (sinConfirmar_) {
+            // Its commit sent and never answered: the next F4 finds whether it took.
+            AvisarFalloRegistrado(
+                QStringLiteral("NVENotaVenta"),
+                QStringLiteral("NO SE SABE SI LA NOTA QUEDO GRABADA: SE PERDIO LA CONEXION CON LA "
+                               "BASE DE DATOS AL CONFIRMARLA. VUELVA A GRABAR [F4] CUANDO LA "
+                               "BASE RESPONDA: SI QUEDO GRABADA SE GRABA SOBRE ELLA, SIN "
+                               "DUPLICARLA !!!"),
+                fallo);
+            return false;
+        }
+        AvisarFalloRegistrado(QStringLiteral("NVENotaVenta"),
+                              QStringLiteral("OCURRIO UN ERROR AL GRABAR NOTA DE VENTA !!!"), fallo);
         return false;
     }
     return true;
