@@ -13,6 +13,7 @@
 #include "formatos/formatos.h"
 #include "lists/lista.h"
 #include "pantallas.h"
+#include "sales/notaventa.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -446,9 +447,20 @@ private Q_SLOTS:
         });
         envio.enviar();
         EstablecerInterceptor({});
-        QVERIFY(guion.mensajes.last().texto.startsWith(
-            QStringLiteral("ERROR DE GRABACION !!!\r1146 - Table")));
-        QVERIFY(guion.mensajes.last().texto.contains(u"\rINSERT INTO nve_nota_venta (nve_id"));
+        // Said in Spanish, with what to do; the driver's words and the statement are in
+        // the error log, not in the message.
+        QCOMPARE(guion.mensajes.last().texto,
+                 QStringLiteral("ERROR DE GRABACION !!!\rLA BASE DE DATOS RECHAZO LA OPERACION "
+                                "(ERROR 1146); AVISE AL ADMINISTRADOR\rSE GENERO REGISTRO DE "
+                                "ERROR AUTOMATICAMENTE"));
+        const RecordSet registro = ConexionLocal.consultar(
+            QStringLiteral("SELECT err_formulario,err_numero,err_descripcion FROM sys_error"));
+        QCOMPARE(registro.cantidad(), 1);
+        QCOMPARE(registro[0].texto(), QStringLiteral("NVEEnvioDatos"));
+        QCOMPARE(registro[1].entero(), 1146);
+        QVERIFY2(registro[2].texto().startsWith(
+                     u"Table nve_nota_venta doesnt exist | SQL: INSERT INTO nve_nota_venta (nve_id"),
+                 qPrintable(registro[2].texto()));
         QCOMPARE(lista->filas(), 4);
         QStringList clientes;
         for (int f = 0; f < lista->filas(); ++f)
@@ -1029,13 +1041,17 @@ private Q_SLOTS:
         for (int f = 0; f < lista->filas(); ++f)
             lista->setMarcada(f, lista->texto(f, 0).toInt() != 104);
         envio.enviar();
+        // Named with what truly differs, left pending, and the send goes on without it.
         const QString mensaje = guion.mensajes.last().texto;
-        QVERIFY2(mensaje.contains(u"LA NOTA 103 DE LA ESTACION 3 YA ESTA EN BODEGA CON OTRO "
-                                  u"CONTENIDO (CLIENTE 5, TOTAL 2000, 1 LINEAS; AQUI: CLIENTE 1, "
-                                  u"TOTAL 7000, 1 LINEAS)"),
+        QVERIFY2(mensaje.startsWith(u"TRAMISION DE DATOS SATISFACTORIA !!!"), qPrintable(mensaje));
+        QVERIFY2(mensaje.contains(u"LA NOTA 103 NO SE ENVIO: BODEGA YA TIENE OTRA NOTA 103 DE ESTA "
+                                  u"ESTACION (N° 3), DISTINTA DE ESTA (CLIENTE 5 EN BODEGA Y 1 "
+                                  u"AQUI; FECHA 05-12-2026 09:00:00 EN BODEGA Y 03-12-2026 "
+                                  u"12:00:00 AQUI; TOTAL $ 2.000 EN BODEGA Y $ 7.000 AQUI; "
+                                  u"PRODUCTO 1001 SOLO EN BODEGA; PRODUCTO 1003 SOLO AQUI; FORMAS "
+                                  u"DE PAGO SOLO AQUI). QUEDA PENDIENTE AQUI"),
                  qPrintable(mensaje));
-        QVERIFY2(mensaje.contains(u"OTRA ESTACION TIENE EL MISMO NUMERO 3 (PARAMETRO 300)"),
-                 qPrintable(mensaje));
+        QVERIFY2(!mensaje.contains(u"SELECT"), qPrintable(mensaje));
         QCOMPARE(ConexionLocal
                      .consultar(QStringLiteral(
                          "SELECT nve_estado,nve_enviado FROM nve_nota_venta WHERE nve_id=103"))[0]
@@ -1058,7 +1074,130 @@ private Q_SLOTS:
         QCOMPARE(entero(ConexionLocal, QStringLiteral("SELECT count(*) FROM nve_nota_venta WHERE "
                                                       "nve_id IN (101,102) AND nve_estado='PF'")),
                  2);
-        QCOMPARE(lista->filas(), 4); // a failed send leaves the list as it was
+        QCOMPARE(lista->filas(), 2); // 103 still pending, and 104 never ticked
+    }
+
+    // A send whose local mark of note 103 is lost: 103 is the warehouse's order and still
+    // "ED" here.
+    void perderMarcaDe103() {
+        int marcas = 0;
+        EstablecerInterceptor([&](const Conexion& conexion, const QString& sentencia) {
+            if (&conexion == &ConexionLocal &&
+                sentencia.startsWith(u"UPDATE nve_nota_venta SET nve_estado=IF") && ++marcas == 3)
+                throw Fallo(2013, QStringLiteral("Lost connection to server during query"),
+                            QStringLiteral("08S01"));
+        });
+        QVERIFY_THROWS_EXCEPTION(Fallo, EnviarDatos(pendientes(), enlace, avisos()));
+        EstablecerInterceptor({});
+        QCOMPARE(entero(ConexionServidor, QStringLiteral("SELECT count(*) FROM nve_nota_venta "
+                                                         "WHERE nve_id=103 AND wst_id=3")),
+                 1);
+        QCOMPARE(ConexionLocal
+                     .consultar(QStringLiteral(
+                         "SELECT nve_estado FROM nve_nota_venta WHERE nve_id=103"))[0]
+                     .texto(),
+                 QStringLiteral("ED"));
+    }
+
+    // Note 103 reached the warehouse, its mark here was lost, and the salesperson changed
+    // it afterwards (7 units to 9, paid again).  The next send, from the send screen with
+    // 104 ticked after it, keeps the warehouse's copy as the order, takes it back here
+    // ("PF"), keeps the changes whole in a new pending note, says so, and sends 104.
+    void notaEnviadaSinMarcaYCambiadaSeRecupera() {
+        perderMarcaDe103();
+        for (const char* cambio :
+             {"UPDATE nve_nota_venta_mov SET nvm_cantidad=9,nvm_total=9000 WHERE nve_id=103",
+              "UPDATE nve_nota_venta SET nve_total=9000,nve_observacion='AHORA 9' WHERE nve_id=103",
+              "UPDATE nve_nota_venta_pago SET pag_monto=9000 WHERE nve_id=103",
+              "UPDATE sys_formas_pago_detalle_mov SET fpm_valor='1111' WHERE nve_id=103 AND "
+              "fpd_id=1"})
+            ConexionLocal.ejecutar(QString::fromLatin1(cambio));
+        IpServidorCentral = QStringLiteral("127.0.0.2");
+        NVEEnvioDatos envio;
+        QVERIFY(envio.conectado());
+        auto* lista = prueba::Control<Lista>(&envio, QStringLiteral("LvNotasVentas"));
+        QCOMPARE(lista->filas(), 2);
+        for (int f = 0; f < lista->filas(); ++f)
+            lista->setMarcada(f, true);
+        envio.enviar();
+        const QString mensaje = guion.mensajes.last().texto;
+        QVERIFY2(mensaje.contains(u"LA NOTA 103 YA ESTABA EN BODEGA") &&
+                     mensaje.contains(u"ESTAN EN LA NOTA NUEVA 105, PENDIENTE"),
+                 qPrintable(mensaje));
+        QCOMPARE(guion.mensajes.last().icono, Icono::Exclamacion);
+        // The warehouse: 103 as it first arrived, 104 too; reserved exactly their lines.
+        const auto nota = [](Conexion& c, int id) {
+            return c
+                .consultar(QStringLiteral(
+                               "SELECT CONCAT_WS('/',n.nve_estado,n.nve_total,n.nve_observacion,"
+                               "(SELECT GROUP_CONCAT(pro_codigo_plu,'x',CAST(nvm_cantidad AS SIGNED),'=',"
+                               "nvm_total) FROM nve_nota_venta_mov m WHERE m.nve_id=n.nve_id),"
+                               "(SELECT GROUP_CONCAT(pag_monto) FROM nve_nota_venta_pago p WHERE "
+                               "p.nve_id=n.nve_id),(SELECT GROUP_CONCAT(fpd_id,'=',fpm_valor "
+                               "ORDER BY fpd_id) FROM sys_formas_pago_detalle_mov v WHERE "
+                               "v.nve_id=n.nve_id)) FROM nve_nota_venta n WHERE n.nve_id=%1")
+                               .arg(id))[0]
+                .texto();
+        };
+        const QString enviada = QStringLiteral("PF/7000/O'HIGGINS/1003x7=7000/7000/1=4242,2=O'K ñ,3=3");
+        QCOMPARE(nota(ConexionServidor, 103), enviada);
+        QCOMPARE(nota(ConexionServidor, 104), QStringLiteral("PF/100/NO MARCADA/1003x1=100"));
+        QCOMPARE(numero(ConexionServidor, QStringLiteral("SELECT pro_reservado_sv FROM "
+                                                         "mae_productos WHERE pro_codigo_plu=1003")),
+                 8.0);
+        // Here: 103 is what the warehouse holds, sent; 105 holds the changes, pending, and
+        // is a note of today that no send has begun.
+        QCOMPARE(nota(ConexionLocal, 103), enviada);
+        QCOMPARE(nota(ConexionLocal, 105),
+                 QStringLiteral("ED/9000/AHORA 9/1003x9=9000/9000/1=1111,2=O'K ñ,3=3"));
+        QCOMPARE(ConexionLocal
+                     .consultar(QStringLiteral(
+                         "SELECT CONCAT_WS('/',nve_enviado,nve_fecha,nve_hora,cli_id,wst_id,"
+                         "COALESCE(nve_intento_envio,'-')) FROM nve_nota_venta WHERE nve_id=105"))[0]
+                     .texto(),
+                 QStringLiteral("NO/2026-12-12/10:30:15/1/3/-"));
+        QCOMPARE(entero(ConexionServidor, QStringLiteral("SELECT count(*) FROM nve_nota_venta "
+                                                         "WHERE nve_id=105")),
+                 0);
+        comprobarCoherencia();
+        // The list shows what is pending now: the new note.
+        QCOMPARE(lista->filas(), 1);
+        QCOMPARE(lista->texto(0, 0), QStringLiteral("105"));
+        // Sending it later sends it as any other note.
+        QCOMPARE(EnviarDatos({105}, enlace).notasRecuperadas.size(), size_t{0});
+        QCOMPARE(nota(ConexionServidor, 105), QStringLiteral("PF/9000/AHORA 9/1003x9=9000/9000/1=1111,2=O'K ñ,3=3"));
+    }
+
+    // A note a send began and whose mark was lost, annulled here: it goes to the
+    // warehouse with the next send, which annuls the order there and gives its quantities
+    // back.  A note a send began that never arrived is simply annulled by that send.
+    void notaComenzadaYAnuladaSeAnulaEnBodega() {
+        perderMarcaDe103();
+        ConexionLocal.ejecutar(QStringLiteral(
+            "UPDATE nve_nota_venta SET nve_intento_envio='2026-12-12 10:00:00' WHERE nve_id=104"));
+        QCOMPARE(AnularNotaVenta(QStringLiteral("103")), Anulacion::PorConfirmar);
+        QCOMPARE(AnularNotaVenta(QStringLiteral("104")), Anulacion::PorConfirmar);
+        EnviarDatos({}, enlace);
+        QCOMPARE(ConexionServidor
+                     .consultar(QStringLiteral(
+                         "SELECT nve_estado FROM nve_nota_venta WHERE nve_id=103"))[0]
+                     .texto(),
+                 QStringLiteral("NU"));
+        QCOMPARE(numero(ConexionServidor, QStringLiteral("SELECT pro_reservado_sv FROM "
+                                                         "mae_productos WHERE pro_codigo_plu=1003")),
+                 0.0);
+        QCOMPARE(entero(ConexionServidor, QStringLiteral("SELECT count(*) FROM nve_nota_venta "
+                                                         "WHERE nve_id=104")),
+                 0);
+        QCOMPARE(entero(ConexionLocal, QStringLiteral("SELECT count(*) FROM nve_nota_venta "
+                                                      "WHERE nve_id IN (103,104) AND "
+                                                      "nve_estado='NU'")),
+                 2);
+        // A note no send began is still annulled here alone.
+        ConexionLocal.ejecutar(QStringLiteral(
+            "INSERT INTO nve_nota_venta (nve_id,wst_id,nve_fecha,nve_hora,ven_id,cli_id,"
+            "nve_estado,nve_total) VALUES (106,3,'2026-12-12','10:00:00',1,1,'ED',0)"));
+        QCOMPARE(AnularNotaVenta(QStringLiteral("106")), Anulacion::Local);
     }
 
     // The workstation's own database fails during the send (its connection lost at a

@@ -1,9 +1,12 @@
 #include "exchange/envio.h"
 
+#include "admin/auditoria.h"
 #include "data/acceso.h"
 #include "data/parametros.h"
+#include "data/registroerror.h"
 #include "data/sql.h"
 #include "formatos/formatos.h"
+#include "platform/entorno.h"
 #include "sales/notaventa.h"
 #include "sales/pagos.h"
 
@@ -41,9 +44,10 @@ private:
 // it committed before it marks anything locally.  This failure counts as a conflict:
 // the part is repeated, and finds what did arrive.
 Fallo incompleto(const QString& que) {
-    return Fallo(1213,
-                 que + QStringLiteral(" NO QUEDO COMPLETO EN EL SERVIDOR CENTRAL; SE REPITE"),
-                 QStringLiteral("40001"));
+    Fallo fallo(1213, que + QStringLiteral(" NO QUEDO COMPLETO EN EL SERVIDOR CENTRAL; SE REPITE"),
+                QStringLiteral("40001"));
+    fallo.anotarAviso(fallo.descripcion());
+    return fallo;
 }
 
 // Runs a statement that adds rows of a note (its lines, its payments) at the warehouse.
@@ -59,9 +63,12 @@ void agregarANota(qint64 nota, const Valores& valores) {
     }
 }
 
-// `fallo` with what it means for the send before the server's words.
+// `fallo` with what it means for the send before the server's words; the salesperson
+// reads what it means and what the server's failure is, in Spanish.
 Fallo explicado(const QString& significado, const Fallo& fallo) {
-    Fallo resultado(fallo.numero(), significado + fallo.descripcion(), fallo.estado());
+    Fallo resultado(fallo.numero(), significado + QStringLiteral(": ") + fallo.descripcion(),
+                    fallo.estado());
+    resultado.anotarAviso(significado + QStringLiteral(".\r") + ExplicacionFallo(fallo));
     resultado.anotarSentencia(fallo.sentencia());
     resultado.anotarConexion(fallo.conexion());
     return resultado;
@@ -71,7 +78,7 @@ Fallo explicado(const QString& significado, const Fallo& fallo) {
 // warehouse stays there, and the next send finds it.
 Fallo falloLocal(const Fallo& fallo) {
     return explicado(QStringLiteral("FALLO LA BASE DE DATOS DE ESTE EQUIPO; LO YA ENVIADO QUEDA "
-                                    "EN BODEGA Y EL PROXIMO ENVIO LO RECONOCE: "),
+                                    "EN BODEGA Y EL PROXIMO ENVIO LO RECONOCE"),
                      fallo);
 }
 
@@ -79,7 +86,7 @@ Fallo falloLocal(const Fallo& fallo) {
 // again: nothing a repetition mends.
 Fallo tablaIlegible(const Fallo& fallo) {
     return explicado(QStringLiteral("BODEGA NO PUEDE LEER LOS DISPARADORES DE SUS TABLAS; AVISE "
-                                    "AL ADMINISTRADOR: "),
+                                    "AL ADMINISTRADOR"),
                      fallo);
 }
 
@@ -306,6 +313,24 @@ std::map<qint64, NotaLocal> leerNotas(const std::vector<qint64>& ids) {
     return notas;
 }
 
+// Marks the notes of `ids` still being edited as notes a send began: from now on an
+// annulment here goes to the warehouse too (a mark lost after the warehouse took a note
+// leaves it "ED" here).
+void marcarIntento(const std::vector<qint64>& ids) {
+    QString en = QStringLiteral("?");
+    en += QStringLiteral(",?").repeated(static_cast<qsizetype>(ids.size()) - 1);
+    SentenciaSQL = QStringLiteral("UPDATE nve_nota_venta SET nve_intento_envio=? WHERE "
+                                  "nve_estado=? AND nve_id IN (") +
+                   en + u')';
+    Valores valores{entorno().ahora().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), EstadoEditada};
+    valores.insert(valores.end(), ids.begin(), ids.end());
+    try {
+        ConexionLocal.ejecutar(SentenciaSQL, valores);
+    } catch (const Fallo& fallo) {
+        throw falloLocal(fallo);
+    }
+}
+
 // A note at the warehouse, header, lines and payments in one reading: a row 0 with the
 // customer, total, date and time, then a row 1 for each line with its product,
 // quantity, list price, discount and total, a row 2 for each payment line with its
@@ -389,8 +414,148 @@ void enviarPagos(const NotaLocal& nota) {
     }
 }
 
+// What became of a note the send took.
+struct DesenlaceNota {
+    enum { Enviada, Recuperada, Rechazada } como = Enviada;
+    qint64 nueva = 0; // Recuperada: the new pending note with the changes made here
+    QString motivo;   // Rechazada: what the salesperson reads
+};
+
+// A quantity or amount as the salesperson reads it.
+QString cifra(double valor) {
+    return Formato(valor, u"#,##0.##");
+}
+
+// What differs between the warehouse's note and the one here, each difference said as
+// "... EN BODEGA, ... AQUI"; "" when only the order of what is equal differs.
+QString diferencias(const Contenido& bodega, const Contenido& aqui) {
+    QStringList d;
+    const auto par = [&](const QString& que, const QString& alla, const QString& aca) {
+        if (alla != aca)
+            d << que + u' ' + alla + QStringLiteral(" EN BODEGA Y ") + aca + QStringLiteral(" AQUI");
+    };
+    par(QStringLiteral("CLIENTE"), QString::number(bodega.cliente), QString::number(aqui.cliente));
+    par(QStringLiteral("FECHA"), Formato(bodega.fecha, u"DD-MM-YYYY") + u' ' + bodega.hora,
+        Formato(aqui.fecha, u"DD-MM-YYYY") + u' ' + aqui.hora);
+    par(QStringLiteral("TOTAL"), QStringLiteral("$ ") + cifra(bodega.total),
+        QStringLiteral("$ ") + cifra(aqui.total));
+    // Lines by product: a product of one line on each side is compared field by field.
+    std::map<double, std::pair<std::vector<std::array<double, 5>>,
+                               std::vector<std::array<double, 5>>>>
+        productos;
+    for (const auto& l : bodega.lineas)
+        productos[l[0]].first.push_back(l);
+    for (const auto& l : aqui.lineas)
+        productos[l[0]].second.push_back(l);
+    for (const auto& [codigo, lados] : productos) {
+        const auto& [alla, aca] = lados;
+        if (alla == aca)
+            continue;
+        const QString producto =
+            QStringLiteral("PRODUCTO ") + QString::number(static_cast<qint64>(codigo));
+        if (aca.empty())
+            d << producto + QStringLiteral(" SOLO EN BODEGA");
+        else if (alla.empty())
+            d << producto + QStringLiteral(" SOLO AQUI");
+        else if (alla.size() != 1 || aca.size() != 1)
+            d << producto + QStringLiteral(": %1 LINEAS EN BODEGA Y %2 AQUI")
+                                .arg(alla.size())
+                                .arg(aca.size());
+        else
+            for (const auto& [i, campo] : {std::pair{1, u"CANTIDAD"}, std::pair{2, u"PRECIO"},
+                                           std::pair{3, u"DESCUENTO"}, std::pair{4, u"TOTAL"}})
+                par(producto + QStringLiteral(", ") + QString::fromUtf16(campo),
+                    cifra(alla[0][static_cast<size_t>(i)]), cifra(aca[0][static_cast<size_t>(i)]));
+    }
+    if (bodega.pagos != aqui.pagos)
+        d << (bodega.pagos.empty()   ? QStringLiteral("FORMAS DE PAGO SOLO AQUI")
+              : aqui.pagos.empty() ? QStringLiteral("FORMAS DE PAGO SOLO EN BODEGA")
+                                   : QStringLiteral("FORMAS DE PAGO DISTINTAS"));
+    return d.join(QStringLiteral("; "));
+}
+
+// The warehouse's copy of a note this workstation sent before its mark was lost here,
+// taken back: the note as changed here since goes whole, payments included, to a new
+// pending note of this workstation, and the note takes the warehouse's content and
+// state (a note it has taken further is "PF" here).  One local transaction; the new
+// note's number, or 0 when the note is no longer being edited here.
+qint64 tomarCopiaDeBodega(const NotaLocal& nota, const Contenido& bodega) {
+    SentenciaSQL = QStringLiteral(
+        "SELECT 0 AS fila,nve_estado AS a,nve_observacion AS b,nve_dia AS c,0 AS codigo,0 AS d,"
+        "0 AS e,0 AS f,0 AS g,0 AS h FROM vis_notas_estacion WHERE nve_id=? AND wst_id=? "
+        "UNION ALL SELECT 1,'',pro_descripcion,'',pro_codigo_plu,pro_stock,nvm_plista,"
+        "nvm_cantidad,nvm_descuento,nvm_total FROM vis_lineas_estacion WHERE nve_id=? AND "
+        "wst_id=? ORDER BY fila,codigo");
+    const RecordSet rs = ConexionServidor.consultar(
+        SentenciaSQL, {nota.id, nota.estacion, nota.id, nota.estacion});
+    if (rs.cantidad() == 0 || rs.campo(0, 0).entero() != 0)
+        throw incompleto(QStringLiteral("LA LECTURA DE LA NOTA %1").arg(nota.id));
+    const QString estado = rs.campo(0, 1).texto() == EstadoNula ? EstadoNula : EstadoEnviada;
+
+    Transaccion local(ConexionLocal);
+    SentenciaSQL =
+        QStringLiteral("SELECT nve_estado FROM nve_nota_venta WHERE nve_id=? FOR UPDATE");
+    const RecordSet actual = ConexionLocal.consultar(SentenciaSQL, {nota.id});
+    if (actual.cantidad() == 0 || actual.campo(0, 0).texto() != EstadoEditada)
+        return 0;
+    const qint64 nueva = SiguienteNumeroNota();
+    const QDateTime ahora = entorno().ahora();
+    const Valores deA{nueva, nota.id};
+    SentenciaSQL = QStringLiteral(
+        "INSERT INTO nve_nota_venta (nve_id,wst_id,nve_fecha,nve_hora,ven_id,cli_id,nve_estado,"
+        "nve_total,nve_enviado,nve_observacion,nve_dia) SELECT ?,wst_id,?,?,ven_id,cli_id,?,"
+        "nve_total,?,nve_observacion,nve_dia FROM nve_nota_venta WHERE nve_id=?");
+    ConexionLocal.ejecutar(SentenciaSQL,
+                           {nueva, ahora.date(), ahora.time().toString(QStringLiteral("HH:mm:ss")),
+                            EstadoEditada, NotaSinEnviar, nota.id});
+    for (const QString& tabla :
+         {QStringLiteral("nve_nota_venta_mov (nve_id,pro_codigo_plu,pro_descripcion,pro_stock,"
+                         "nvm_plista,nvm_cantidad,nvm_descuento,nvm_total,wst_id) SELECT ?,"
+                         "pro_codigo_plu,pro_descripcion,pro_stock,nvm_plista,nvm_cantidad,"
+                         "nvm_descuento,nvm_total,wst_id FROM nve_nota_venta_mov"),
+          QStringLiteral("nve_nota_venta_pago (nve_id,pag_linea,fpa_id,pag_monto,wst_id) SELECT ?,"
+                         "pag_linea,fpa_id,pag_monto,wst_id FROM nve_nota_venta_pago"),
+          QStringLiteral("sys_formas_pago_detalle_mov (nve_id,pag_linea,fpd_id,fpm_valor,wst_id) "
+                         "SELECT ?,pag_linea,fpd_id,fpm_valor,wst_id FROM "
+                         "sys_formas_pago_detalle_mov")}) {
+        SentenciaSQL = QStringLiteral("INSERT INTO ") + tabla + QStringLiteral(" WHERE nve_id=?");
+        ConexionLocal.ejecutar(SentenciaSQL, deA);
+    }
+    SentenciaSQL = QStringLiteral("DELETE FROM nve_nota_venta_mov WHERE nve_id=?");
+    ConexionLocal.ejecutar(SentenciaSQL, {nota.id});
+    if (rs.cantidad() > 1) {
+        SentenciaSQL = QStringLiteral(
+            "INSERT INTO nve_nota_venta_mov (nve_id,pro_codigo_plu,pro_descripcion,pro_stock,"
+            "nvm_plista,nvm_cantidad,nvm_descuento,nvm_total,wst_id) VALUES ");
+        Valores valores;
+        for (qsizetype f = 1; f < rs.cantidad(); ++f) {
+            const auto c = [&](int i) { return rs.campo(f, i); };
+            const auto decimal = [&](int i) { return Decimal{PuntoDecimal(c(i).numero())}; };
+            SentenciaSQL += QStringLiteral("(?,?,?,?,?,?,?,?,?),");
+            valores.insert(valores.end(), {nota.id, c(4).entero(), c(2).bruto(), decimal(5),
+                                           decimal(6), decimal(7), decimal(8),
+                                           Decimal{TextoDecimal(c(9).numero())}, nota.estacion});
+        }
+        SentenciaSQL.chop(1);
+        ConexionLocal.ejecutar(SentenciaSQL, valores);
+    }
+    GrabarPagosNota(nota.id, nota.estacion, bodega.pagos);
+    SentenciaSQL = QStringLiteral(
+        "UPDATE nve_nota_venta SET cli_id=?,nve_total=?,nve_observacion=?,nve_dia=?,"
+        "nve_estado=?,nve_enviado='SI' WHERE nve_id=?");
+    ConexionLocal.ejecutar(SentenciaSQL,
+                           {bodega.cliente, Decimal{TextoDecimal(bodega.total)},
+                            rs.campo(0, 2).bruto(), rs.campo(0, 3).bruto(), estado, nota.id});
+    Auditar(ConexionLocal,
+            {QStringLiteral("NOTA TOMADA DE BODEGA"), QStringLiteral("nota ") + QString::number(nota.id),
+             EstadoEditada, estado + QStringLiteral("; cambios posteriores en nota ") +
+                                QString::number(nueva)});
+    local.confirmar();
+    return nueva;
+}
+
 // One note: central in a transaction of its own, then marked locally.
-void enviarNota(const NotaLocal& nota) {
+DesenlaceNota enviarNota(const NotaLocal& nota) {
     bool yaCentral = false;
     {
         Transaccion central(ConexionServidor);
@@ -437,26 +602,27 @@ void enviarNota(const NotaLocal& nota) {
     const Valores clave{nota.id, nota.estacion, nota.id, nota.estacion,
                         nota.id, nota.estacion, nota.id, nota.estacion};
     const auto [cabeceras, central] = leerNotaCentral(clave);
+    if (cabeceras == 1 && central != nota.contenido && yaCentral) {
+        // Sent by this workstation before, its mark lost here, and changed since: the same
+        // note, as the date and time it was written with tell (they never change).
+        if (central.fecha == nota.contenido.fecha && central.hora == nota.contenido.hora)
+            if (const qint64 nueva = tomarCopiaDeBodega(nota, central); nueva != 0)
+                return {DesenlaceNota::Recuperada, nueva, {}};
+        // Another note under this number: this one cannot go under it.
+        return {DesenlaceNota::Rechazada, 0,
+                QStringLiteral("LA NOTA %1 NO SE ENVIO: BODEGA YA TIENE OTRA NOTA %1 DE ESTA "
+                               "ESTACION (N° %2), DISTINTA DE ESTA (%3). QUEDA PENDIENTE AQUI; "
+                               "AVISE AL ADMINISTRADOR: OTRO EQUIPO PUEDE ESTAR USANDO EL "
+                               "NUMERO DE ESTACION %2.")
+                    .arg(nota.id)
+                    .arg(nota.estacion)
+                    .arg(diferencias(central, nota.contenido))};
+    }
     if (cabeceras != 1 || central != nota.contenido) {
         // Named as the statement that found it, with the note's values.
         Fallo fallo =
             cabeceras == 0 && central.lineas.empty()
                 ? incompleto(QStringLiteral("EL ENVIO DE LA NOTA %1").arg(nota.id))
-            : yaCentral
-                ? Fallo(-1, QStringLiteral(
-                                "LA NOTA %1 DE LA ESTACION %2 YA ESTA EN BODEGA CON OTRO "
-                                "CONTENIDO (CLIENTE %3, TOTAL %4, %5 LINEAS; AQUI: CLIENTE %6, "
-                                "TOTAL %7, %8 LINEAS). NO SE ENVIO Y QUEDA PENDIENTE. "
-                                "PROBABLEMENTE OTRA ESTACION TIENE EL MISMO NUMERO %2 "
-                                "(PARAMETRO 300): AVISE AL ADMINISTRADOR")
-                                .arg(nota.id)
-                                .arg(nota.estacion)
-                                .arg(central.cliente)
-                                .arg(TextoDecimal(central.total))
-                                .arg(central.lineas.size())
-                                .arg(nota.contenido.cliente)
-                                .arg(TextoDecimal(nota.contenido.total))
-                                .arg(nota.contenido.lineas.size()))
                 : Fallo(-1, QStringLiteral("LA NOTA %1 ESTA INCOMPLETA EN EL SERVIDOR "
                                            "CENTRAL (%2 LINEAS DE %3); AVISE AL "
                                            "ADMINISTRADOR")
@@ -472,6 +638,7 @@ void enviarNota(const NotaLocal& nota) {
         "UPDATE nve_nota_venta SET nve_estado=IF(nve_estado=?,?,?),nve_enviado='SI' WHERE nve_id=?");
     ConexionLocal.ejecutar(SentenciaSQL,
                            {EstadoNula, EstadoAnulacionPendiente, EstadoEnviada, nota.id});
+    return {};
 }
 
 // The notes annulled on the workstation after they were sent: number and workstation.
@@ -631,6 +798,7 @@ ResultadoEnvio EnviarDatos(const std::vector<qint64>& notas, EnlaceCentral& enla
     if (avisos.clientes && !nuevos.empty())
         avisos.clientes(nuevos);
     const std::vector<std::pair<QString, QString>> anulaciones = anulacionesPendientes();
+    ResultadoEnvio resultado;
     const int total = static_cast<int>(notas.size() + anulaciones.size());
     int enviadas = 0;
     for (size_t desde = 0; desde < notas.size(); desde += notasPorLectura) {
@@ -638,16 +806,22 @@ ResultadoEnvio EnviarDatos(const std::vector<qint64>& notas, EnlaceCentral& enla
             notas.begin() + static_cast<std::ptrdiff_t>(desde),
             notas.begin() +
                 static_cast<std::ptrdiff_t>(std::min(notas.size(), desde + notasPorLectura)));
+        marcarIntento(bloque);
         const std::map<qint64, NotaLocal> leidas = leerNotas(bloque);
         for (const qint64 id : bloque) {
-            if (const auto nota = leidas.find(id); nota != leidas.end())
-                envio.repetible(QStringLiteral("NOTA %1").arg(nota->second.id),
-                                [&] { enviarNota(nota->second); });
+            if (const auto nota = leidas.find(id); nota != leidas.end()) {
+                const DesenlaceNota desenlace =
+                    envio.repetible(QStringLiteral("NOTA %1").arg(nota->second.id),
+                                    [&] { return enviarNota(nota->second); });
+                if (desenlace.como == DesenlaceNota::Recuperada)
+                    resultado.notasRecuperadas.push_back({id, desenlace.nueva});
+                else if (desenlace.como == DesenlaceNota::Rechazada)
+                    resultado.notasRechazadas.emplace_back(id, desenlace.motivo);
+            }
             if (avisos.progreso)
                 avisos.progreso(++enviadas, total);
         }
     }
-    ResultadoEnvio resultado;
     for (const auto& [id, estacion] : anulaciones) {
         if (!envio.repetible(QStringLiteral("ANULACION NOTA ") + id,
                              [&] { return anularEnBodega(id, estacion); }))
@@ -656,4 +830,30 @@ ResultadoEnvio EnviarDatos(const std::vector<qint64>& notas, EnlaceCentral& enla
             avisos.progreso(++enviadas, total);
     }
     return resultado;
+}
+
+QString TextoResultadoEnvio(const ResultadoEnvio& resultado) {
+    QStringList partes{QStringLiteral("TRAMISION DE DATOS SATISFACTORIA !!!")};
+    for (const NotaRecuperada& n : resultado.notasRecuperadas)
+        partes << QStringLiteral(
+                      "LA NOTA %1 YA ESTABA EN BODEGA: HABIA LLEGADO ANTES DE SUS ULTIMOS CAMBIOS. "
+                      "BODEGA LA TIENE COMO PEDIDO TAL COMO LLEGO, Y AQUI QUEDA ASI, ENVIADA. "
+                      "LOS CAMBIOS QUE LE HIZO DESPUES ESTAN EN LA NOTA NUEVA %2, PENDIENTE: "
+                      "SI LA %2 REEMPLAZA A LA %1, ANULE LA %1 Y ENVIE LA %2; SI NO, CORRIJA "
+                      "LA %2 ANTES DE ENVIARLA.")
+                      .arg(n.enviada)
+                      .arg(n.nueva);
+    for (const auto& [nota, motivo] : resultado.notasRechazadas)
+        partes << motivo;
+    QStringList rechazadas;
+    for (const qint64 nota : resultado.anulacionesRechazadas)
+        rechazadas << QString::number(nota);
+    if (rechazadas.size() == 1)
+        partes << QStringLiteral("BODEGA NO ACEPTO ANULAR LA NOTA N° ") + rechazadas[0] +
+                      QStringLiteral(": YA ESTA EN PROCESO EN BODEGA Y SIGUE VIGENTE.");
+    else if (!rechazadas.isEmpty())
+        partes << QStringLiteral("BODEGA NO ACEPTO ANULAR LAS NOTAS N° ") +
+                      rechazadas.join(QStringLiteral(", ")) +
+                      QStringLiteral(": YA ESTAN EN PROCESO EN BODEGA Y SIGUEN VIGENTES.");
+    return partes.join(QStringLiteral("\r\r"));
 }

@@ -30,15 +30,34 @@ struct AvisosEnvio {
 // second then fails with a conflict (the id is the primary key), to be repeated.
 [[nodiscard]] qint64 AsignarIdCentral(Conexion& central);
 
+// A note that had reached the warehouse before its last changes here (the send that
+// took it there lost its mark on the workstation, and the salesperson changed it
+// afterwards): the warehouse's copy is the order, and the local note takes it back and
+// is sent ("PF", or "NU" when the warehouse annulled it); what the salesperson changed
+// afterwards is kept whole in a new pending note.
+struct NotaRecuperada {
+    qint64 enviada = 0, nueva = 0;
+};
+
 // What a send could not do that the salesperson must be told.
 struct ResultadoEnvio {
     // The notes whose annulment the warehouse refused (it had taken them further):
     // they stay "PF" on both sides.
     std::vector<qint64> anulacionesRechazadas;
+    // Notes the warehouse holds another note under the number of: left pending here,
+    // each with what the salesperson reads (which note it holds, what differs).
+    std::vector<std::pair<qint64, QString>> notasRechazadas;
+    std::vector<NotaRecuperada> notasRecuperadas;
 };
 
+// What the salesperson reads of a send that went through: the success line, then each
+// note refused or taken back from the warehouse, and each annulment the warehouse
+// refused, with what to do.
+[[nodiscard]] QString TextoResultadoEnvio(const ResultadoEnvio& resultado);
+
 // Sends the customers created on the workstation, then the given notes (by number;
-// those no longer in state "ED" are passed over) with their lines, their quantities
+// those no longer in state "ED" are passed over; each marked first as one a send began,
+// nve_intento_envio) with their lines, their quantities
 // reserved at the warehouse; the local notes become "PF".  Then every annulment waiting
 // on the workstation (notes in "AP"): at the warehouse the note becomes "NU" and its
 // reserved quantities are given back, and the local note "NU"; a note the warehouse
@@ -52,7 +71,9 @@ struct ResultadoEnvio {
 // workstation states no quantity to reserve and no state but its own notes' "PF": the
 // warehouse checks that every row is this workstation's.  A failure between the two
 // leaves the work central and the local rows untouched; sending again finds it there and
-// neither doubles nor loses it.  The same makes it safe to repeat a part by itself: a
+// neither doubles nor loses it; a note the warehouse holds under its number with other
+// content is told apart (NotaRecuperada, notasRechazadas) and the send goes on with the
+// others.  The same makes it safe to repeat a part by itself: a
 // conflict with another workstation repeats the part that met it, and a lost connection
 // or node repeats it on the next node of `enlace` that answers (the same one when there
 // is only one), each after a short random pause and at most as often as the policy

@@ -99,10 +99,10 @@ NVEEnvioDatos::NVEEnvioDatos(QWidget* padre) : Pantalla(padre) {
         if (fallo.numero() == FalloSinOrigen)
             Mensaje(MensajeSinOrigen, Icono::Critico, TituloPrograma());
         else
-            Mensaje(QStringLiteral("NO SE PUDO CONECTAR AL SISTEMA !!!") +
-                        QStringLiteral("REINICIE Y VUELVA A INTENTAR") + u'\r' +
-                        fallo.descripcion(),
-                    Icono::Critico, TituloSistema);
+            AvisarFalloRegistrado(QStringLiteral("NVEEnvioDatos"),
+                                  QStringLiteral("NO SE PUDO CONECTAR AL SISTEMA !!!") +
+                                      QStringLiteral("REINICIE Y VUELVA A INTENTAR"),
+                                  fallo);
         entorno().terminar(1);
     }
 }
@@ -183,34 +183,18 @@ void NVEEnvioDatos::enviar() {
     } catch (const Fallo& fallo) {
         ocupado.terminar();
         lblAvance->clear();
-        Mensaje(QStringLiteral("ERROR DE GRABACION !!!\r") + QString::number(fallo.numero()) +
-                    QStringLiteral(" - ") + fallo.descripcion() + u'\r' +
-                    (fallo.sentencia().isEmpty() ? SentenciaSQL : fallo.sentencia()),
-                Icono::Critico, TituloSistema);
+        AvisarFalloRegistrado(QStringLiteral("NVEEnvioDatos"),
+                              QStringLiteral("ERROR DE GRABACION !!!"), fallo);
         llenarAnulaciones(); // those that went before the failure travel no more
         return;
     }
     ocupado.terminar();
     lblAvance->clear();
-    if (resultado.anulacionesRechazadas.empty())
-        Mensaje(QStringLiteral("TRAMISION DE DATOS SATISFACTORIA !!!"), Icono::Informacion,
-                TituloSistema);
-    else
-        avisarRechazadas(resultado.anulacionesRechazadas);
+    // Each note refused or taken back, and each annulment refused, said after the success.
+    const bool todo = resultado.anulacionesRechazadas.empty() &&
+                      resultado.notasRechazadas.empty() && resultado.notasRecuperadas.empty();
+    Mensaje(TextoResultadoEnvio(resultado), todo ? Icono::Informacion : Icono::Exclamacion,
+            TituloSistema);
     llenarPendientes();
 }
 
-// The send went well, but the warehouse kept some notes whose annulment travelled.
-void NVEEnvioDatos::avisarRechazadas(const std::vector<qint64>& notas) {
-    QStringList rechazadas;
-    for (const qint64 nota : notas)
-        rechazadas << QString::number(nota);
-    Mensaje(QStringLiteral("TRAMISION DE DATOS SATISFACTORIA !!!\r\r") +
-                (rechazadas.size() == 1
-                     ? QStringLiteral("BODEGA NO ACEPTO ANULAR LA NOTA N° ") + rechazadas[0] +
-                           QStringLiteral(": YA ESTA EN PROCESO EN BODEGA Y SIGUE VIGENTE.")
-                     : QStringLiteral("BODEGA NO ACEPTO ANULAR LAS NOTAS N° ") +
-                           rechazadas.join(QStringLiteral(", ")) +
-                           QStringLiteral(": YA ESTAN EN PROCESO EN BODEGA Y SIGUEN VIGENTES.")),
-            Icono::Exclamacion, TituloSistema);
-}

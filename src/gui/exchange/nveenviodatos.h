@@ -23,7 +23,6 @@ public:
 private:
     void llenarPendientes();  // the notes being edited and the annulments
     void llenarAnulaciones(); // the annulments alone
-    void avisarRechazadas(const std::vector<qint64>& notas);
     Lista* LvNotasVentas;
     Lista* LvAnulaciones;
     QLabel* lblAnulaciones;

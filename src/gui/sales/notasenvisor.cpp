@@ -21,7 +21,7 @@ void abrirEditor(QWidget* dueno, const QString& nota) {
 // Asks for each ticked note in turn; No ends the whole command.  A note already sent
 // is annulled at the warehouse by the next send: the message says which.
 bool anular(QWidget*, const std::vector<QString>& notas) {
-    QStringList porEnviar;
+    QStringList porEnviar, porConfirmar;
     for (const QString& nota : notas) {
         if (Mensaje(QStringLiteral("SEGURO DE ELIMINAR NOTA DE VENTA"), Icono::Pregunta,
                     TituloSistema, Botones::SiNo) == Respuesta::No)
@@ -37,6 +37,8 @@ bool anular(QWidget*, const std::vector<QString>& notas) {
         }
         if (hecho == Anulacion::PorEnviar)
             porEnviar << nota.trimmed();
+        if (hecho == Anulacion::PorConfirmar)
+            porConfirmar << nota.trimmed();
     }
     QString texto = QStringLiteral("SE ELIMINARON LAS NOTAS DE VENTAS SELECCIONADAS !!!");
     if (!porEnviar.isEmpty())
@@ -47,6 +49,15 @@ bool anular(QWidget*, const std::vector<QString>& notas) {
                      : QStringLiteral("\r\rLAS NOTAS N° ") + porEnviar.join(QStringLiteral(", ")) +
                            QStringLiteral(" YA ESTABAN EN BODEGA: SE ANULARAN ALLA CON EL "
                                           "PROXIMO ENVIO.");
+    if (!porConfirmar.isEmpty())
+        texto += porConfirmar.size() == 1
+                     ? QStringLiteral("\r\rLA NOTA N° ") + porConfirmar[0] +
+                           QStringLiteral(" PUDO LLEGAR A BODEGA EN UN ENVIO QUE NO TERMINO: EL "
+                                          "PROXIMO ENVIO LA ANULA ALLA, O CONFIRMA QUE NO LLEGO.")
+                     : QStringLiteral("\r\rLAS NOTAS N° ") + porConfirmar.join(QStringLiteral(", ")) +
+                           QStringLiteral(" PUDIERON LLEGAR A BODEGA EN UN ENVIO QUE NO TERMINO: "
+                                          "EL PROXIMO ENVIO LAS ANULA ALLA, O CONFIRMA QUE NO "
+                                          "LLEGARON.");
     Mensaje(texto, Icono::Informacion, TituloSistema);
     return true;
 }
