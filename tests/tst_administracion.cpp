@@ -10,6 +10,7 @@
 #include "admin/usuarios.h"
 #include "basedatos.h"
 #include "data/acceso.h"
+#include "data/origenes.h"
 #include "data/parametros.h"
 #include "data/sesion.h"
 #include "entornoguion.h"
@@ -121,6 +122,51 @@ private Q_SLOTS:
                                                          "perfil=VENDEDOR|perfil=SUPERVISOR"),
                                           QStringLiteral("cdiaz|USUARIO MODIFICADO|usuario cdiaz|"
                                                          "perfil=SUPERVISOR|perfil=VENDEDOR")}));
+    }
+
+    // An administrator made inactive, or given a profile without the administration,
+    // from another session while theirs is open: every administration action of that
+    // open session is refused as the rights are now, and nothing is written.
+    void derechosComoEstanAhora_data() {
+        QTest::addColumn<QString>("cambio");
+        QTest::newRow("desactivado") << QStringLiteral("usu_activo=0");
+        QTest::newRow("otro perfil") << QStringLiteral("per_id=1");
+    }
+    void derechosComoEstanAhora() {
+        QFETCH(QString, cambio);
+        QVERIFY(Permite(Opcion::Administracion));
+        {
+            Conexion otra;
+            otra.abrir(CadenaConexion(OrigenLocal));
+            otra.ejecutar(QStringLiteral("UPDATE mae_usuarios SET %1 WHERE usu_nusuario='cdiaz'")
+                              .arg(cambio));
+        }
+        const QString negado = NoPermite(Opcion::Administracion);
+        QCOMPARE(GrabarParametro(777, QStringLiteral("otro")), negado);
+        QCOMPARE(RestablecerClave(QStringLiteral("jperez"), QStringLiteral("nueva99"),
+                                  QStringLiteral("nueva99")),
+                 negado);
+        QCOMPARE(GrabarUsuario({QStringLiteral("jperez"), QStringLiteral("JUAN PÉREZ"), 2, 1, true},
+                               false),
+                 negado);
+        std::vector<Perfil> perfiles = LeerPerfiles(ConexionLocal);
+        perfiles[0].codigos.insert(QStringLiteral("ADMINISTRACION"));
+        QCOMPARE(GrabarAccesos(perfiles), negado);
+        int id = 0;
+        QCOMPARE(CrearPerfil(QStringLiteral("CAJA"), id), negado);
+        QVERIFY(registro().isEmpty());
+        QCOMPARE(valorParametro(777), QStringLiteral("a medida"));
+        QCOMPARE(ConexionLocal
+                     .consultar(QStringLiteral("SELECT CONCAT(usu_password,'/',per_id) FROM "
+                                               "mae_usuarios WHERE usu_nusuario='jperez'"))[0]
+                     .texto(),
+                 QStringLiteral("pera123/1"));
+        QCOMPARE(LeerAccesos(ConexionLocal, 1).codigos.count(QStringLiteral("ADMINISTRACION")),
+                 size_t(0));
+        QCOMPARE(ConexionLocal.consultar(QStringLiteral("SELECT count(*) FROM sys_perfiles WHERE "
+                                                        "per_nombre='CAJA'"))[0]
+                     .entero(),
+                 0);
     }
 
     // The record of changes in the table viewer: newest first, and read only.

@@ -20,6 +20,8 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 const QString usuarios = QStringLiteral(
     "INSERT INTO mae_usuarios (usu_nusuario,usu_password,usu_nombre,ven_id,usu_su,usu_activo,"
@@ -207,6 +209,41 @@ private Q_SLOTS:
         abrirLogin();
         ingresar(QStringLiteral("jperez"), QStringLiteral("pera124"));
         QCOMPARE(guion.mensajes.last().texto, claveInvalida);
+    }
+
+    // A row the first version kept as text logs in exactly as that version compared it
+    // (the typed text lower-cased, equal under the column's collation: capitals and
+    // trailing blanks in the row do not count, accents do not, an ñ does), and is then
+    // kept as its hash, which the same password opens again.
+    void claveDeTextoComoLaPrimeraVersion_data() {
+        QTest::addColumn<QString>("guardada");
+        QTest::addColumn<QString>("escrita");
+        QTest::addColumn<bool>("entra");
+        QTest::newRow("mayusculas guardadas") << u"Pera123"_s << u"pera123"_s << true;
+        QTest::newRow("todo en mayusculas") << u"PERA123"_s << u"Pera123"_s << true;
+        QTest::newRow("blancos al final") << u"pera123   "_s << u"pera123"_s << true;
+        QTest::newRow("tilde") << u"PÉRA123"_s << u"pera123"_s << true;
+        QTest::newRow("otra clave") << u"Pera123"_s << u"pera124"_s << false;
+        QTest::newRow("la ñ no es n") << u"PIÑA12"_s << u"pina12"_s << false;
+        QTest::newRow("vacia") << u""_s << u""_s << false;
+    }
+    void claveDeTextoComoLaPrimeraVersion() {
+        QFETCH(QString, guardada);
+        QFETCH(QString, escrita);
+        QFETCH(bool, entra);
+        ConexionLocal.ejecutar(
+            u"UPDATE mae_usuarios SET usu_password=? WHERE usu_nusuario='jperez'"_s, {guardada});
+        QCOMPARE(ComprobarUsuario(u"jperez"_s, escrita).has_value(), entra);
+        const QString ahora = ConexionLocal
+                                  .consultar(u"SELECT usu_password FROM mae_usuarios WHERE "
+                                             "usu_nusuario='jperez'"_s)[0]
+                                  .texto();
+        if (!entra) {
+            QCOMPARE(ahora, guardada);
+            return;
+        }
+        QVERIFY(ahora.startsWith(u"$argon2id$"_s));
+        QVERIFY(ComprobarUsuario(u"jperez"_s, escrita).has_value());
     }
 
     // A wrong user name costs what a wrong password costs: the name is not given away

@@ -43,13 +43,9 @@ bool EsHash(const QString& guardada) {
 bool VerificarClave(const QString& clave, const QString& guardada) {
     iniciarSodium();
     const QByteArray texto = textoClave(clave);
-    if (!EsHash(guardada)) {
-        // A row of the first version: its text, lower-cased as it was stored.
+    if (!EsHash(guardada)) { // a first version's text: compared by its database (usuarios)
         GastarVerificacion(clave);
-        const QByteArray guardado = guardada.toUtf8();
-        return !guardado.isEmpty() && guardado.size() == texto.size() &&
-               sodium_memcmp(guardado.constData(), texto.constData(),
-                             static_cast<size_t>(texto.size())) == 0;
+        return false;
     }
     const QByteArray hash = guardada.toLatin1();
     return crypto_pwhash_str_verify(hash.constData(), texto.constData(),

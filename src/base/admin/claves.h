@@ -9,8 +9,9 @@
 // Whether `guardada` is a hash of ours (anything else is a password of the first
 // version, kept as text).
 [[nodiscard]] bool EsHash(const QString& guardada);
-// Whether the typed password matches what the row keeps: its hash, or its text in a
-// row of the first version.  Always costs one hash, matched or not.
+// Whether the typed password matches the hash a row keeps; false for anything else (a
+// first version's text is compared as that version did, by its database: see
+// admin/usuarios).  Always costs one hash, matched or not.
 [[nodiscard]] bool VerificarClave(const QString& clave, const QString& guardada);
 // Spends what a check of a password costs, for a user who does not exist.
 void GastarVerificacion(const QString& clave);

@@ -193,6 +193,10 @@ QString GrabarParametro(int id, const QString& valorDado) {
     if (const QString problema = ProblemaParametro(id, valor); !problema.isEmpty())
         return problema;
     Transaccion transaccion(ConexionLocal);
+    // The rights as they are now, not as the login read them: an administrator made
+    // inactive or given another profile meanwhile can no longer do it.
+    if (!PermiteAhora(ConexionLocal, Opcion::Administracion))
+        return NoPermite(Opcion::Administracion);
     const RecordSet rs = ConexionLocal.consultar(
         QStringLiteral("SELECT par_valor FROM sys_parametros WHERE par_id=? FOR UPDATE"),
         {static_cast<qint64>(id)});

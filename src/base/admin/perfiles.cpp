@@ -3,6 +3,7 @@
 #include "admin/auditoria.h"
 #include "data/acceso.h"
 #include "data/odbc.h"
+#include "data/sesion.h"
 
 #include <map>
 
@@ -54,6 +55,15 @@ AccesosSesion LeerAccesos(Conexion& conexion, int perfil) {
 
 bool Permite(Opcion opcion) {
     return AccesosActuales.codigos.contains(CodigoOpcion(opcion));
+}
+
+bool PermiteAhora(Conexion& conexion, Opcion opcion) {
+    const RecordSet rs = conexion.consultar(
+        QStringLiteral("SELECT COUNT(*) FROM mae_usuarios u JOIN sys_accesos a ON "
+                       "a.per_id=u.per_id AND a.men_codigo=? WHERE u.usu_nusuario=? AND "
+                       "u.usu_activo=1 LOCK IN SHARE MODE"),
+        {CodigoOpcion(opcion), UsuarioActual});
+    return rs.campo(0, 0).entero() > 0;
 }
 
 QString NoPermite(Opcion opcion) {
@@ -108,6 +118,10 @@ QString GrabarAccesos(const std::vector<Perfil>& perfiles) {
     if (!Permite(Opcion::Administracion))
         return NoPermite(Opcion::Administracion);
     Transaccion transaccion(ConexionLocal);
+    // The rights as they are now, not as the login read them: an administrator made
+    // inactive or given another profile meanwhile can no longer do it.
+    if (!PermiteAhora(ConexionLocal, Opcion::Administracion))
+        return NoPermite(Opcion::Administracion);
     for (const Perfil& perfil : perfiles) {
         const AccesosSesion antes = LeerAccesos(ConexionLocal, perfil.id);
         const QString nombre =
@@ -145,6 +159,10 @@ QString CrearPerfil(const QString& nombre, int& id) {
     if (limpio.size() > 30)
         return QStringLiteral("EL NOMBRE DEL PERFIL NO PUEDE TENER MAS DE 30 CARACTERES !!!");
     Transaccion transaccion(ConexionLocal);
+    // The rights as they are now, not as the login read them: an administrator made
+    // inactive or given another profile meanwhile can no longer do it.
+    if (!PermiteAhora(ConexionLocal, Opcion::Administracion))
+        return NoPermite(Opcion::Administracion);
     if (ConexionLocal
             .consultar(QStringLiteral("SELECT per_id FROM sys_perfiles WHERE per_nombre=? "
                                       "FOR UPDATE"),

@@ -38,6 +38,10 @@ inline AccesosSesion AccesosActuales; // nothing allowed before a login
 // Reads what profile `perfil` allows.  A refused query passes its Fallo.
 [[nodiscard]] AccesosSesion LeerAccesos(Conexion& conexion, int perfil);
 [[nodiscard]] bool Permite(Opcion opcion);
+// Whether the logged-in user may do it as the database says now (the user still active,
+// the profile the row names now allowing it), inside the caller's transaction, the rows
+// it read locked until it ends: what an administration action checks before it writes.
+[[nodiscard]] bool PermiteAhora(Conexion& conexion, Opcion opcion);
 // "SU PERFIL NO PERMITE ANULAR NOTAS ENVIADAS": the option's name as sys_menus has it.
 [[nodiscard]] QString NoPermite(Opcion opcion);
 

@@ -68,6 +68,22 @@ void describirCambios(const DatosUsuario* antes, const DatosUsuario& despues, QS
     textoDespues = d.join(QStringLiteral("; "));
 }
 
+// Whether the typed password is the row's: its hash, or, in a row of the first version
+// that keeps its text, as the first version compared it: the typed text lower-cased,
+// equal to the kept one under the column's collation (capitals and trailing blanks do
+// not count), asked of the database itself.  Always costs one hash.
+bool coincide(Conexion& conexion, const FilaUsuario& fila, const QString& clave) {
+    if (EsHash(fila.clave))
+        return VerificarClave(clave, fila.clave);
+    GastarVerificacion(clave);
+    if (fila.clave.trimmed().isEmpty())
+        return false;
+    const RecordSet rs = conexion.consultar(
+        QStringLiteral("SELECT usu_password=? FROM mae_usuarios WHERE usu_nusuario=?"),
+        {clave.toLower(), fila.datos.usuario});
+    return rs.cantidad() > 0 && rs.campo(0, 0).entero() == 1;
+}
+
 const QRegularExpression& identificador() {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,63}$"));
     return re;
@@ -77,12 +93,12 @@ const QRegularExpression& identificador() {
 
 std::optional<UsuarioSesion> ComprobarUsuario(const QString& usuario, const QString& clave) {
     const std::optional<FilaUsuario> fila = leerFila(ConexionLocal, usuario);
-    bool coincide = false;
+    bool acierta = false;
     if (fila && fila->datos.activo)
-        coincide = VerificarClave(clave, fila->clave);
+        acierta = coincide(ConexionLocal, *fila, clave);
     else
         GastarVerificacion(clave);
-    if (!coincide) {
+    if (!acierta) {
         Auditar(ConexionLocal,
                 {QStringLiteral("INICIO DE SESION RECHAZADO"), objetoUsuario(usuario.toLower()),
                  QString(), QString(), usuario.toLower()});
@@ -117,9 +133,9 @@ QString CambiarClave(const QString& actual, const QString& nueva, const QString&
         return problema;
     Transaccion transaccion(ConexionLocal);
     const std::optional<FilaUsuario> fila = leerFila(ConexionLocal, UsuarioActual, true);
-    if (!fila || !VerificarClave(actual, fila->clave))
+    if (!fila || !coincide(ConexionLocal, *fila, actual))
         return QStringLiteral("LA CLAVE ACTUAL NO ES CORRECTA !!!");
-    if (VerificarClave(nueva, fila->clave))
+    if (coincide(ConexionLocal, *fila, nueva))
         return QStringLiteral("LA NUEVA CLAVE DEBE SER DISTINTA DE LA ACTUAL !!!");
     ConexionLocal.ejecutar(QStringLiteral("UPDATE mae_usuarios SET usu_password=?,"
                                           "usu_cambiar_clave=0 WHERE usu_nusuario=?"),
@@ -136,6 +152,10 @@ QString RestablecerClave(const QString& usuario, const QString& nueva, const QSt
     if (const QString problema = ProblemaClaveNueva(nueva, repetida); !problema.isEmpty())
         return problema;
     Transaccion transaccion(ConexionLocal);
+    // The rights as they are now, not as the login read them: an administrator made
+    // inactive or given another profile meanwhile can no longer do it.
+    if (!PermiteAhora(ConexionLocal, Opcion::Administracion))
+        return NoPermite(Opcion::Administracion);
     const std::optional<FilaUsuario> fila = leerFila(ConexionLocal, usuario, true);
     if (!fila)
         return QStringLiteral("EL USUARIO ") + usuario + QStringLiteral(" NO EXISTE !!!");
@@ -179,6 +199,10 @@ QString GrabarUsuario(const DatosUsuario& datosDados, bool nuevo, const QString&
         return QStringLiteral("NO PUEDE DESACTIVARSE A SI MISMO !!!");
 
     Transaccion transaccion(ConexionLocal);
+    // The rights as they are now, not as the login read them: an administrator made
+    // inactive or given another profile meanwhile can no longer do it.
+    if (!PermiteAhora(ConexionLocal, Opcion::Administracion))
+        return NoPermite(Opcion::Administracion);
     if (!NombrePerfil(ConexionLocal, datos.perfil))
         return QStringLiteral("EL PERFIL ELEGIDO NO EXISTE !!!");
     if (datos.vendedor != 0 &&
@@ -244,10 +268,15 @@ int ProtegerClaves(Conexion& conexion) {
                 .arg(tabla, columna));
         for (qsizetype f = 0; f < textos.cantidad(); ++f) {
             const QString texto = textos.campo(f, 0).texto();
+            // The password the first version took for it: its trailing blanks never
+            // counted.
+            QString clave = texto;
+            while (clave.endsWith(u' '))
+                clave.chop(1);
             // One row at a time, each with a salt of its own.
             while (conexion.ejecutar(
                        QStringLiteral("UPDATE %1 SET %2=? WHERE %2=? LIMIT 1").arg(tabla, columna),
-                       {HashClave(texto), texto}) > 0)
+                       {HashClave(clave), texto}) > 0)
                 ++protegidas;
         }
     }
