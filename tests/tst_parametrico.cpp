@@ -391,10 +391,11 @@ private Q_SLOTS:
         SysVisor visor;
         QCOMPARE(guion.mensajes.size(), 1);
         const QString texto = guion.mensajes[0].texto;
-        QVERIFY2(
-            texto.startsWith(QStringLiteral("SE PRODUJO EL SIGUIENTE ERROR !!!\rDESCRIPCION: ")) &&
-                texto.contains(QStringLiteral("]Unknown column 'nve_no_existe'")),
-            qPrintable(texto));
+        // What it means, in Spanish; the driver's words and the statement go to the log.
+        QCOMPARE(texto, QStringLiteral("SE PRODUJO EL SIGUIENTE ERROR !!!\rDESCRIPCION: LA BASE DE "
+                                       "DATOS RECHAZO LA OPERACION (ERROR 1054); AVISE AL "
+                                       "ADMINISTRADOR\rNUMERO: 1054\rSE GENERO REGISTRO DE ERROR "
+                                       "AUTOMATICAMENTE"));
         QVERIFY(guion.mensajes[0].texto.endsWith(
             QStringLiteral("\rNUMERO: 1054\rSE GENERO REGISTRO DE ERROR AUTOMATICAMENTE")));
         const RecordSet error =
@@ -502,6 +503,36 @@ private Q_SLOTS:
                                 "tcp_descuento=2.5 WHERE tcp_id=3"));
         QCOMPARE(consultar("SELECT tcp_nombre FROM mae_tipo_cliente WHERE tcp_id=3")[0].texto(),
                  QStringLiteral("EMPRESA GRANDE"));
+    }
+
+    // A save before the record was read (the screen reads it a moment after it opens)
+    // writes nothing and says so, then shows the record; a record gone meanwhile is said
+    // too.  Neither is reported as saved.
+    void grabarAntesDeLeerElRegistro() {
+        IdTablaParametrica = 30;
+        ModoNuevo = false;
+        {
+            SysNuevo editor(QStringLiteral("mae_tipo_cliente"), QStringLiteral("tcp_id='3' "),
+                            QStringLiteral("Tipos"));
+            editor.show();
+            QVERIFY(!editor.grabar());
+            QCOMPARE(guion.mensajes.last().texto,
+                     QStringLiteral("EL REGISTRO AUN NO SE HABIA LEIDO: REVISELO Y GRABE DE "
+                                    "NUEVO !!!"));
+            QCOMPARE(prueba::Control<QLineEdit>(&editor, QStringLiteral("tcp_id"))->text(),
+                     QStringLiteral("3"));
+            ConexionLocal.ejecutar(QStringLiteral("DELETE FROM mae_tipo_cliente WHERE tcp_id=3"));
+            QVERIFY(!editor.grabar());
+            QCOMPARE(guion.mensajes.last().texto,
+                     QStringLiteral("EL REGISTRO YA NO EXISTE, NO SE GRABO NADA !!!"));
+        }
+        SysNuevo editor(QStringLiteral("mae_tipo_cliente"), QStringLiteral("tcp_id='3' "),
+                        QStringLiteral("Tipos"));
+        QTest::qWait(100);
+        QVERIFY(!editor.grabar());
+        QCOMPARE(guion.mensajes.last().texto,
+                 QStringLiteral("NO SE PUDO LEER EL REGISTRO, NO SE GRABO NADA !!!"));
+        QCOMPARE(consultar("SELECT count(*) FROM mae_tipo_cliente WHERE tcp_id=3")[0].entero(), 0);
     }
 
     void duplicadoExcluyeAlPropioRegistro() {

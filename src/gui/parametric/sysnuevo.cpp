@@ -231,6 +231,7 @@ void SysNuevo::cargarRegistro() {
         AbrirConsulta(RecordsetGeneral, SentenciaSQL);
         if (RecordsetGeneral.cantidad() == 0)
             return;
+        cargado_ = true;
         RecordsetGeneral.primero();
         for (const CampoFicha& campo : campos_) {
             if (!campo.control || !campo.control->isVisible())
@@ -323,6 +324,19 @@ void SysNuevo::salirDeCaja(const CampoFicha& campo) {
 }
 
 bool SysNuevo::grabar() {
+    // The record is read a moment after the screen opens: a save before that would
+    // write fields the user never saw over it, or nothing at all.
+    if (!ModoNuevo && !cargado_) {
+        const bool aTiempo = Timer1->isActive();
+        Timer1->stop();
+        if (aTiempo)
+            cargarRegistro();
+        Mensaje(cargado_ ? QStringLiteral("EL REGISTRO AUN NO SE HABIA LEIDO: REVISELO Y GRABE DE "
+                                          "NUEVO !!!")
+                         : QStringLiteral("NO SE PUDO LEER EL REGISTRO, NO SE GRABO NADA !!!"),
+                Icono::Critico, TituloSistema);
+        return false;
+    }
     if (!ValidarSalida() || !ExigirPermiso(Opcion::Administracion))
         return false;
     QString asignaciones, llaves, llavesNuevas;
@@ -418,6 +432,11 @@ bool SysNuevo::grabar() {
                                                QStringLiteral(" FROM ") + tabla_ + u' ' + donde);
             };
             const RecordSet antes = ModoNuevo ? RecordSet() : leer();
+            if (!ModoNuevo && antes.cantidad() == 0) {
+                Mensaje(QStringLiteral("EL REGISTRO YA NO EXISTE, NO SE GRABO NADA !!!"),
+                        Icono::Critico, TituloSistema);
+                return false;
+            }
             if (ModoNuevo) {
                 SentenciaSQL = QStringLiteral("INSERT INTO ") + tabla_ + QStringLiteral(" SET ") +
                                asignaciones;

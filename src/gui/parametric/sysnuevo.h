@@ -42,4 +42,5 @@ private:
     std::vector<CampoFicha> campos_;
     QString listaCampos_;
     QTimer* Timer1;
+    bool cargado_ = false; // the record being edited was read into the fields
 };
