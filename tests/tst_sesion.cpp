@@ -233,7 +233,10 @@ private Q_SLOTS:
         QFETCH(bool, entra);
         ConexionLocal.ejecutar(
             u"UPDATE mae_usuarios SET usu_password=? WHERE usu_nusuario='jperez'"_s, {guardada});
-        QCOMPARE(ComprobarUsuario(u"jperez"_s, escrita).has_value(), entra);
+        abrirLogin();
+        ingresar(u"jperez"_s, escrita);
+        QCOMPARE(menu() != nullptr, entra);
+        QCOMPARE(guion.mensajes.isEmpty(), entra);
         const QString ahora = ConexionLocal
                                   .consultar(u"SELECT usu_password FROM mae_usuarios WHERE "
                                              "usu_nusuario='jperez'"_s)[0]

@@ -1,4 +1,4 @@
--- Workstation database, change 5: when a send last began sending each note.  A send
+-- Workstation database, change 6: when a send last began sending each note.  A send
 -- commits a note at the warehouse before it marks it here; should the mark be lost (the
 -- workstation's server gone between the two), the note is still "ED" here although it
 -- is the warehouse's order.  A note that a send began is therefore never annulled here
@@ -8,4 +8,4 @@
 ALTER TABLE nve_nota_venta ADD COLUMN IF NOT EXISTS nve_intento_envio DATETIME NULL DEFAULT NULL;
 
 INSERT IGNORE INTO sys_esquema (esq_version,esq_descripcion,esq_fecha)
-  VALUES (5,'notas que un envio comenzo a enviar',NOW());
+  VALUES (6,'notas que un envio comenzo a enviar',NOW());
