@@ -114,7 +114,7 @@ void LlenarLista(RecordSet& rs, QWidget* dueno, Lista* lista, bool casillas, boo
 }
 
 void AvisarFallo(const Fallo& fallo, const QString& detalle) {
-    Mensaje(QStringLiteral("SE GENERO EL SIGUIENTE ERROR:\r") + ExplicacionFallo(fallo) +
+    Mensaje(QStringLiteral("SE GENERO EL SIGUIENTE ERROR:\r") + ExplicacionFallo(fallo).toUpper() +
                 QStringLiteral("\rNUMERO: ") + QString::number(fallo.numero()) +
                 (detalle.isEmpty() ? QString() : u'\r' + detalle),
             Icono::Critico, TituloSistema);
