@@ -239,6 +239,70 @@ private Q_SLOTS:
         QCOMPARE(textos(), antes);
     }
 
+    // "Nuevo" never gives an id that a note of this workstation points to, whatever its
+    // state, nor one it gave a new customer before: a customer the warehouse took away
+    // (and the refresh here) keeps its notes, which would open showing the new one and
+    // be sent for it; a customer sent is known at the warehouse by the id it had here.
+    void nuevoNoTomaUnIdYaUsado_data() {
+        QTest::addColumn<QString>("antes");   // on the workstation, customers 1 and 2 there
+        QTest::addColumn<bool>("darUno");     // a new customer saved first, then taken away
+        QTest::addColumn<QString>("esperado"); // the id "Nuevo" gives
+        const QString nota = QStringLiteral(
+            "INSERT INTO nve_nota_venta (nve_id,wst_id,nve_fecha,nve_hora,ven_id,cli_id,"
+            "nve_estado,nve_total) VALUES (7,3,'2026-12-01','10:00:00',1,%1,'%2',100)");
+        QTest::newRow("nota en edicion de un cliente que ya no esta")
+            << nota.arg(QStringLiteral("3"), QStringLiteral("ED")) << false << "4";
+        QTest::newRow("nota anulada de un cliente que ya no esta")
+            << nota.arg(QStringLiteral("5"), QStringLiteral("NU")) << false << "6";
+        QTest::newRow("nota enviada de un cliente que ya no esta")
+            << nota.arg(QStringLiteral("3"), QStringLiteral("PF")) << false << "4";
+        QTest::newRow("id dado antes, el cliente ya no esta")
+            << QString() << true << "4";
+        QTest::newRow("id dado antes, conocido en bodega como origen del cliente")
+            << QStringLiteral("UPDATE mae_clientes SET wst_origen=3,cli_id_origen=5 WHERE cli_id=2")
+            << false << "6";
+        QTest::newRow("origen de un cliente de otra estacion")
+            << QStringLiteral("UPDATE mae_clientes SET wst_origen=4,cli_id_origen=5 WHERE cli_id=2")
+            << false << "3";
+    }
+    void nuevoNoTomaUnIdYaUsado() {
+        QFETCH(QString, antes);
+        QFETCH(bool, darUno);
+        QFETCH(QString, esperado);
+        NumeroWorkstation = 3;
+        ConexionLocal.ejecutar(QStringLiteral(
+            "INSERT INTO mae_clientes (cli_id,cli_rut,cli_nombre,cli_direccion,cli_ciudad) VALUES "
+            "(1,'76345120-8','PRIMERO','CALLE 1','TALCA'),(2,'20987654-K','SEGUNDO','CALLE 2',"
+            "'CURICO')"));
+        if (!antes.isEmpty())
+            ConexionLocal.ejecutar(antes);
+        abrir();
+        const auto nuevo = [&](const QString& nombre) {
+            QTest::mouseClick(prueba::Control<QPushButton>(editor, QStringLiteral("cmdNuevo")),
+                              Qt::LeftButton);
+            const QString id = caja(editor, "txtId")->text();
+            escribir("txtRut", QStringLiteral("30686957-4"));
+            escribir("txtNombre", nombre);
+            escribir("txtDireccion", QStringLiteral("pasaje 3"));
+            escribir("txtCiudad", QStringLiteral("talca"));
+            return id;
+        };
+        if (darUno) {
+            QCOMPARE(nuevo(QStringLiteral("enviado")), QStringLiteral("3"));
+            QVERIFY(editor->grabar());
+            // Sent, renumbered by the warehouse, then taken away there and here.
+            ConexionLocal.ejecutar(QStringLiteral("DELETE FROM mae_clientes WHERE cli_id=3"));
+        }
+        QCOMPARE(nuevo(QStringLiteral("cliente del dia")), esperado);
+        QVERIFY(editor->grabar());
+        QVERIFY(guion.mensajes.isEmpty());
+        QCOMPARE(ConexionLocal
+                     .consultar(QStringLiteral("SELECT cli_id FROM mae_clientes WHERE "
+                                               "cli_nombre='CLIENTE DEL DIA'"))[0]
+                     .texto(),
+                 esperado);
+    }
+
     // A customer loaded and then taken out of the table (by another program, or another
     // user) before "Grabar": the save says so and writes nothing, not even as a new
     // customer; the screen keeps what it shows.

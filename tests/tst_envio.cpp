@@ -498,6 +498,45 @@ private Q_SLOTS:
         comprobarEnviado();
     }
 
+    // The central ids the new customers take are past every id that stays here: a
+    // customer the warehouse took away, still here until the next refresh or already
+    // gone with notes that point to it, never becomes one of the new customers.
+    void idsCentralesNoJuntanDosClientes_data() {
+        QTest::addColumn<QString>("quitado"); // what stays here of customer 13
+        QTest::newRow("una nota del cliente quitado")
+            << QStringLiteral("INSERT INTO nve_nota_venta (nve_id,wst_id,nve_fecha,nve_hora,"
+                              "ven_id,cli_id,nve_estado,nve_total) VALUES "
+                              "(90,3,'2026-11-30','09:00:00',1,13,'PF',100)");
+        QTest::newRow("el cliente quitado, aun aqui")
+            << QStringLiteral("INSERT INTO mae_clientes (cli_id,cli_nombre) VALUES "
+                              "(13,'QUITADO EN BODEGA')");
+    }
+    void idsCentralesNoJuntanDosClientes() {
+        QFETCH(QString, quitado);
+        ConexionLocal.ejecutar(quitado);
+        const QString deLa13 = QStringLiteral(
+            "SELECT (SELECT GROUP_CONCAT(nve_id) FROM nve_nota_venta WHERE cli_id=13),"
+            "(SELECT GROUP_CONCAT(cli_nombre) FROM mae_clientes WHERE cli_id=13)");
+        const auto textos = [](const RecordSet& rs) {
+            return QStringList{rs[0].texto(), rs[1].texto()};
+        };
+        const QStringList antes = textos(ConexionLocal.consultar(deLa13));
+        std::map<qint64, qint64> clientes;
+        AvisosEnvio a = avisos();
+        a.clientes = [&](const std::map<qint64, qint64>& ids) { clientes = ids; };
+        EnviarDatos(pendientes(), enlace, a);
+        QCOMPARE(clientes, (std::map<qint64, qint64>{{11, 14}, {12, 15}}));
+        QCOMPARE(textos(ConexionLocal.consultar(deLa13)), antes);
+        const RecordSet movidos = ConexionLocal.consultar(QStringLiteral(
+            "SELECT c.cli_id,c.cli_nombre,GROUP_CONCAT(n.nve_id) FROM mae_clientes c JOIN "
+            "nve_nota_venta n ON n.cli_id=c.cli_id WHERE c.cli_id IN (14,15) GROUP BY c.cli_id"));
+        QCOMPARE(movidos.cantidad(), 2);
+        QCOMPARE(movidos.campo(0, 1).texto(), QStringLiteral("O'HIGGINS \\ HNOS"));
+        QCOMPARE(movidos.campo(0, 2).texto(), QStringLiteral("101"));
+        QCOMPARE(movidos.campo(1, 1).texto(), QStringLiteral("EL ÑANDÚ"));
+        QCOMPARE(movidos.campo(1, 2).texto(), QStringLiteral("102"));
+    }
+
     void nadaMarcadoNiClientesNuevosTambienTermina() {
         ConexionLocal.ejecutar(QStringLiteral("UPDATE mae_clientes SET clv_codigo_barra=''"));
         EnviarDatos(pendientes({}), enlace);

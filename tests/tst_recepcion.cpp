@@ -140,6 +140,38 @@ class TstRecepcion : public QObject {
         return id;
     }
 
+    // A note for that customer through the sales-note editor (customer, a line of product
+    // 1001, "Grabar"): its number.
+    static QString notaPara(const QString& cliente) {
+        IdVendedor = 1;
+        ModoNuevo = true;
+        IdNotaVentaFicha = QStringLiteral("0");
+        auto* nota = abrir<NVENotaVenta>();
+        escribir(nota, "txtID", cliente);
+        escribir(nota, "txtPLU", QStringLiteral("1001"));
+        escribir(nota, "txtCantidad", QStringLiteral("2"));
+        escribir(nota, "txtDescuento", QStringLiteral("0"));
+        prueba::Control<QPushButton>(nota, QStringLiteral("cmdOK"))->click();
+        prueba::Control<QPushButton>(nota, QStringLiteral("cmdGrabar"))->click();
+        if (nota->isVisible())
+            qWarning("the note was not saved");
+        return IdNotaVentaFicha;
+    }
+    // Whether the last run's output says it copied that table.
+    static bool copio(const prueba::Corrida& corrida, const QString& tabla) {
+        for (const QString& linea : corrida.salida)
+            if (linea.startsWith(QStringLiteral("TABLAS QUE CAMBIARON: ")) && linea.contains(tabla))
+                return true;
+        return false;
+    }
+    static QString nombreProducto(Conexion& conexion, int codigo) {
+        return conexion
+            .consultar(QStringLiteral(
+                           "SELECT pro_nombre_producto FROM mae_productos WHERE pro_codigo_plu=%1")
+                           .arg(codigo))[0]
+            .texto();
+    }
+
 private Q_SLOTS:
     void initTestCase() { EstablecerEntorno(&guion); }
     void init() {
@@ -217,6 +249,181 @@ private Q_SLOTS:
         QCOMPARE(escrita[0].entero(), 3);
         QCOMPARE(escrita[1].entero(), 200);
         QCOMPARE(nombreCliente1(), QStringLiteral("LOCAL UNO")); // nothing else changed
+    }
+
+    // A customer created, written a note for and sent while the refresh holds what it
+    // read from the warehouse (read before the send reached it): the load finds the
+    // customers changed and is refused, keeping the customer under its central id with
+    // its note; the next refresh brings it from the warehouse, and "Nuevo" goes on past
+    // it, so no other customer takes its id, its note or its origin at the warehouse.
+    void clienteEnviadoDuranteLaActualizacionNoSePierde() {
+        ConexionLocal.ejecutar(
+            QStringLiteral("UPDATE mae_productos SET pro_precio_fiscal=100,pro_entradas_bodega=50 "
+                           "WHERE pro_codigo_plu=1001"));
+        prueba::VolcadoLento volcado(prueba::VolcadoLento::Espera::DespuesDeLeer);
+        prueba::CorridaEnCurso corrida;
+        QTRY_VERIFY_WITH_TIMEOUT(volcado.esperando(), 20000);
+
+        QCOMPARE(clienteNuevo(QStringLiteral("nacido durante la recepcion")), QStringLiteral("3"));
+        const QString numero = notaPara(QStringLiteral("3"));
+        {
+            NVEEnvioDatos envio;
+            QVERIFY(envio.conectado());
+            prueba::Control<Lista>(&envio, QStringLiteral("LvNotasVentas"))->marcarTodas(true);
+            envio.enviar();
+            QCOMPARE(guion.mensajes.last().texto,
+                     QStringLiteral("TRAMISION DE DATOS SATISFACTORIA !!!"));
+        }
+        const QString deLaNota =
+            QStringLiteral("SELECT c.cli_id,c.cli_nombre FROM nve_nota_venta n JOIN mae_clientes "
+                           "c ON c.cli_id=n.cli_id WHERE n.nve_id=") +
+            numero;
+        const auto cliente = [&] {
+            const RecordSet rs = ConexionLocal.consultar(deLaNota);
+            return rs.cantidad() == 1 ? rs[0].texto() + u' ' + rs[1].texto() : QString();
+        };
+        const QString enviado = QStringLiteral("4 NACIDO DURANTE LA RECEPCION");
+        QCOMPARE(cliente(), enviado); // the warehouse's id: it had customers up to 3
+
+        volcado.seguir();
+        const prueba::Corrida fin = corrida.terminar();
+        QCOMPARE(fin.estado, 1);
+        QCOMPARE(fin.anotado,
+                 QStringList{QStringLiteral("ERROR: LOS CLIENTES DE ESTA ESTACION CAMBIARON "
+                                            "DURANTE LA ACTUALIZACION; NO SE ACTUALIZA: VUELVA A "
+                                            "INTENTAR")});
+        QCOMPARE(cliente(), enviado);
+        QCOMPARE(nombreCliente1(), QStringLiteral("LOCAL UNO")); // nothing else changed
+
+        QCOMPARE(actualizar().estado, 0);
+        QCOMPARE(cliente(), enviado);
+        QCOMPARE(nombreCliente1(), QStringLiteral("CENTRAL UNO"));
+        QCOMPARE(clienteNuevo(QStringLiteral("el siguiente")), QStringLiteral("5"));
+    }
+
+    // What the refresh records of a table it copied is what it loaded: a save of the
+    // customer editor that waited for the load and wrote its older values over the
+    // refreshed row once the load ended (a customer blocked at the warehouse, sellable
+    // here again), and a change at the warehouse made while the refresh read it and
+    // undone after, are both copied over by the next refresh.
+    void loAnotadoEsLoCargado_data() {
+        QTest::addColumn<bool>("grabacion"); // else the change undone at the warehouse
+        QTest::newRow("grabacion que espero la carga") << true;
+        QTest::newRow("cambio en bodega durante la lectura, deshecho despues") << false;
+    }
+    void loAnotadoEsLoCargado() {
+        QFETCH(bool, grabacion);
+        prueba::ConectarServidor();
+        ConexionServidor.ejecutar(QStringLiteral(
+            "UPDATE mae_clientes SET cli_activo='2',cli_motivo_bloqueo='MOROSO' WHERE cli_id=1"));
+        if (grabacion) {
+            // Another session holds a product: the load, having taken the customers
+            // table, waits for it at the products; the editor's save waits for the load,
+            // and then the product is let go.
+            std::atomic<bool> tomado = false;
+            std::thread otra([&] {
+                try {
+                    Conexion sesion;
+                    sesion.abrir(CadenaConexion(OrigenLocal));
+                    sesion.comenzarTransaccion();
+                    (void)sesion.consultar(QStringLiteral(
+                        "SELECT * FROM mae_productos WHERE pro_codigo_plu=1001 FOR UPDATE"));
+                    tomado = true;
+                    for (int i = 0; i < 600 && !esperando(sesion, "UPDATE mae_clientes"); ++i)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                    sesion.deshacer();
+                } catch (const Fallo& fallo) {
+                    qWarning("%s", fallo.what());
+                    tomado = true;
+                }
+            });
+            QTRY_VERIFY(tomado);
+            prueba::CorridaEnCurso corrida;
+            QTRY_VERIFY_WITH_TIMEOUT(esperando(ConexionLocal, "DELETE FROM mae_productos"), 20000);
+            DatosCliente viejo; // as the editor showed it before the refresh
+            viejo.id = QStringLiteral("1");
+            viejo.nombre = QStringLiteral("LOCAL UNO");
+            QVERIFY(GrabarCliente(viejo, IdCliente::Cargado, QDate(2026, 12, 1)).grabado);
+            otra.join();
+            QCOMPARE(corrida.terminar().estado, 0);
+            QCOMPARE(nombreCliente1(), QStringLiteral("LOCAL UNO"));
+        } else {
+            prueba::VolcadoLento volcado;
+            prueba::CorridaEnCurso corrida;
+            QTRY_VERIFY_WITH_TIMEOUT(volcado.esperando(), 20000);
+            ConexionServidor.ejecutar(QStringLiteral(
+                "UPDATE mae_productos SET pro_nombre_producto='PASAJERO' WHERE pro_codigo_plu=1002"));
+            volcado.seguir();
+            QCOMPARE(corrida.terminar().estado, 0);
+            QCOMPARE(nombreProducto(ConexionLocal, 1002), QStringLiteral("PASAJERO"));
+            ConexionServidor.ejecutar(QStringLiteral(
+                "UPDATE mae_productos SET pro_nombre_producto='OTRO' WHERE pro_codigo_plu=1002"));
+        }
+
+        const prueba::Corrida otra = actualizar();
+        QCOMPARE(otra.estado, 0);
+        QCOMPARE(copio(otra, QStringLiteral("mae_clientes")), grabacion);
+        QCOMPARE(copio(otra, QStringLiteral("mae_productos")), !grabacion);
+        QCOMPARE(nombreCliente1(), QStringLiteral("CENTRAL UNO"));
+        QCOMPARE(ConexionLocal
+                     .consultar(QStringLiteral("SELECT cli_activo,cli_motivo_bloqueo FROM "
+                                               "mae_clientes WHERE cli_id=1"))[0]
+                     .texto(),
+                 QStringLiteral("2"));
+        QCOMPARE(nombreProducto(ConexionLocal, 1002), QStringLiteral("OTRO"));
+        // And a third finds nothing to copy.
+        const prueba::Corrida tercera = actualizar();
+        QCOMPARE(tercera.estado, 0);
+        QVERIFY2(tercera.salida.contains(QStringLiteral(
+                     "SIN CAMBIOS EN BODEGA NI AQUI DESDE LA ULTIMA ACTUALIZACION: NO SE COPIO "
+                     "NINGUNA TABLA")),
+                 qPrintable(tercera.salida.join(u'\n')));
+    }
+
+    // One refresh at a time on the workstation's database, whoever starts it and
+    // wherever its log is: a copy of the script logging beside itself, or another user
+    // logging in a state folder of its own, is refused while one runs.
+    void unaActualizacionPorBase_data() {
+        QTest::addColumn<bool>("otroUsuario");
+        QTest::newRow("otra copia del archivo") << false;
+        QTest::newRow("otro usuario") << true;
+    }
+    void unaActualizacionPorBase() {
+        QFETCH(bool, otroUsuario);
+        if (otroUsuario && ::geteuid() != 0)
+            QSKIP("another user needs root");
+        QTemporaryDir raiz;
+        QVERIFY(raiz.isValid());
+        QString script = CarpetaPrograma() + QStringLiteral("/Extras/BackUP/Actualiza.bat");
+        QString registro = raiz.filePath(QStringLiteral("actualiza.log"));
+        QStringList antes;
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        if (otroUsuario) {
+            QVERIFY(::chown(QFile::encodeName(raiz.path()).constData(), kOtroUsuario,
+                            kOtroUsuario) == 0);
+            entorno.remove(QStringLiteral("XDG_STATE_HOME"));
+            entorno.insert(QStringLiteral("HOME"), raiz.path());
+            registro = raiz.filePath(QStringLiteral(".local/state/corvella/actualiza.log"));
+            antes = QStringList{QStringLiteral("setpriv"),
+                                QStringLiteral("--reuid=%1").arg(kOtroUsuario),
+                                QStringLiteral("--regid=%1").arg(kOtroUsuario),
+                                QStringLiteral("--clear-groups")};
+        } else {
+            const QString copia = raiz.filePath(QStringLiteral("Actualiza.bat"));
+            QVERIFY(QFile::copy(script, copia));
+            script = copia;
+        }
+        prueba::VolcadoLento volcado;
+        prueba::CorridaEnCurso primera;
+        QTRY_VERIFY_WITH_TIMEOUT(volcado.esperando(), 20000);
+        const prueba::Corrida segunda = prueba::Correr(script, registro, antes, entorno);
+        volcado.seguir();
+        QCOMPARE(segunda.estado, 1);
+        QCOMPARE(segunda.anotado,
+                 QStringList{QStringLiteral("ERROR: YA HAY UNA ACTUALIZACION EN CURSO")});
+        QCOMPARE(primera.terminar().estado, 0);
+        // Once it ended, another may run.
+        QCOMPARE(prueba::Correr(script, registro, antes, entorno).estado, 0);
     }
 
     // "Nuevo" gives the next local id; a refresh that brings a central customer with

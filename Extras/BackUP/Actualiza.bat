@@ -17,9 +17,14 @@
 # A table that has not changed, at the warehouse nor here, since the last refresh is
 # not copied again: the checksum (CHECKSUM TABLE) of each central table is taken before
 # the read and compared with the one recorded when it was last copied (sys_actualizacion),
-# and so is the local table's with the one it had right after that load.  A table left
-# out is checked again after the read: if it changed meanwhile, the read is done again
-# with it, so that what is copied and what is kept are of one moment.
+# and so is the local table's with the one recorded for it.  A table left out is checked
+# again after the read: if it changed meanwhile, the read is done again with it, so that
+# what is copied and what is kept are of one moment.  What is recorded for a table
+# copied is the checksum of the rows loaded, taken inside the load's transaction before
+# its commit: the local tables are defined column for column as the warehouse's, so it
+# is also the checksum the warehouse gives for the rows that were read, whatever
+# changed there during the read, and a save here that waited for the load and writes
+# over it once it ends is a change the next refresh copies over.
 #
 # Every outcome goes to the log, each failure with its reason, the earliest ones
 # included; the script ends with status 0 only when the data was refreshed.  What it
@@ -30,10 +35,13 @@
 # here: the refresh is refused while there is one.  The program stays usable while
 # the script runs, so the load itself looks again, inside its transaction, before it
 # deletes anything, with a locking read: it sees every customer saved until then, and
-# a customer saved after it waits until the load has ended.
+# a customer saved after it waits until the load has ended.  The same read finds any
+# customer that came or went here since the refresh began (one created and sent
+# meanwhile takes its central id, unmarked, and the warehouse's rows read may not hold
+# it): the load is then refused too, and the next refresh reads it from the warehouse.
 #
-# One refresh at a time: a run that finds another one going (its lock on the log
-# file) refuses at once.
+# One refresh at a time on the workstation's database, whoever runs it: a run that
+# finds another one going (its lock on the database server) refuses at once.
 set -u
 set -f # words split from parameters are never file patterns
 
@@ -72,12 +80,9 @@ trap '' PIPE
 PASOS=3
 paso() { echo "PASO $1 DE $PASOS: $2"; }
 
-# The lock is held on the log file, and by every program this run starts, until the
-# last of them ends.
-exec 9>>"$REGISTRO"
-flock -n 9 || fallar "YA HAY UNA ACTUALIZACION EN CURSO"
 paso 1 "REVISANDO LA BASE LOCAL"
 SIN_ENVIAR="HAY CLIENTES NUEVOS SIN ENVIAR; NO SE ACTUALIZA"
+CAMBIARON="LOS CLIENTES DE ESTA ESTACION CAMBIARON DURANTE LA ACTUALIZACION; NO SE ACTUALIZA: VUELVA A INTENTAR"
 NO_AUTORIZADA="ESTA ESTACION NO ESTA AUTORIZADA EN BODEGA"
 
 for programa in mariadb mariadb-dump; do
@@ -109,17 +114,40 @@ base_local() {
     -h 127.0.0.1 -P 3306 "$BASE_LOCAL" "$@"
 }
 
+# One refresh at a time on this database, whoever runs it and wherever its log is: a
+# session of this run holds a lock named after the database on its server until the run
+# ends (the session's input is this run's descriptor 8, closed when the run and the
+# programs it started have ended).
+mkfifo "$TEMPORAL/cerrojo" 2>"$ERRORES" ||
+  fallar "NO SE PUDO CREAR UN ARCHIVO TEMPORAL EN $TEMPORAL: $(motivo)"
+base_local -N -B --unbuffered <"$TEMPORAL/cerrojo" >"$TEMPORAL/cerrojo.txt" 2>"$TEMPORAL/cerrojo.err" &
+SESION_CERROJO=$!
+exec 8>"$TEMPORAL/cerrojo"
+echo "SELECT GET_LOCK('$BASE_LOCAL.actualizacion', 0);" >&8 2>/dev/null
+while [ ! -s "$TEMPORAL/cerrojo.txt" ] && kill -0 "$SESION_CERROJO" 2>/dev/null; do sleep 0.1; done
+case "$(cat "$TEMPORAL/cerrojo.txt")" in
+  1) ;;
+  0) fallar "YA HAY UNA ACTUALIZACION EN CURSO" ;;
+  *) cp "$TEMPORAL/cerrojo.err" "$ERRORES"
+     fallar "NO SE PUDO LEER LA BASE LOCAL $BASE_LOCAL: $(motivo)" ;;
+esac
+
+# What tells whether customers came or went here: their ids and marks, on one line.
+HUELLA_CLIENTES="CONCAT_WS(' ', COUNT(*), COALESCE(SUM(cli_id), 0),
+  COALESCE(BIT_XOR(CRC32(CONCAT(cli_id, ' ', clv_codigo_barra))), 0))"
+
 # A text inside a statement's single quotes: backslashes and quotes escaped, so that it is
 # stored as it is and never ends the literal.
 texto_sql() { printf '%s' "$1" | sed "s/\\\\/\\\\\\\\/g; s/'/''/g"; }
 
 # What the refresh needs of the workstation, in one reading: parameters 200, 201, 202,
-# 203, 300 and 204, a line each (empty when missing), and how many customers wait to
-# be sent.
+# 203, 300 and 204, a line each (empty when missing), how many customers wait to be
+# sent and, in the same reading, what the customers here are.
 valor() { echo "COALESCE((SELECT par_valor FROM sys_parametros WHERE par_id=$1),'');"; }
 LOCALES=$(base_local -N -B -e "SELECT $(valor 200) SELECT $(valor 201) SELECT $(valor 202)
   SELECT $(valor 203) SELECT $(valor 300)
-  SELECT count(*) FROM mae_clientes WHERE clv_codigo_barra='NUEVO'; SELECT $(valor 204)" 2>"$ERRORES") ||
+  SELECT count(clv_codigo_barra='NUEVO' OR NULL), $HUELLA_CLIENTES FROM mae_clientes;
+  SELECT $(valor 204)" 2>"$ERRORES") ||
   fallar "NO SE PUDO LEER LA BASE LOCAL $BASE_LOCAL: $(motivo)"
 linea_local() { printf '%s\n' "$LOCALES" | sed -n "$1p"; }
 CENTRAL=$(linea_local 1)
@@ -152,7 +180,8 @@ for archivo in "201 $CA" "202 $CERTIFICADO" "203 $CLAVE_CERTIFICADO"; do
   fi
 done
 ESTACION=$(linea_local 5)
-NUEVOS=$(linea_local 6)
+NUEVOS=$(linea_local 6 | cut -f 1)
+CLIENTES_LEIDOS=$(linea_local 6 | cut -f 2)
 # This workstation's own key, from the file of parameter 204 ("usuario=" and "clave="
 # lines, as the warehouse's administrator gave it); none: the shared account.
 ARCHIVO_CUENTA=$(archivo_parametro 7)
@@ -221,8 +250,12 @@ sumas() { # central ADDRESS | local
     LEIDAS=$(central "$2" -N -B "$BASE_CENTRAL" -e "CHECKSUM TABLE $(echo $TABLAS | sed 's/ /, /g')" \
                2>"$ERRORES") || return 1
   fi
-  printf '%s\n' "$LEIDAS" | sed 's/^[^.]*\.//; s/\t/ /'
+  printf '%s\n' "$LEIDAS" | por_tabla
 }
+# CHECKSUM TABLE's lines ("database.table<tab>checksum") as "table checksum" lines.  Only
+# a number is a checksum: any other line (a table missing: NULL) is left out, and its
+# table is copied.
+por_tabla() { sed -n 's/^[^.]*\.\([a-z_]*\)\t\([0-9][0-9]*\)$/\1 \2/p'; }
 suma_de() { # table "list of sums"
   printf '%s\n' "$2" | sed -n "s/^$1 //p"
 }
@@ -319,6 +352,16 @@ unset IFS
 if [ -z "$CENTRAL" ]; then
   fallar "NO SE PUDO LEER NINGUNO DE LOS SERVIDORES CENTRALES ($(printf '%s\n' "$ORDEN" | paste -sd,))"
 fi
+# The customers, when they are to be deleted and loaded again, as they were when the
+# refresh began: every one of them locked until the commit.
+REVISAR_CLIENTES=
+case " $COPIAR" in
+  *" mae_clientes "*)
+    REVISAR_CLIENTES="  SELECT $HUELLA_CLIENTES INTO clientes FROM mae_clientes FOR UPDATE;
+  IF clientes <> '$(texto_sql "$CLIENTES_LEIDOS")' THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='$CAMBIARON';
+  END IF;" ;;
+esac
 # A refusal inside the load ends the client at once (it stops at the first error),
 # without a commit: the transaction is rolled back and the local data stays as it was.
 {
@@ -327,15 +370,18 @@ fi
 DELIMITER //
 BEGIN NOT ATOMIC
   DECLARE nuevos INT;
+  DECLARE clientes TEXT;
   SELECT count(*) INTO nuevos FROM mae_clientes WHERE clv_codigo_barra='NUEVO' FOR UPDATE;
   IF nuevos > 0 THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='$SIN_ENVIAR';
   END IF;
+$REVISAR_CLIENTES
 END//
 DELIMITER ;
 FIN
     for tabla in $COPIAR; do echo "DELETE FROM $tabla;"; done &&
     cat "$TEMPORAL/tablas.sql" &&
+    echo "CHECKSUM TABLE $(echo $COPIAR | sed 's/ /, /g');" &&
     echo "COMMIT;"
 } >"$TEMPORAL/datos.sql" 2>"$ERRORES" ||
   fallar "NO SE PUDIERON PREPARAR LOS DATOS RECIBIDOS: $(motivo)"
@@ -346,19 +392,24 @@ else
   echo "TABLAS QUE CAMBIARON: $(echo $COPIAR | sed 's/ /, /g')"
   # What came from the warehouse is loaded as data only: --sandbox refuses any client
   # command that reaches the files of this machine (\! system, source, tee...).
-  if ! base_local --sandbox <"$TEMPORAL/datos.sql" 2>"$ERRORES"; then
-    case "$(motivo)" in
-      *"(45000)"*"$SIN_ENVIAR"*) fallar "$SIN_ENVIAR" ;;
-    esac
+  # Its output: the checksums of the rows loaded, taken before the commit.
+  if ! base_local --sandbox -N -B <"$TEMPORAL/datos.sql" >"$TEMPORAL/cargadas" 2>"$ERRORES"; then
+    for razon in "$SIN_ENVIAR" "$CAMBIARON"; do
+      case "$(motivo)" in
+        *"(45000)"*"$razon"*) fallar "$razon" ;;
+      esac
+    done
     fallar "NO SE PUDO ACTUALIZAR LA BASE LOCAL; QUEDA COMO ESTABA: $(motivo)"
   fi
-  # What was copied, for the next refresh (lost, the next one copies these again).
-  SUMAS_LOCAL=$(sumas local) && {
-    for tabla in $COPIAR; do
-      echo "REPLACE INTO sys_actualizacion VALUES ('$tabla', $(suma_de "$tabla" "$SUMAS_CENTRAL"),
-            $(suma_de "$tabla" "$SUMAS_LOCAL"), '$(texto_sql "$CENTRAL")', NOW());"
-    done
-  } | base_local 2>"$ERRORES" ||
+  # What was copied, for the next refresh (lost, the next one copies these again): the
+  # checksum of the rows loaded, as the warehouse's and as the local table's.
+  CARGADAS=$(por_tabla <"$TEMPORAL/cargadas")
+  for tabla in $COPIAR; do
+    suma=$(suma_de "$tabla" "$CARGADAS")
+    [ -n "$suma" ] &&
+      echo "REPLACE INTO sys_actualizacion VALUES ('$tabla', $suma, $suma,
+            '$(texto_sql "$CENTRAL")', NOW());"
+  done | base_local 2>"$ERRORES" ||
     echo "AVISO: NO SE ANOTO LO COPIADO; LA PROXIMA ACTUALIZACION LO COPIARA DE NUEVO: $(motivo)"
 fi
 

@@ -79,16 +79,20 @@ Corrida CorridaEnCurso::terminar() {
     return Leer(proceso_, registro_, anterior_);
 }
 
-VolcadoLento::VolcadoLento() : rutaAnterior_(qgetenv("PATH")) {
+VolcadoLento::VolcadoLento(Espera espera) : rutaAnterior_(qgetenv("PATH")) {
     const QString real = QStandardPaths::findExecutable(QStringLiteral("mariadb-dump"));
     QFile volcado(carpeta_.filePath(QStringLiteral("mariadb-dump")));
     if (real.isEmpty() || !volcado.open(QIODevice::WriteOnly))
         return;
     const QByteArray carpeta = QFile::encodeName(carpeta_.path());
     // A run that a failed test leaves behind goes on by itself after a minute.
-    volcado.write("#!/bin/sh\n: >\"" + carpeta + "/esperando\"\nn=0\nwhile [ ! -e \"" + carpeta +
-                  "/seguir\" ] && [ $n -lt 600 ]; do sleep 0.1; n=$((n + 1)); done\nexec \"" +
-                  QFile::encodeName(real) + "\" \"$@\"\n");
+    const QByteArray esperar = ": >\"" + carpeta + "/esperando\"\nn=0\nwhile [ ! -e \"" +
+                               carpeta +
+                               "/seguir\" ] && [ $n -lt 600 ]; do sleep 0.1; n=$((n + 1)); done\n";
+    const QByteArray leer = '"' + QFile::encodeName(real) + "\" \"$@\"";
+    volcado.write("#!/bin/sh\n" + (espera == Espera::AntesDeLeer
+                                       ? esperar + "exec " + leer + '\n'
+                                       : leer + "\nestado=$?\n" + esperar + "exit $estado\n"));
     volcado.close();
     volcado.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                            QFile::ReadOther | QFile::ExeOther);

@@ -44,11 +44,14 @@ private:
 };
 
 // While it lives, the mariadb-dump that every program started from this process
-// finds first: once started it waits until seguir(), then runs the real one.  It
-// holds a refresh in the middle of its reading, for as long as a test needs.
+// finds first: once started it waits until seguir(), then runs the real one -- or, held
+// after the read, runs the real one first and then waits, with what it read in hand.
+// It holds a refresh in the middle of its reading, or between its reading and its
+// load, for as long as a test needs.
 class VolcadoLento {
 public:
-    VolcadoLento();
+    enum class Espera { AntesDeLeer, DespuesDeLeer };
+    explicit VolcadoLento(Espera espera = Espera::AntesDeLeer);
     ~VolcadoLento();
     VolcadoLento(const VolcadoLento&) = delete;
     VolcadoLento& operator=(const VolcadoLento&) = delete;

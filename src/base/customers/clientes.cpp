@@ -1,6 +1,7 @@
 #include "customers/clientes.h"
 
 #include "data/acceso.h"
+#include "data/parametros.h"
 #include "data/sql.h"
 #include "formatos/formatos.h"
 
@@ -66,7 +67,48 @@ qint64 yaGrabado(const DatosCliente& c, qint64 id, const QDate& hoy) {
     return rs.campo(0, 0).entero();
 }
 
+// The insert of a new customer and the record of its id as given, in one transaction.
+void insertarNuevo(const DatosCliente& c, qint64 id, const QDate& hoy) {
+    Transaccion transaccion(ConexionLocal);
+    SentenciaSQL = sentenciaInsertar(c, QString::number(id), hoy);
+    ConexionLocal.ejecutar(SentenciaSQL);
+    SentenciaSQL = QStringLiteral(
+        "INSERT INTO sys_ultimo_id (uid_tabla,uid_valor) VALUES ('mae_clientes',?) "
+        "ON DUPLICATE KEY UPDATE uid_valor=GREATEST(uid_valor,VALUES(uid_valor))");
+    ConexionLocal.ejecutar(SentenciaSQL, {id});
+    transaccion.confirmar();
+}
+
+// The largest of the maxima of those queries, 0 when all are empty.
+qint64 mayorDe(const QStringList& maximos) {
+    QStringList columnas;
+    for (const QString& maximo : maximos)
+        columnas << QStringLiteral("COALESCE((") + maximo + QStringLiteral("),0)");
+    SentenciaSQL = QStringLiteral("SELECT GREATEST(") + columnas.join(u',') + u')';
+    return ConexionLocal.consultar(SentenciaSQL)[0].entero();
+}
+
 } // namespace
+
+qint64 SiguienteIdCliente() {
+    // The ids given before: recorded here, and as the origin of this workstation's
+    // customers the refresh brought (those given before the record was kept).
+    return mayorDe({QStringLiteral("SELECT max(cli_id) FROM mae_clientes"),
+                    QStringLiteral("SELECT max(cli_id) FROM nve_nota_venta"),
+                    QStringLiteral("SELECT max(uid_valor) FROM sys_ultimo_id "
+                                   "WHERE uid_tabla='mae_clientes'"),
+                    QStringLiteral("SELECT max(cli_id_origen) FROM mae_clientes WHERE wst_origen=") +
+                        QString::number(NumeroWorkstation)}) +
+           1;
+}
+
+qint64 MayorIdClienteQueQueda() {
+    return mayorDe(
+        {QStringLiteral("SELECT max(cli_id) FROM mae_clientes WHERE clv_codigo_barra<>'NUEVO'"),
+         QStringLiteral("SELECT max(cli_id) FROM nve_nota_venta n WHERE NOT EXISTS (SELECT 1 "
+                        "FROM mae_clientes c WHERE c.cli_id=n.cli_id AND "
+                        "c.clv_codigo_barra='NUEVO')")});
+}
 
 ClienteGrabado GrabarCliente(const DatosCliente& c, IdCliente origen, const QDate& hoy) {
     if (origen == IdCliente::Cargado) {
@@ -79,37 +121,39 @@ ClienteGrabado GrabarCliente(const DatosCliente& c, IdCliente origen, const QDat
                         QStringLiteral(" YA NO EXISTE EN LA TABLA DE CLIENTES: NO SE GRABO !!!")};
         return {true, c.id, {}};
     }
-    // Inserted without looking first: an id taken since "Nuevo" gave it (a refresh
-    // loading the central customers, another program) fails the insert, even when the
-    // insert had to wait for the one that took it; the customer then takes the next
-    // free id.
+    // An id below the next one is taken (by a customer, a note, a new customer given it
+    // before).  Else it is inserted without looking further: an id taken since (a
+    // refresh loading the central customers, another program) fails the insert, even
+    // when the insert had to wait for the one that took it.  A taken id's customer is
+    // this one when an earlier save whose answer was lost wrote it; else the customer
+    // takes the next id.
     qint64 id = c.id.toLongLong();
     // An insert that waited for a refresh's load may be the one the server undoes when
     // the load's own inserts meet it (a deadlock): it is simply run again.
     constexpr int interbloqueosPermitidos = 5;
     int interbloqueos = 0;
     for (;;) {
-        try {
-            SentenciaSQL = sentenciaInsertar(c, QString::number(id), hoy);
-            ConexionLocal.ejecutar(SentenciaSQL);
-            break;
-        } catch (const Fallo& fallo) {
-            if (fallo.numero() == ErrorInterbloqueo && ++interbloqueos < interbloqueosPermitidos)
-                continue;
-            if (fallo.numero() != ErrorClaveDuplicada)
-                throw;
-            if (const qint64 grabado = yaGrabado(c, id, hoy)) {
-                id = grabado;
+        if (id >= SiguienteIdCliente()) {
+            try {
+                insertarNuevo(c, id, hoy);
                 break;
+            } catch (const Fallo& fallo) {
+                if (fallo.numero() == ErrorInterbloqueo &&
+                    ++interbloqueos < interbloqueosPermitidos)
+                    continue;
+                if (fallo.numero() != ErrorClaveDuplicada)
+                    throw;
+                // The id is the table's one unique key: a duplicate that the next id does
+                // not get past is of something else.
+                if (SiguienteIdCliente() <= id)
+                    throw;
             }
-            const qint64 siguiente =
-                SiguienteId(QStringLiteral("cli_id"), QStringLiteral("mae_clientes"));
-            // The id is the table's one unique key: a duplicate that the next id does not
-            // get past is of something else.
-            if (siguiente <= id)
-                throw;
-            id = siguiente;
         }
+        if (const qint64 grabado = yaGrabado(c, id, hoy)) {
+            id = grabado;
+            break;
+        }
+        id = SiguienteIdCliente();
     }
     const QString usado = QString::number(id);
     if (usado == c.id)

@@ -26,10 +26,24 @@ struct ClienteGrabado {
     QString aviso;        // what the salesperson is told; "" when it went as asked
 };
 
-// A new customer is only ever inserted (marked "NUEVO", type 1, born today): when its
-// id was taken after "Nuevo" gave it (a refresh brought a central customer with that
-// id, another program saved one), it is inserted under the next free id instead, and
-// the notice says so; found there already as this save writes it (an earlier save
+// The id "Nuevo" gives a new customer: past every customer here, every customer a note
+// of this workstation points to (whatever its state; a customer the warehouse took
+// away keeps its notes here) and every id this workstation gave a new customer before
+// (the warehouse knows a sent customer by the id it had here, its origin): those it
+// recorded, and the origins of its customers the refresh brought.  A failed query passes a
+// Fallo to the caller.
+[[nodiscard]] qint64 SiguienteIdCliente();
+// The largest customer id that stays where it is when the send moves this
+// workstation's new customers (marked "NUEVO") and their notes to their central ids:
+// a customer's here, or one a note points to; 0 when there is none.  A central id
+// past it takes nothing of another customer here.
+[[nodiscard]] qint64 MayorIdClienteQueQueda();
+
+// A new customer is only ever inserted (marked "NUEVO", type 1, born today), and its id
+// is kept as given (SiguienteIdCliente never gives it again): when its id was taken
+// after "Nuevo" gave it (a refresh brought a central customer with that id, another
+// program saved one), it is inserted under the next id SiguienteIdCliente gives
+// instead, and the notice says so; found there already as this save writes it (an earlier save
 // whose answer was lost), it is not inserted again.  A loaded customer is only ever
 // updated (its marker kept; its type kept when none is selected): when its row is
 // gone, nothing is written and the notice says so.  Any other refused statement

@@ -1,6 +1,7 @@
 #include "exchange/envio.h"
 
 #include "admin/auditoria.h"
+#include "customers/clientes.h"
 #include "data/acceso.h"
 #include "data/parametros.h"
 #include "data/registroerror.h"
@@ -161,7 +162,10 @@ std::map<qint64, qint64> enviarClientes() {
         const qint64 anterior = c("cli_id").entero();
         if (nuevos.contains(anterior))
             continue;
-        id = id == 0 ? AsignarIdCentral(ConexionServidor) : id + 1;
+        // Past every id that stays here too: moved there, its notes would be another
+        // customer's (one the warehouse took away keeps its notes here).
+        id = id == 0 ? std::max(AsignarIdCentral(ConexionServidor), MayorIdClienteQueQueda() + 1)
+                     : id + 1;
         // Every value as a quoted text; a missing birth date as NULL (a date takes no empty text).
         QStringList valores{QString::number(id)};
         for (const char* columna :

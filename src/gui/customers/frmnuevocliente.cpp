@@ -345,8 +345,7 @@ void frmNuevoCliente::nuevo() {
     limpiar();
     ponerEstado(1);
     if (!Atender([this] {
-            txtId->setText(QString::number(
-                SiguienteId(QStringLiteral("cli_id"), QStringLiteral("mae_clientes"))));
+            txtId->setText(QString::number(SiguienteIdCliente()));
             idCargado_ = txtId->text();
             nuevo_ = true;
         }))
