@@ -76,13 +76,14 @@ INSERT IGNORE INTO sys_menus (men_codigo,men_nombre,men_orden) VALUES
 ('CLIENTES','Crear y modificar clientes',12);
 
 -- The two profiles and what they allow, only where no profile exists yet (a second
--- run keeps what an administrator changed): VENDEDOR what a salesperson always
+-- run keeps what an administrator changed; a run cut before the profiles were
+-- written gives the options still missing): VENDEDOR what a salesperson always
 -- could, SUPERVISOR everything.
-INSERT INTO sys_accesos (per_id,men_codigo)
+INSERT IGNORE INTO sys_accesos (per_id,men_codigo)
   SELECT 1, men_codigo FROM sys_menus
    WHERE men_codigo NOT IN ('ADMINISTRACION','SIN_LIMITE_DESCUENTO')
      AND NOT EXISTS (SELECT 1 FROM sys_perfiles);
-INSERT INTO sys_accesos (per_id,men_codigo)
+INSERT IGNORE INTO sys_accesos (per_id,men_codigo)
   SELECT 2, men_codigo FROM sys_menus WHERE NOT EXISTS (SELECT 1 FROM sys_perfiles);
 INSERT IGNORE INTO sys_perfiles (per_id,per_nombre) VALUES (1,'VENDEDOR'),(2,'SUPERVISOR');
 
