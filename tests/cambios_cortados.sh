@@ -66,12 +66,12 @@ actualizar() { # local|central: "corvella-admin actualizar" as its administrator
 # each; a DELIMITER block's routine is one statement).
 declare -A cortes # side -> its change files, in order
 for lado in local central; do
-  copiar $lado "$caja/$lado-antes-2.sql"
+  copiar $lado "$caja/$lado-anterior.sql"
   salida=$(actualizar $lado) || fallo "the uncut upgrade of the $lado database" "$salida"
   foto $lado >"$caja/$lado-final"
-  volver $lado "$caja/$lado-antes-2.sql"
+  volver $lado "$caja/$lado-anterior.sql"
   anterior=1
-  for archivo in "$top"/db/migraciones/$lado-[0-9]*.sql; do
+  for archivo in "$top"/db/migraciones/"$lado"-[0-9]*.sql; do
     nombre=$(basename "$archivo" .sql)
     numero=$((10#$(cut -d- -f2 <<<"$nombre")))
     copiar $lado "$caja/$lado-antes-$numero.sql"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2154  # $servers: from servidores_propios.sh
 # Sourced, after servidores_propios.sh, by a test that upgrades databases of the
 # release before the schema's first change.
 #   source esquema_anterior.sh
@@ -29,8 +30,8 @@ bases_anteriores() {
     cliente $lado -e "CREATE DATABASE $base CHARACTER SET utf8mb4 COLLATE utf8mb4_spanish_ci;
                       CREATE USER 'vantrel_db'@'%' IDENTIFIED BY 'qorvant583';
                       GRANT ALL PRIVILEGES ON *.* TO 'vantrel_db'@'%'"
-    git -C "$top" show "$anterior:db/$lado-schema.sql" | cliente $lado $base
-    git -C "$top" show "$anterior:db/$lado-demo.sql" | cliente $lado $base
+    git -C "$top" show "$anterior:db/$lado-schema.sql" | cliente $lado "$base"
+    git -C "$top" show "$anterior:db/$lado-demo.sql" | cliente $lado "$base"
   done
   cliente local db_nota_venta_kelt -e "
     UPDATE nve_nota_venta SET nve_estado='AP' WHERE nve_id=1;
