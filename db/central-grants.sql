@@ -28,6 +28,10 @@
 -- db/migraciones/central-005-disparadores.sql).  Nothing may be deleted, no price, name or other
 -- master data changed, no table created, altered or dropped.
 
+-- Read as a server of default settings reads it, whatever sql_mode this one is
+-- configured with (a trigger or a routine keeps the mode it was made with).
+SET sql_mode = 'STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_AUTO_CREATE_USER,NO_ENGINE_SUBSTITUTION';
+
 CREATE ROLE IF NOT EXISTS corvella_estacion_propia;
 REVOKE ALL PRIVILEGES, GRANT OPTION FROM corvella_estacion_propia;
 CREATE ROLE IF NOT EXISTS corvella_estacion;

@@ -7,6 +7,10 @@
 -- primary key on every table to apply rows on the other nodes: every table here is
 -- InnoDB with a primary key, and nothing uses LOCK TABLES.
 
+-- Read as a server of default settings reads it, whatever sql_mode this one is
+-- configured with (a trigger or a routine keeps the mode it was made with).
+SET sql_mode = 'STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_AUTO_CREATE_USER,NO_ENGINE_SUBSTITUTION';
+
 CREATE TABLE IF NOT EXISTS mae_clientes (
   cli_id                INT           NOT NULL PRIMARY KEY,
   cli_rut               VARCHAR(15)   NOT NULL DEFAULT '',

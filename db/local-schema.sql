@@ -3,6 +3,10 @@
 -- finished by running it once more).
 -- Pesos are whole numbers; quantities, stock and percentages carry decimals.
 
+-- Read as a server of default settings reads it, whatever sql_mode this one is
+-- configured with (a trigger or a routine keeps the mode it was made with).
+SET sql_mode = 'STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_AUTO_CREATE_USER,NO_ENGINE_SUBSTITUTION';
+
 CREATE TABLE IF NOT EXISTS sys_parametros (
   par_id          INT          NOT NULL PRIMARY KEY,
   par_valor       VARCHAR(100) NOT NULL DEFAULT '',

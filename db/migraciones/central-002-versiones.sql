@@ -2,6 +2,10 @@
 -- workstations registered at the warehouse.  Brings a database of change 1
 -- (central-schema.sql) up; running it again changes nothing.
 
+-- Read as a server of default settings reads it, whatever sql_mode this one is
+-- configured with (a trigger or a routine keeps the mode it was made with).
+SET sql_mode = 'STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_AUTO_CREATE_USER,NO_ENGINE_SUBSTITUTION';
+
 -- Which changes this database has had, one row each: 1 is central-schema.sql.  Each
 -- change records itself as its last statement.  The workstations read it (the send
 -- refuses a warehouse older than the program needs).

@@ -16,6 +16,10 @@
 -- workstation's account is named corvella_estacion_N; one of that name that
 -- sys_estaciones does not know is refused like a revoked one.
 
+-- Read as a server of default settings reads it, whatever sql_mode this one is
+-- configured with (a trigger or a routine keeps the mode it was made with).
+SET sql_mode = 'STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_AUTO_CREATE_USER,NO_ENGINE_SUBSTITUTION';
+
 ALTER TABLE sys_estaciones
   ADD COLUMN IF NOT EXISTS est_cuenta   VARCHAR(80) NULL,
   ADD COLUMN IF NOT EXISTS est_revocada DATETIME    NULL;

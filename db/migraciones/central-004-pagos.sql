@@ -3,6 +3,10 @@
 -- workstation); a note's payment lines and their values arrive with the note, in the
 -- note's own transaction.  Running it again changes nothing.
 
+-- Read as a server of default settings reads it, whatever sql_mode this one is
+-- configured with (a trigger or a routine keeps the mode it was made with).
+SET sql_mode = 'STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_AUTO_CREATE_USER,NO_ENGINE_SUBSTITUTION';
+
 CREATE TABLE IF NOT EXISTS sys_formas_pago (
   fpa_id     INT         NOT NULL PRIMARY KEY,
   fpa_nombre VARCHAR(40) NOT NULL DEFAULT '',

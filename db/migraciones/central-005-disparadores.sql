@@ -19,6 +19,10 @@
 -- products held: it now marks the note first, and touches the products last.
 -- corvella_anular_nota already annuls the note before it gives the quantities back.
 
+-- Read as a server of default settings reads it, whatever sql_mode this one is
+-- configured with (a trigger or a routine keeps the mode it was made with).
+SET sql_mode = 'STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_AUTO_CREATE_USER,NO_ENGINE_SUBSTITUTION';
+
 DELIMITER //
 
 CREATE OR REPLACE PROCEDURE corvella_reservar_nota(IN nota INT, IN de_estacion SMALLINT)

@@ -3,6 +3,10 @@
 -- Brings a database of change 1 (local-schema.sql) up; running it again changes
 -- nothing.
 
+-- Read as a server of default settings reads it, whatever sql_mode this one is
+-- configured with (a trigger or a routine keeps the mode it was made with).
+SET sql_mode = 'STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_AUTO_CREATE_USER,NO_ENGINE_SUBSTITUTION';
+
 -- Which changes this database has had, one row each: 1 is local-schema.sql.  Each
 -- change records itself as its last statement, so that a change cut short is not
 -- recorded and runs again whole.
@@ -76,13 +80,14 @@ INSERT IGNORE INTO sys_menus (men_codigo,men_nombre,men_orden) VALUES
 ('CLIENTES','Crear y modificar clientes',12);
 
 -- The two profiles and what they allow, only where no profile exists yet (a second
--- run keeps what an administrator changed): VENDEDOR what a salesperson always
+-- run keeps what an administrator changed; a run cut before the profiles were
+-- written gives the options still missing): VENDEDOR what a salesperson always
 -- could, SUPERVISOR everything.
-INSERT INTO sys_accesos (per_id,men_codigo)
+INSERT IGNORE INTO sys_accesos (per_id,men_codigo)
   SELECT 1, men_codigo FROM sys_menus
    WHERE men_codigo NOT IN ('ADMINISTRACION','SIN_LIMITE_DESCUENTO')
      AND NOT EXISTS (SELECT 1 FROM sys_perfiles);
-INSERT INTO sys_accesos (per_id,men_codigo)
+INSERT IGNORE INTO sys_accesos (per_id,men_codigo)
   SELECT 2, men_codigo FROM sys_menus WHERE NOT EXISTS (SELECT 1 FROM sys_perfiles);
 INSERT IGNORE INTO sys_perfiles (per_id,per_nombre) VALUES (1,'VENDEDOR'),(2,'SUPERVISOR');
 

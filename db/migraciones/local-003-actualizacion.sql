@@ -2,6 +2,10 @@
 -- copies again only the tables that changed, at the warehouse or here.  Running it
 -- again changes nothing.
 
+-- Read as a server of default settings reads it, whatever sql_mode this one is
+-- configured with (a trigger or a routine keeps the mode it was made with).
+SET sql_mode = 'STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_AUTO_CREATE_USER,NO_ENGINE_SUBSTITUTION';
+
 -- One row per table the refresh copies: its checksum (CHECKSUM TABLE) at the
 -- warehouse when it was read, and of the local copy right after it was loaded.  No
 -- row: the table is copied.
