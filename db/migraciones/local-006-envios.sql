@@ -5,6 +5,10 @@
 -- alone: its annulment goes to the warehouse with the next send ("AP"), which finds
 -- whether it arrived.  Running it again changes nothing.
 
+-- Read as a server of default settings reads it, whatever sql_mode this one is
+-- configured with (a trigger or a routine keeps the mode it was made with).
+SET sql_mode = 'STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_AUTO_CREATE_USER,NO_ENGINE_SUBSTITUTION';
+
 ALTER TABLE nve_nota_venta ADD COLUMN IF NOT EXISTS nve_intento_envio DATETIME NULL DEFAULT NULL;
 
 INSERT IGNORE INTO sys_esquema (esq_version,esq_descripcion,esq_fecha)
