@@ -77,6 +77,12 @@ qint64 entero(Conexion& c, const QString& sql) {
 double numero(Conexion& c, const QString& sql) {
     return c.consultar(sql)[0].numero();
 }
+// A product's reserved quantity at the warehouse.
+double reservado(int plu) {
+    return numero(ConexionServidor,
+                  QStringLiteral("SELECT pro_reservado_sv FROM mae_productos WHERE pro_codigo_plu=%1")
+                      .arg(plu));
+}
 } // namespace
 
 class TstEnvio : public QObject {
@@ -232,9 +238,7 @@ class TstEnvio : public QObject {
                                   "nve_enviado='SI'")),
             3);
         QCOMPARE(
-            numero(ConexionServidor,
-                   QStringLiteral(
-                       "SELECT pro_reservado_sv FROM mae_productos WHERE pro_codigo_plu=1001")),
+            reservado(1001),
             7.5);
         QCOMPARE(
             numero(ConexionServidor,
@@ -1033,9 +1037,7 @@ private Q_SLOTS:
                         QStringLiteral("SELECT count(*) FROM nve_nota_venta_mov WHERE nve_id=103")),
                  21);
         QCOMPARE(
-            numero(ConexionServidor,
-                   QStringLiteral(
-                       "SELECT pro_reservado_sv FROM mae_productos WHERE pro_codigo_plu=1002")),
+            reservado(1002),
             83.0);
     }
 
@@ -1104,11 +1106,9 @@ private Q_SLOTS:
         QCOMPARE(gemela[1].entero(), 2000);
         QCOMPARE(gemela[2].entero(), 1);
         // 1001: the twin's 2, and 101's 2.5 and 102's 1 + 4; 1003 (only this 103): none.
-        QCOMPARE(numero(ConexionServidor, QStringLiteral("SELECT pro_reservado_sv FROM "
-                                                         "mae_productos WHERE pro_codigo_plu=1001")),
+        QCOMPARE(reservado(1001),
                  9.5);
-        QCOMPARE(numero(ConexionServidor, QStringLiteral("SELECT pro_reservado_sv FROM "
-                                                         "mae_productos WHERE pro_codigo_plu=1003")),
+        QCOMPARE(reservado(1003),
                  0.0);
         QCOMPARE(entero(ConexionLocal, QStringLiteral("SELECT count(*) FROM nve_nota_venta WHERE "
                                                       "nve_id IN (101,102) AND nve_estado='PF'")),
@@ -1181,8 +1181,7 @@ private Q_SLOTS:
         const QString enviada = QStringLiteral("PF/7000/O'HIGGINS/1003x7=7000/7000/1=4242,2=O'K ñ,3=3");
         QCOMPARE(nota(ConexionServidor, 103), enviada);
         QCOMPARE(nota(ConexionServidor, 104), QStringLiteral("PF/100/NO MARCADA/1003x1=100"));
-        QCOMPARE(numero(ConexionServidor, QStringLiteral("SELECT pro_reservado_sv FROM "
-                                                         "mae_productos WHERE pro_codigo_plu=1003")),
+        QCOMPARE(reservado(1003),
                  8.0);
         // Here: 103 is what the warehouse holds, sent; 105 holds the changes, pending, and
         // is a note of today that no send has begun.
@@ -1222,8 +1221,7 @@ private Q_SLOTS:
                          "SELECT nve_estado FROM nve_nota_venta WHERE nve_id=103"))[0]
                      .texto(),
                  QStringLiteral("NU"));
-        QCOMPARE(numero(ConexionServidor, QStringLiteral("SELECT pro_reservado_sv FROM "
-                                                         "mae_productos WHERE pro_codigo_plu=1003")),
+        QCOMPARE(reservado(1003),
                  0.0);
         QCOMPARE(entero(ConexionServidor, QStringLiteral("SELECT count(*) FROM nve_nota_venta "
                                                          "WHERE nve_id=104")),

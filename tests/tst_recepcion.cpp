@@ -79,6 +79,35 @@ bool esperando(Conexion& conexion, const char* inicio) {
                .entero() > 0;
 }
 
+// Another session holds product 1001 from now until a statement starting with
+// `esperado` waits on another connection (then it lets go): a refresh's load, having
+// taken the customers table, waits for it at the products meanwhile.  join() it.
+class ProductoRetenido {
+public:
+    explicit ProductoRetenido(const char* esperado)
+        : hilo_([this, esperado] {
+              try {
+                  Conexion sesion;
+                  sesion.abrir(CadenaConexion(OrigenLocal));
+                  sesion.comenzarTransaccion();
+                  (void)sesion.consultar(QStringLiteral(
+                      "SELECT * FROM mae_productos WHERE pro_codigo_plu=1001 FOR UPDATE"));
+                  tomado = true;
+                  for (int i = 0; i < 600 && !esperando(sesion, esperado); ++i)
+                      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                  sesion.deshacer();
+              } catch (const Fallo& fallo) {
+                  qWarning("%s", fallo.what());
+                  tomado = true;
+              }
+          }) {}
+    void join() { hilo_.join(); }
+    std::atomic<bool> tomado = false;
+
+private:
+    std::thread hilo_;
+};
+
 QString nombreCliente1() {
     return ConexionLocal
         .consultar(QStringLiteral("SELECT cli_nombre FROM mae_clientes WHERE cli_id=1"))[0]
@@ -320,24 +349,8 @@ private Q_SLOTS:
             // Another session holds a product: the load, having taken the customers
             // table, waits for it at the products; the editor's save waits for the load,
             // and then the product is let go.
-            std::atomic<bool> tomado = false;
-            std::thread otra([&] {
-                try {
-                    Conexion sesion;
-                    sesion.abrir(CadenaConexion(OrigenLocal));
-                    sesion.comenzarTransaccion();
-                    (void)sesion.consultar(QStringLiteral(
-                        "SELECT * FROM mae_productos WHERE pro_codigo_plu=1001 FOR UPDATE"));
-                    tomado = true;
-                    for (int i = 0; i < 600 && !esperando(sesion, "UPDATE mae_clientes"); ++i)
-                        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                    sesion.deshacer();
-                } catch (const Fallo& fallo) {
-                    qWarning("%s", fallo.what());
-                    tomado = true;
-                }
-            });
-            QTRY_VERIFY(tomado);
+            ProductoRetenido otra("UPDATE mae_clientes");
+            QTRY_VERIFY(otra.tomado);
             prueba::CorridaEnCurso corrida;
             QTRY_VERIFY_WITH_TIMEOUT(esperando(ConexionLocal, "DELETE FROM mae_productos"), 20000);
             DatosCliente viejo; // as the editor showed it before the refresh
@@ -455,24 +468,8 @@ private Q_SLOTS:
             // Another session holds a product: the load, having taken the customers
             // table, waits for it at the products; the save's insert waits for the load,
             // and then the product is let go.
-            std::atomic<bool> tomado = false;
-            std::thread otra([&] {
-                try {
-                    Conexion sesion;
-                    sesion.abrir(CadenaConexion(OrigenLocal));
-                    sesion.comenzarTransaccion();
-                    (void)sesion.consultar(QStringLiteral(
-                        "SELECT * FROM mae_productos WHERE pro_codigo_plu=1001 FOR UPDATE"));
-                    tomado = true;
-                    for (int i = 0; i < 600 && !esperando(sesion, "INSERT INTO mae_clientes"); ++i)
-                        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                    sesion.deshacer();
-                } catch (const Fallo& fallo) {
-                    qWarning("%s", fallo.what());
-                    tomado = true;
-                }
-            });
-            QTRY_VERIFY(tomado);
+            ProductoRetenido otra("INSERT INTO mae_clientes");
+            QTRY_VERIFY(otra.tomado);
             prueba::CorridaEnCurso corrida;
             QTRY_VERIFY_WITH_TIMEOUT(esperando(ConexionLocal, "DELETE FROM mae_productos"), 20000);
             QTest::mouseClick(grabar, Qt::LeftButton);
@@ -982,37 +979,44 @@ private Q_SLOTS:
                  1);
     }
 
-    void envioQueFallaLoDiceConLaSentencia() {
+    // A send that fails says so in Spanish; the error log keeps the statement.
+    void envioQueFallaLoDiceYAnotaLaSentencia() {
         NVEEnvioDatos envio;
         ConexionServidor.ejecutar(QStringLiteral("DROP TABLE nve_nota_venta_mov"));
+        // The central table back for the tests that follow, however this one ends.
+        const auto reponer = qScopeGuard([] {
+            ConexionServidor.cerrar();
+            prueba::ConectarServidor();
+            ConexionServidor.ejecutar(QStringLiteral(
+                "CREATE TABLE nve_nota_venta_mov (nve_id INT NOT NULL, pro_codigo_plu INT NOT NULL, "
+                "pro_descripcion "
+                "VARCHAR(100) NOT NULL DEFAULT '', pro_stock DECIMAL(14,2) NOT NULL DEFAULT 0, "
+                "nvm_plista DECIMAL(14,2) NOT "
+                "NULL DEFAULT 0, nvm_cantidad DECIMAL(14,2) NOT NULL DEFAULT 0, nvm_descuento "
+                "DECIMAL(6,2) NOT NULL DEFAULT 0,"
+                " nvm_total DECIMAL(14,0) NOT NULL DEFAULT 0, wst_id SMALLINT NOT NULL DEFAULT 0, "
+                "nvm_id BIGINT NOT NULL AUTO_INCREMENT, PRIMARY KEY (nvm_id), KEY "
+                "nota_estacion (nve_id, "
+                "wst_id)) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_spanish_ci"));
+        });
         Lista* pendientes = prueba::Control<Lista>(&envio, QStringLiteral("LvNotasVentas"));
         pendientes->marcarTodas(true);
         envio.enviar();
-        QVERIFY(guion.mensajes.last().texto.startsWith(
-            QStringLiteral("ERROR DE GRABACION !!!\r1146 - ")));
-        QVERIFY(guion.mensajes.last().texto.endsWith(
-            QStringLiteral("\rINSERT INTO nve_nota_venta_mov (nve_id,pro_codigo_plu,"
-                           "pro_descripcion,pro_stock,nvm_plista,nvm_cantidad,"
-                           "nvm_descuento,nvm_total,wst_id) VALUES (5,1001,'VIEJO',"
-                           "10,100,1,0,100,3)")));
+        QCOMPARE(guion.mensajes.last().texto,
+                 QStringLiteral("ERROR DE GRABACION !!!\rLA BASE DE DATOS RECHAZO LA OPERACION "
+                                "(ERROR 1146); AVISE AL ADMINISTRADOR\rSE GENERO REGISTRO DE "
+                                "ERROR AUTOMATICAMENTE"));
+        QVERIFY(ConexionLocal
+                    .consultar(QStringLiteral("SELECT err_descripcion FROM sys_error"))[0]
+                    .texto()
+                    .endsWith(QStringLiteral(
+                        " | SQL: INSERT INTO nve_nota_venta_mov (nve_id,pro_codigo_plu,"
+                        "pro_descripcion,pro_stock,nvm_plista,nvm_cantidad,nvm_descuento,nvm_total,"
+                        "wst_id) VALUES (5,1001,VIEJO,10,100,1,0,100,3)")));
         QCOMPARE(pendientes->filas(), 2); // not refilled
         QCOMPARE(entero(ConexionLocal, "SELECT count(*) FROM nve_nota_venta WHERE nve_estado='ED'"),
                  2);
         QCOMPARE(entero(ConexionServidor, "SELECT count(*) FROM nve_nota_venta"), 0);
-        ConexionServidor.cerrar();
-        // Put the central table back for the tests that follow.
-        prueba::ConectarServidor();
-        ConexionServidor.ejecutar(QStringLiteral(
-            "CREATE TABLE nve_nota_venta_mov (nve_id INT NOT NULL, pro_codigo_plu INT NOT NULL, "
-            "pro_descripcion "
-            "VARCHAR(100) NOT NULL DEFAULT '', pro_stock DECIMAL(14,2) NOT NULL DEFAULT 0, "
-            "nvm_plista DECIMAL(14,2) NOT "
-            "NULL DEFAULT 0, nvm_cantidad DECIMAL(14,2) NOT NULL DEFAULT 0, nvm_descuento "
-            "DECIMAL(6,2) NOT NULL DEFAULT 0,"
-            " nvm_total DECIMAL(14,0) NOT NULL DEFAULT 0, wst_id SMALLINT NOT NULL DEFAULT 0, "
-            "nvm_id BIGINT NOT NULL AUTO_INCREMENT, PRIMARY KEY (nvm_id), KEY "
-            "nota_estacion (nve_id, "
-            "wst_id)) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_spanish_ci"));
     }
 
     // A text with characters beyond the Basic Multilingual Plane, typed on the

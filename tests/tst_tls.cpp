@@ -194,9 +194,16 @@ private Q_SLOTS:
         IpServidorCentral = QStringLiteral("127.0.0.9,127.0.0.2");
         const QString dicho = abrirEnvio();
         IpServidorCentral = QStringLiteral("127.0.0.2");
-        QVERIFY2(dicho.contains(u"\rEL SERVIDOR 127.0.0.9 NO RESPONDE (") &&
-                     dicho.contains(u"\rEL CERTIFICADO DEL SERVIDOR 127.0.0.2 NO ES VALIDO (TLS/SSL error: "),
+        // The salesperson reads each node's reason in Spanish; the driver's words are in
+        // the error log.
+        QVERIFY2(dicho.contains(u"\rEL SERVIDOR 127.0.0.9 NO RESPONDE\r") &&
+                     dicho.contains(u"\rEL CERTIFICADO DEL SERVIDOR 127.0.0.2 NO ES VALIDO\r") &&
+                     !dicho.contains(u"TLS/SSL error"),
                  qPrintable(dicho));
+        QVERIFY(ConexionLocal
+                    .consultar(QStringLiteral("SELECT err_descripcion FROM sys_error"))[0]
+                    .texto()
+                    .contains(u"EL CERTIFICADO DEL SERVIDOR 127.0.0.2 NO ES VALIDO (TLS/SSL error: "));
         // The send itself, had it been reached: the same, and nothing goes.
         EnlaceCentral enlace{{QStringLiteral("127.0.0.2")}, 0};
         ConexionServidor.cerrar();

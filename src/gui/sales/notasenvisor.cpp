@@ -40,24 +40,24 @@ bool anular(QWidget*, const std::vector<QString>& notas) {
         if (hecho == Anulacion::PorConfirmar)
             porConfirmar << nota.trimmed();
     }
-    QString texto = QStringLiteral("SE ELIMINARON LAS NOTAS DE VENTAS SELECCIONADAS !!!");
-    if (!porEnviar.isEmpty())
-        texto += porEnviar.size() == 1
-                     ? QStringLiteral("\r\rLA NOTA N° ") + porEnviar[0] +
-                           QStringLiteral(" YA ESTABA EN BODEGA: SE ANULARA ALLA CON EL "
-                                          "PROXIMO ENVIO.")
-                     : QStringLiteral("\r\rLAS NOTAS N° ") + porEnviar.join(QStringLiteral(", ")) +
-                           QStringLiteral(" YA ESTABAN EN BODEGA: SE ANULARAN ALLA CON EL "
-                                          "PROXIMO ENVIO.");
-    if (!porConfirmar.isEmpty())
-        texto += porConfirmar.size() == 1
-                     ? QStringLiteral("\r\rLA NOTA N° ") + porConfirmar[0] +
-                           QStringLiteral(" PUDO LLEGAR A BODEGA EN UN ENVIO QUE NO TERMINO: EL "
-                                          "PROXIMO ENVIO LA ANULA ALLA, O CONFIRMA QUE NO LLEGO.")
-                     : QStringLiteral("\r\rLAS NOTAS N° ") + porConfirmar.join(QStringLiteral(", ")) +
-                           QStringLiteral(" PUDIERON LLEGAR A BODEGA EN UN ENVIO QUE NO TERMINO: "
-                                          "EL PROXIMO ENVIO LAS ANULA ALLA, O CONFIRMA QUE NO "
-                                          "LLEGARON.");
+    // "LA NOTA N° 5 ..." or "LAS NOTAS N° 5, 6 ...", each with its own words.
+    const auto notasQue = [](const QStringList& lista, const QString& una, const QString& varias) {
+        if (lista.isEmpty())
+            return QString();
+        return lista.size() == 1
+                   ? QStringLiteral("\r\rLA NOTA N° ") + lista[0] + una
+                   : QStringLiteral("\r\rLAS NOTAS N° ") + lista.join(QStringLiteral(", ")) + varias;
+    };
+    const QString texto =
+        QStringLiteral("SE ELIMINARON LAS NOTAS DE VENTAS SELECCIONADAS !!!") +
+        notasQue(porEnviar,
+                 QStringLiteral(" YA ESTABA EN BODEGA: SE ANULARA ALLA CON EL PROXIMO ENVIO."),
+                 QStringLiteral(" YA ESTABAN EN BODEGA: SE ANULARAN ALLA CON EL PROXIMO ENVIO.")) +
+        notasQue(porConfirmar,
+                 QStringLiteral(" PUDO LLEGAR A BODEGA EN UN ENVIO QUE NO TERMINO: EL PROXIMO "
+                                "ENVIO LA ANULA ALLA, O CONFIRMA QUE NO LLEGO."),
+                 QStringLiteral(" PUDIERON LLEGAR A BODEGA EN UN ENVIO QUE NO TERMINO: EL "
+                                "PROXIMO ENVIO LAS ANULA ALLA, O CONFIRMA QUE NO LLEGARON."));
     Mensaje(texto, Icono::Informacion, TituloSistema);
     return true;
 }
