@@ -84,6 +84,14 @@ bool coincide(Conexion& conexion, const FilaUsuario& fila, const QString& clave)
     return rs.cantidad() > 0 && rs.campo(0, 0).entero() == 1;
 }
 
+// A first version's password as its hash keeps it: trailing blanks never counted, in
+// the row nor in what was typed.
+QString sinBlancosFinales(QString clave) {
+    while (clave.endsWith(u' '))
+        clave.chop(1);
+    return clave;
+}
+
 const QRegularExpression& identificador() {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,63}$"));
     return re;
@@ -109,7 +117,8 @@ std::optional<UsuarioSesion> ComprobarUsuario(const QString& usuario, const QStr
         // meanwhile is not written over.
         ConexionLocal.ejecutar(QStringLiteral("UPDATE mae_usuarios SET usu_password=? "
                                               "WHERE usu_nusuario=? AND usu_password=?"),
-                               {HashClave(clave), fila->datos.usuario, fila->clave});
+                               {HashClave(sinBlancosFinales(clave)), fila->datos.usuario,
+                                fila->clave});
     return UsuarioSesion{fila->datos.usuario, fila->datos.nombre, fila->datos.vendedor,
                          fila->datos.perfil, fila->cambiarClave};
 }
@@ -268,15 +277,10 @@ int ProtegerClaves(Conexion& conexion) {
                 .arg(tabla, columna));
         for (qsizetype f = 0; f < textos.cantidad(); ++f) {
             const QString texto = textos.campo(f, 0).texto();
-            // The password the first version took for it: its trailing blanks never
-            // counted.
-            QString clave = texto;
-            while (clave.endsWith(u' '))
-                clave.chop(1);
             // One row at a time, each with a salt of its own.
             while (conexion.ejecutar(
                        QStringLiteral("UPDATE %1 SET %2=? WHERE %2=? LIMIT 1").arg(tabla, columna),
-                       {HashClave(clave), texto}) > 0)
+                       {HashClave(sinBlancosFinales(texto)), texto}) > 0)
                 ++protegidas;
         }
     }
