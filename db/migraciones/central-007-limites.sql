@@ -37,7 +37,7 @@ CREATE OR REPLACE FUNCTION corvella_limite_conexiones() RETURNS INT DETERMINISTI
 CREATE OR REPLACE FUNCTION corvella_limite_sentencia() RETURNS INT DETERMINISTIC NO SQL
   RETURN 30//  -- seconds a statement runs
 CREATE OR REPLACE FUNCTION corvella_limite_transaccion() RETURNS INT DETERMINISTIC NO SQL
-  RETURN 5//  -- seconds a transaction holds locks, or waits idle
+  RETURN 5//  -- seconds a transaction holds locks, or waits idle between statements
 CREATE OR REPLACE FUNCTION corvella_limite_recarga() RETURNS INT DETERMINISTIC NO SQL
   RETURN 30//  -- seconds between two re-readings of the send's tables on a node
 
@@ -91,7 +91,9 @@ BEGIN
 END//
 
 -- Ends, on this node, the sessions of a workstation's account that is no key in use, and
--- those beyond a bound.  A session gone meanwhile is passed over.
+-- those beyond a bound: a statement running, a transaction waiting idle since its last
+-- statement, or one holding locks since it began (a transaction that only reads, as the
+-- refresh's copy of the tables, holds none).  A session gone meanwhile is passed over.
 CREATE OR REPLACE PROCEDURE corvella_vigilar_sesiones()
   MODIFIES SQL DATA SQL SECURITY DEFINER
 BEGIN
@@ -102,8 +104,11 @@ BEGIN
                AND (NOT EXISTS (SELECT 1 FROM sys_estaciones e WHERE e.est_cuenta = p.user
                                    AND e.est_revocada IS NULL)
                     OR (p.command = 'Query' AND p.time > corvella_limite_sentencia())
-                    OR (t.trx_started < NOW() - INTERVAL corvella_limite_transaccion() SECOND
-                        AND (p.command = 'Sleep' OR t.trx_lock_structs > 0)))) DO
+                    OR (p.command = 'Sleep' AND p.time >= corvella_limite_transaccion()
+                        AND t.trx_id IS NOT NULL)
+                    OR (t.trx_lock_structs > 0
+                        AND t.trx_started < NOW() - INTERVAL corvella_limite_transaccion() SECOND)))
+  DO
     EXECUTE IMMEDIATE CONCAT('KILL CONNECTION ', s.id);
   END FOR;
 END//
