@@ -119,11 +119,12 @@ load() { # name database mode
 }
 
 # The options every server takes; a cluster node adds its own.  A central server
-# started with --tls takes encrypted connections only.
+# started with --tls takes encrypted connections only.  The event scheduler is on, as
+# the warehouse needs it on every node (each node's watch of the workstations' sessions).
 server_options() { # dir address
   echo --no-defaults --datadir="$1/data" --tmpdir="$1/tmp" \
     --socket="$1/mysqld.sock" --pid-file="$1/mysqld.pid" \
-    --bind-address="$2" --port=3306 --skip-log-bin --skip-name-resolve \
+    --bind-address="$2" --port=3306 --skip-log-bin --skip-name-resolve --event-scheduler=ON \
     --innodb-flush-log-at-trx-commit=2 \
     --character-set-server=utf8mb4 --collation-server=utf8mb4_spanish_ci \
     --log-error="$1/error.log"

@@ -79,7 +79,7 @@ direcciones=127.0.0.2
 usuario=corvella_estacion_7" "$(grep -E '^(estacion|direcciones|usuario)=' "$archivo")"
 clave7=$(sed -n 's/^clave=//p' "$archivo")
 igual "a long random key" "32" "$(printf '%s' "$clave7" | tr -cd 'A-Za-z0-9' | wc -c)"
-igual "workstation 7's account, with its role" "corvella_estacion_propia" \
+igual "workstation 7's account, with its key's own role" "corvella_estacion_7_clave" \
   "$(sql central "SELECT default_role FROM mysql.user WHERE user='corvella_estacion_7'")"
 primero=$(cat "$archivo")
 salida=$(corre 1 en "$admin" central estacion 7 --direcciones 127.0.0.2 --salida "$archivo" "${central[@]}")

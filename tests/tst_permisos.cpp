@@ -18,9 +18,11 @@
 #include "formatos/formatos.h"
 #include "sales/notaventa.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
+#include <memory>
 
 namespace {
 const QStringList local = {
@@ -69,15 +71,28 @@ const QString tablas = QStringLiteral(
     "nve_nota_venta, nve_nota_venta_mov, sys_bloqueos, sys_esquema, sys_estaciones, "
     "sys_estaciones_registro");
 
-// A statement as the central administrator; its output, one value a line.
-QString comoAdministrador(const QString& sql) {
+// A statement as the central administrator (of server `servidor`, as servers.sh names
+// it); its output, one value a line.
+QString comoAdministrador(const QString& sql,
+                          const QString& servidor = QStringLiteral("central")) {
     QProcess proceso;
     proceso.start(qEnvironmentVariable("CORVELLA_SERVIDORES"),
-                  {QStringLiteral("sql"), QStringLiteral("central"), QStringLiteral("-N"),
-                   QStringLiteral("-B"), QStringLiteral("-e"), sql});
+                  {QStringLiteral("sql"), servidor, QStringLiteral("-N"), QStringLiteral("-B"),
+                   QStringLiteral("-e"), sql});
     if (!proceso.waitForFinished(60000) || proceso.exitCode() != 0)
         qFatal("servers.sh sql central failed: %s", proceso.readAllStandardError().constData());
     return QString::fromUtf8(proceso.readAllStandardOutput()).trimmed();
+}
+
+// The warehouse's servers: one, or each node of a cluster (servers.sh's name, address).
+struct Nodo {
+    QString nombre, direccion;
+};
+QList<Nodo> nodos() {
+    QList<Nodo> todos;
+    for (const QString& n : qEnvironmentVariable("CORVELLA_NODOS").split(u' ', Qt::SkipEmptyParts))
+        todos.append({n.section(u':', 0, 0), n.section(u':', 1)});
+    return todos;
 }
 
 // corvella-admin on the warehouse's server.
@@ -95,8 +110,89 @@ QString archivoEstacion3() {
     return qEnvironmentVariable("CORVELLA_CLAVES") + QStringLiteral("/estacion-3.corvella");
 }
 
+// A value of a workstation's file ("usuario", "clave").
+QString valorDe(const QString& archivo, const QString& nombre) {
+    QFile f(archivo);
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(archivo));
+    return QString::fromUtf8(f.readAll()).section(u'\n' + nombre + u'=', 1).section(u'\n', 0, 0);
+}
+
 qint64 entero(Conexion& c, const QString& sql) {
     return c.consultar(sql)[0].entero();
+}
+
+// A session of a key on one server, as any client holds it (the mariadb client, going
+// on after a refused statement): statements written to it as they come.
+class SesionCliente {
+public:
+    SesionCliente(Nodo nodo, const QString& usuario, const QString& clave) : nodo_(std::move(nodo)) {
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.insert(QStringLiteral("MYSQL_PWD"), clave);
+        cliente_.setProcessEnvironment(entorno);
+        cliente_.setProcessChannelMode(QProcess::MergedChannels);
+        cliente_.start(QStringLiteral("mariadb"),
+                       {QStringLiteral("--no-defaults"), QStringLiteral("--protocol=TCP"),
+                        QStringLiteral("-h"), nodo_.direccion, QStringLiteral("-u"), usuario,
+                        QStringLiteral("-N"), QStringLiteral("-B"), QStringLiteral("--force"),
+                        QStringLiteral("--unbuffered"), QStringLiteral("db_kelt_bodega")});
+        if (!cliente_.waitForStarted(10000))
+            qFatal("mariadb did not start");
+        id_ = leer(QStringLiteral("SELECT CONNECTION_ID();"));
+    }
+    ~SesionCliente() {
+        cliente_.kill();
+        cliente_.waitForFinished(5000);
+    }
+    SesionCliente(const SesionCliente&) = delete;
+    SesionCliente& operator=(const SesionCliente&) = delete;
+
+    void enviar(const QString& sentencias) {
+        cliente_.write((sentencias + u'\n').toUtf8());
+        cliente_.waitForBytesWritten(5000);
+    }
+    // The first line it answers to `sentencia` (a refusal's text, or "" when the client
+    // is gone), within `ms`.
+    QString leer(const QString& sentencia, int ms = 10000) {
+        enviar(sentencia);
+        QElapsedTimer reloj;
+        reloj.start();
+        while (!cliente_.canReadLine() && cliente_.state() == QProcess::Running &&
+               reloj.elapsed() < ms)
+            cliente_.waitForReadyRead(100);
+        return QString::fromUtf8(cliente_.readLine()).trimmed();
+    }
+    // Whether its server still holds the session, waiting up to `ms` for it to end.
+    bool viva(int ms = 0) const {
+        QElapsedTimer reloj;
+        reloj.start();
+        for (;;) {
+            const bool esta = !id_.isEmpty() &&
+                              comoAdministrador(QStringLiteral("SELECT COUNT(*) FROM "
+                                                               "information_schema.processlist "
+                                                               "WHERE id=%1")
+                                                    .arg(id_.toLongLong()),
+                                                nodo_.nombre) == u"1";
+            if (!esta || reloj.elapsed() >= ms)
+                return esta;
+            QTest::qWait(200);
+        }
+    }
+    [[nodiscard]] const QString& id() const { return id_; }
+
+private:
+    Nodo nodo_;
+    QProcess cliente_;
+    QString id_;
+};
+
+// A status counter of one server.
+qint64 contador(const Nodo& nodo, const char* nombre) {
+    return comoAdministrador(QStringLiteral("SHOW GLOBAL STATUS LIKE '%1'")
+                                 .arg(QString::fromLatin1(nombre)),
+                             nodo.nombre)
+        .section(u'\t', 1)
+        .toLongLong();
 }
 } // namespace
 
@@ -133,12 +229,14 @@ private Q_SLOTS:
         usarCuenta(false);
     }
 
-    // Each account has its role and nothing beyond it.
+    // Each account has its role and nothing beyond it: the shared account the
+    // workstations' shared role, a key a role of its own that holds the role of the
+    // workstations with keys (and is dropped when the key is taken back).
     void laCuentaTieneSoloSuRol_data() {
         QTest::addColumn<bool>("propia");
         QTest::addColumn<QString>("rol");
         QTest::newRow("cuenta comun") << false << QStringLiteral("corvella_estacion");
-        QTest::newRow("clave propia") << true << QStringLiteral("corvella_estacion_propia");
+        QTest::newRow("clave propia") << true << QStringLiteral("corvella_estacion_3_clave");
     }
     void laCuentaTieneSoloSuRol() {
         QFETCH(bool, propia);
@@ -149,9 +247,13 @@ private Q_SLOTS:
         QCOMPARE(comoAdministrador(QStringLiteral(
                      "SELECT count(*) FROM information_schema.user_privileges WHERE "
                      "grantee IN ('''vantrel_db''@''%''','''corvella_estacion''',"
-                     "'''corvella_estacion_propia''','''corvella_estacion_3''@''%''') AND "
-                     "privilege_type<>'USAGE'")),
+                     "'''corvella_estacion_propia''','''corvella_estacion_3''@''%''',"
+                     "'''corvella_estacion_3_clave''') AND privilege_type<>'USAGE'")),
                  QStringLiteral("0"));
+        QCOMPARE(comoAdministrador(QStringLiteral(
+                     "SELECT GROUP_CONCAT(role) FROM mysql.roles_mapping WHERE "
+                     "user='corvella_estacion_3_clave'")),
+                 QStringLiteral("corvella_estacion_propia"));
     }
 
     // The whole exchange as each account: a new customer, notes, an annulment, one
@@ -301,6 +403,8 @@ private Q_SLOTS:
         fila("leer las notas", QStringLiteral("SELECT * FROM nve_nota_venta"));
         fila("leer las lineas", QStringLiteral("SELECT * FROM nve_nota_venta_mov WHERE wst_id=4"));
         fila("tomar el rol de la cuenta comun", QStringLiteral("SET ROLE corvella_estacion"));
+        fila("tomar el rol de las estaciones por si misma",
+             QStringLiteral("SET ROLE corvella_estacion_propia"));
         fila("saber de que estacion es la sesion",
              QStringLiteral("SELECT corvella_estacion_sesion()"));
     }
@@ -399,6 +503,215 @@ private Q_SLOTS:
                      "sys_estaciones_registro WHERE wst_id=3")),
                  QStringLiteral("CLAVE NUEVA corvella-admin,CLAVE REVOCADA corvella-admin,"
                                 "CLAVE RENOVADA corvella-admin"));
+    }
+
+    // One key's misuse, all at once, on the server another workstation sends to:
+    // workstation 4's key holds the lock of the customers' ids and the products' rows
+    // (and the customers': a new one cannot be inserted), lifts its own statement bound
+    // to hold the customers' table open, and has the send's tables read again in a loop.
+    // Workstation 3's send waits for it only a bounded while (the server ends the
+    // sessions that hold locks or a statement beyond their bounds); the key gets no
+    // fifth connection, and its loop one re-reading of the tables.
+    void unaClaveNoFrenaALasDemas() {
+        usarCuenta(true);
+        const Nodo nodo = nodos().value(0);
+        const QString archivo4 =
+            qEnvironmentVariable("CORVELLA_CLAVES") + QStringLiteral("/estacion-4.corvella");
+        const QString usuario = valorDe(archivo4, QStringLiteral("usuario"));
+        const QString clave = valorDe(archivo4, QStringLiteral("clave"));
+        comoAdministrador(QStringLiteral("DELETE FROM sys_recargas"));
+        SesionCliente ids(nodo, usuario, clave), filas(nodo, usuario, clave),
+            larga(nodo, usuario, clave), recargas(nodo, usuario, clave);
+        QCOMPARE(ids.leer(QStringLiteral("BEGIN; SELECT bloqueo FROM sys_bloqueos WHERE "
+                                         "bloqueo='mae_clientes' FOR UPDATE;")),
+                 QStringLiteral("mae_clientes"));
+        QCOMPARE(filas.leer(QStringLiteral("BEGIN; SELECT COUNT(*) FROM mae_productos FOR UPDATE; "
+                                           "SELECT COUNT(*) FROM mae_clientes FOR UPDATE;")),
+                 QStringLiteral("2"));
+        larga.enviar(QStringLiteral("SET SESSION max_statement_time=0; "
+                                    "SELECT SLEEP(120) FROM mae_clientes LIMIT 1;"));
+        QTest::qWait(300);
+        const qint64 recargadas = contador(nodo, "Com_flush");
+        recargas.enviar(QStringLiteral("CALL corvella_recargar_tablas();").repeated(20));
+        {
+            SesionCliente quinta(nodo, usuario, clave);
+            QVERIFY2(quinta.id().contains(QStringLiteral("max_user_connections")),
+                     qPrintable(quinta.id()));
+        }
+
+        EnlaceCentral enlace{{nodo.direccion}, 0};
+        QElapsedTimer reloj;
+        reloj.start();
+        (void)EnviarDatos({101, 102}, enlace);
+        const qint64 demora = reloj.elapsed();
+        qInfo("workstation 3's send, another key misusing the warehouse meanwhile: %lld ms",
+              demora);
+        QVERIFY2(demora < 12000, qPrintable(QString::number(demora)));
+        QCOMPARE(comoAdministrador(QStringLiteral(
+                     "SELECT GROUP_CONCAT(nve_id,' ',nve_reserva ORDER BY nve_id) FROM "
+                     "nve_nota_venta WHERE wst_id=3 AND nve_id IN (101,102)")),
+                 QStringLiteral("101 B,102 B"));
+        QVERIFY(!ids.viva());
+        QVERIFY(!filas.viva());
+        QCOMPARE(contador(nodo, "Com_flush") - recargadas, qint64(1));
+        QVERIFY2(!larga.viva(35000), "a statement beyond its bound went on");
+    }
+
+    // Keys given before each key had its role and its limits: the upgrade's change gives
+    // them theirs, and takes the workstations' role from a key taken back.
+    void clavesDeAntesPuestasAlDia() {
+        comoAdministrador(QStringLiteral(
+            "CREATE USER IF NOT EXISTS 'corvella_estacion_9'@'%' ACCOUNT LOCK;"
+            "CREATE USER IF NOT EXISTS 'corvella_estacion_10'@'%' ACCOUNT LOCK;"
+            "GRANT corvella_estacion_propia TO 'corvella_estacion_9'@'%';"
+            "GRANT corvella_estacion_propia TO 'corvella_estacion_10'@'%';"
+            "SET DEFAULT ROLE corvella_estacion_propia FOR 'corvella_estacion_9'@'%';"
+            "REPLACE INTO sys_estaciones (wst_id,est_alta,est_cuenta,est_revocada) VALUES "
+            "(9,NOW(),'corvella_estacion_9',NULL),(10,NOW(),'corvella_estacion_10',NOW())"));
+        QProcess cambio;
+        cambio.setStandardInputFile(QStringLiteral(CORVELLA_FUENTES
+                                                   "/db/migraciones/central-007-limites.sql"));
+        cambio.start(qEnvironmentVariable("CORVELLA_SERVIDORES"),
+                     {QStringLiteral("sql"), QStringLiteral("central")});
+        QVERIFY(cambio.waitForFinished(60000));
+        QVERIFY2(cambio.exitCode() == 0, cambio.readAllStandardError().constData());
+        QCOMPARE(comoAdministrador(QStringLiteral(
+                     "SELECT GROUP_CONCAT(CONCAT(user,' ',role) ORDER BY user,role) FROM "
+                     "mysql.roles_mapping WHERE user IN ('corvella_estacion_9',"
+                     "'corvella_estacion_10','corvella_estacion_9_clave')")),
+                 QStringLiteral("corvella_estacion_9 corvella_estacion_9_clave,"
+                                "corvella_estacion_9_clave corvella_estacion_propia"));
+        QCOMPARE(comoAdministrador(QStringLiteral(
+                     "SELECT CONCAT(default_role,' ',max_user_connections,' ',"
+                     "max_statement_time) FROM mysql.user WHERE user='corvella_estacion_9'")),
+                 QStringLiteral("corvella_estacion_9_clave 4 30.000000"));
+        comoAdministrador(QStringLiteral(
+            "DROP USER 'corvella_estacion_9'@'%', 'corvella_estacion_10'@'%';"
+            "DROP ROLE corvella_estacion_9_clave; DELETE FROM sys_estaciones WHERE wst_id>=9"));
+    }
+
+    // A key taken back, or renewed, on one server: on every server (every node of a
+    // cluster) its sessions read nothing more at once, and are ended, those that wait
+    // too.  A renewed key works from its new file on every node.
+    void claveRetiradaEnCadaNodo_data() {
+        QTest::addColumn<bool>("renovar");
+        QTest::newRow("revocada") << false;
+        QTest::newRow("renovada") << true;
+    }
+    void claveRetiradaEnCadaNodo() {
+        QFETCH(bool, renovar);
+        const QString usuario = valorDe(archivoEstacion3(), QStringLiteral("usuario"));
+        const QString clave = valorDe(archivoEstacion3(), QStringLiteral("clave"));
+        const QString contar = QStringLiteral("SELECT COUNT(*) FROM mae_clientes;");
+        std::vector<std::unique_ptr<SesionCliente>> lectoras, quietas;
+        for (const Nodo& nodo : nodos()) {
+            lectoras.push_back(std::make_unique<SesionCliente>(nodo, usuario, clave));
+            quietas.push_back(std::make_unique<SesionCliente>(nodo, usuario, clave));
+            QCOMPARE(lectoras.back()->leer(contar), QStringLiteral("11"));
+        }
+        const QStringList renovacion{QStringLiteral("central"),     QStringLiteral("estacion"),
+                                     QStringLiteral("3"),           QStringLiteral("--renovar"),
+                                     QStringLiteral("--direcciones"), QStringLiteral("127.0.0.2"),
+                                     QStringLiteral("--salida"),    archivoEstacion3()};
+        admin(renovar ? renovacion
+                      : QStringList{QStringLiteral("central"), QStringLiteral("revocar"),
+                                    QStringLiteral("3")});
+        for (const auto& sesion : lectoras) {
+            const QString leido = sesion->leer(contar);
+            QVERIFY2(leido != u"11", "a session of the key taken back still reads");
+        }
+        for (const auto& sesion : quietas)
+            QVERIFY2(!sesion->viva(3000), qPrintable(sesion->id()));
+        if (!renovar) // (the next tests work with the key)
+            admin(renovacion);
+        const QString nuevo = valorDe(archivoEstacion3(), QStringLiteral("usuario"));
+        QVERIFY(nuevo != usuario);
+        for (const Nodo& nodo : nodos()) {
+            SesionCliente sesion(nodo, nuevo, valorDe(archivoEstacion3(), QStringLiteral("clave")));
+            QCOMPARE(sesion.leer(contar), QStringLiteral("11"));
+        }
+        usarCuenta(true);
+        QCOMPARE(ConexionServidor.consultar(QStringLiteral("SELECT CURRENT_USER()"))[0].texto(),
+                 nuevo + QStringLiteral("@%"));
+    }
+
+    // No key reaches a server's logs as text: given and renewed with the general log on,
+    // neither key is in any server's general log, nor in a cluster node's cache of what
+    // it replicated.
+    void ningunaClaveEnLosRegistros() {
+        const QString archivo =
+            qEnvironmentVariable("CORVELLA_CLAVES") + QStringLiteral("/estacion-5.corvella");
+        for (const Nodo& nodo : nodos())
+            comoAdministrador(QStringLiteral("SET GLOBAL general_log=ON"), nodo.nombre);
+        QStringList claves;
+        for (const bool renovar : {false, true}) {
+            QStringList argumentos{QStringLiteral("central"), QStringLiteral("estacion"),
+                                   QStringLiteral("5"), QStringLiteral("--direcciones"),
+                                   QStringLiteral("127.0.0.2"), QStringLiteral("--salida"),
+                                   archivo};
+            if (renovar)
+                argumentos << QStringLiteral("--renovar");
+            admin(argumentos);
+            claves << valorDe(archivo, QStringLiteral("clave"));
+        }
+        for (const Nodo& nodo : nodos()) {
+            comoAdministrador(QStringLiteral("SET GLOBAL general_log=OFF"), nodo.nombre);
+            const QString datos =
+                comoAdministrador(QStringLiteral("SELECT @@datadir"), nodo.nombre);
+            const QString general =
+                comoAdministrador(QStringLiteral("SELECT @@general_log_file"), nodo.nombre);
+            QStringList registros{general.startsWith(u'/') ? general : datos + u'/' + general};
+            if (QFile::exists(datos + QStringLiteral("/galera.cache")))
+                registros << datos + QStringLiteral("/galera.cache");
+            for (const QString& ruta : registros) {
+                QFile f(ruta);
+                QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(ruta));
+                const QByteArray contenido = f.readAll();
+                for (const QString& clave : claves)
+                    QVERIFY2(!contenido.contains(clave.toUtf8()), qPrintable(ruta));
+                // (What a node applies for another is in its cache, not in its general log.)
+                if (nodo.nombre == nodos().value(0).nombre || !ruta.endsWith(u".log"))
+                    QVERIFY2(contenido.contains("IDENTIFIED BY PASSWORD"), qPrintable(ruta));
+            }
+        }
+    }
+
+    // corvella-admin makes every file its owner's alone from its first moment, whatever
+    // the umask it was started with: it sets its own before it creates any (a file made
+    // unnamed, O_TMPFILE, and named once written, included).
+    void archivosDeClaveSoloDelDueno() {
+        const QString caja = qEnvironmentVariable("CORVELLA_CLAVES");
+        const QString traza = caja + QStringLiteral("/traza");
+        const QString archivo = caja + QStringLiteral("/estacion-6.corvella");
+        QProcess proceso;
+        proceso.setProcessChannelMode(QProcess::MergedChannels);
+        proceso.start(QStringLiteral("sh"),
+                      {QStringLiteral("-c"),
+                       QStringLiteral("umask 000; exec strace -f -qq -e trace=umask,openat "
+                                      "-o \"$0\" \"$@\""),
+                       traza, qEnvironmentVariable("CORVELLA_ADMIN"), QStringLiteral("central"),
+                       QStringLiteral("estacion"), QStringLiteral("6"),
+                       QStringLiteral("--direcciones"), QStringLiteral("127.0.0.2"),
+                       QStringLiteral("--salida"), archivo, QStringLiteral("--socket"),
+                       qEnvironmentVariable("CORVELLA_ADMIN_SOCKET")});
+        QVERIFY(proceso.waitForFinished(60000));
+        QVERIFY2(proceso.exitCode() == 0, proceso.readAll().constData());
+        QFile f(traza);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        bool propia = false;
+        int creados = 0;
+        for (const QByteArray& linea : f.readAll().split('\n')) {
+            if (linea.contains("umask(077"))
+                propia = true;
+            if (linea.contains("O_CREAT") || linea.contains("O_TMPFILE")) {
+                ++creados;
+                QVERIFY2(propia, linea.constData());
+            }
+        }
+        QVERIFY(creados > 0);
+        QCOMPARE(QFile(archivo).permissions() &
+                     (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+                 QFile::Permissions());
     }
 };
 

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <sys/stat.h>
 
 namespace {
 
@@ -118,6 +119,9 @@ Linea leerLinea(const QStringList& argumentos) {
 }
 
 int main(int argc, char* argv[]) {
+    // Every file this program makes is its owner's alone from its first moment (the keys,
+    // the backups); one meant for others is given its mode after.
+    umask(077);
     QCoreApplication aplicacion(argc, argv);
     EntornoConsola entorno;
     EstablecerEntorno(&entorno);

@@ -7,6 +7,7 @@
 #include "platform/entorno.h"
 #include "platform/version.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -167,18 +168,36 @@ QString nombreAdministrador() {
         .arg(sudo.isEmpty() ? qEnvironmentVariable("USER", QStringLiteral("root")) : sudo);
 }
 
-// Workstation N's own account at the warehouse.
+// Workstation N's own account at the warehouse: its first key's.  Each renewed key is an
+// account of its own, the one before with one more 0 before the number (so the number
+// reads the same), so that whatever follows the key -- its role, its sessions, the
+// warehouse's checks -- never takes an old key's session for the new one.
+const QString PrefijoCuenta = QStringLiteral("corvella_estacion_");
 QString cuentaDeEstacion(int n) {
-    return QStringLiteral("corvella_estacion_%1").arg(n);
+    return PrefijoCuenta + QString::number(n);
+}
+QString cuentaSiguiente(const QString& actual, int n) {
+    const QString siguiente = PrefijoCuenta + u'0' + actual.mid(PrefijoCuenta.size());
+    // (The longest an account's name is kept; the first name's sessions ended long ago.)
+    return siguiente.size() > 80 ? cuentaDeEstacion(n) : siguiente;
 }
 QString cuentaSql(const QString& usuario) {
     return literal(usuario) + QStringLiteral("@'%'");
 }
 
+// What the server keeps of a password ('*' and the hexadecimal SHA-1 of its SHA-1): the
+// statement that gives a key carries this, never the key, so that no log of the server
+// (the general log, the binary log, a cluster's cache of what it replicated) holds it.
+QString hashDeClave(const QString& clave) {
+    const QByteArray una = QCryptographicHash::hash(clave.toUtf8(), QCryptographicHash::Sha1);
+    return u'*' + QString::fromLatin1(
+                      QCryptographicHash::hash(una, QCryptographicHash::Sha1).toHex().toUpper());
+}
+
 // The statements (for the mariadb client, a block of their own between delimiters)
-// that end the sessions of an account open on this server.  (On a cluster each node has its
-// own; those on the other nodes can do nothing more: the warehouse refuses every row of
-// a workstation whose key was taken back, and its new key is the only one it takes.)
+// that end the sessions of an account open on this server at once.  (On a cluster each
+// node has its own: a workstation's key taken back, those on the other nodes can do
+// nothing more, and each node's watch ends them within a second.)
 QString terminarSesiones(const QString& usuario) {
     return QStringLiteral(
                "\nDELIMITER //\n"
@@ -199,11 +218,6 @@ QString registrar(int estacion, const QString& accion) {
                           "reg_por) VALUES (NOW(),%1,%2,%3);")
         .arg(estacion)
         .arg(literal(accion), literal(nombreAdministrador()));
-}
-
-// A client's words with the key taken out, should they quote the statement.
-QString sinClave(QString texto, const QString& clave) {
-    return clave.isEmpty() ? texto : texto.replace(clave, QStringLiteral("********"));
 }
 
 // A workstation's file: "clave=valor" lines, then the authority's certificate in PEM.
@@ -282,6 +296,17 @@ std::optional<QString> pedirClave(bool entrada, QString& error) {
 // The system group whose members may read the workstation's key (and so run Corvella).
 const QString GrupoCorvella = QStringLiteral("corvella");
 
+// A folder made for files every user reads (corvella-admin's umask would make it its
+// owner's alone); one already there is left as it is.
+bool crearCarpetaLegible(const QString& ruta) {
+    if (QFileInfo::exists(ruta))
+        return true;
+    return QDir().mkpath(ruta) &&
+           QFile(ruta).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                      QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                      QFile::ExeOther);
+}
+
 // Writes the workstation's account at the warehouse to `ruta`: its "usuario" and
 // "clave" lines only, owner root (or whoever runs this) and group corvella (made when
 // missing), mode 0640.  "" when done, else why not.
@@ -291,10 +316,12 @@ QString instalarCuenta(const QString& ruta, const ArchivoEstacion& a) {
         return QStringLiteral("NO SE PUDO CREAR EL GRUPO DEL SISTEMA ") + GrupoCorvella +
                QStringLiteral(" (groupadd --system ") + GrupoCorvella + u')';
     const group* grupo = getgrnam(qPrintable(GrupoCorvella));
-    if (!QDir().mkpath(QFileInfo(ruta).absolutePath()))
+    if (!crearCarpetaLegible(QFileInfo(ruta).absolutePath()))
         return QStringLiteral("NO SE PUDO CREAR ") + QFileInfo(ruta).absolutePath();
+    // Made by this program's umask for its owner alone, given the group, then its mode.
     QSaveFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly) ||
+    if (!f.open(QIODevice::WriteOnly) || grupo == nullptr ||
+        fchown(f.handle(), static_cast<uid_t>(-1), grupo->gr_gid) != 0 ||
         !f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup))
         return QStringLiteral("NO SE PUEDE ESCRIBIR ") + ruta;
     f.write(QStringLiteral("# La cuenta de esta estacion en bodega (corvella-admin estacion "
@@ -302,9 +329,7 @@ QString instalarCuenta(const QString& ruta, const ArchivoEstacion& a) {
                            "usuario=%2\nclave=%3\n")
                 .arg(GrupoCorvella, a.usuario, a.clave)
                 .toUtf8());
-    // The group is the saved file's before it takes the name: never readable by others.
-    if (grupo == nullptr || fchown(f.handle(), static_cast<uid_t>(-1), grupo->gr_gid) != 0 ||
-        !f.commit())
+    if (!f.commit())
         return QStringLiteral("NO SE PUDO ESCRIBIR ") + ruta;
     return {};
 }
@@ -339,6 +364,38 @@ bool registrarOdbc() {
     return true;
 }
 
+// This server's watch of the workstations' sessions (the event corvella_vigilancia of
+// the warehouse's change 7) enabled here.  An event runs only on the node that made it
+// or enabled it last: on a cluster each node enables its own, outside the replication
+// (the others keep theirs).  The event scheduler is switched on when it is off, and
+// said: the server's configuration keeps it on after a restart.
+bool vigilarEsteNodo(const ServidorMariaDB& s) {
+    const Respuesta galera = s.sql({}, QStringLiteral("SELECT @@wsrep_on, @@event_scheduler"));
+    if (!galera.ok)
+        return fallar(galera.error) == 0;
+    const QStringList estado = galera.salida.split(u'\t');
+    const bool nodo = estado.value(0) == u"1";
+    QString sentencias = QStringLiteral("ALTER EVENT corvella_vigilancia ENABLE;");
+    if (nodo)
+        sentencias = QStringLiteral("SET SESSION wsrep_on=OFF;") + sentencias;
+    if (estado.value(1) == u"OFF")
+        sentencias += QStringLiteral("SET GLOBAL event_scheduler=ON;");
+    const Respuesta r = s.sql(BaseCentral, sentencias);
+    if (!r.ok || estado.value(1) == u"DISABLED")
+        return fallar(QStringLiteral("NO SE PUDO ACTIVAR LA VIGILANCIA DE LAS SESIONES DE LAS "
+                                     "ESTACIONES EN ESTE SERVIDOR (PONGA event_scheduler=ON EN "
+                                     "SU CONFIGURACION Y REINICIELO): ") +
+                      (r.ok ? QStringLiteral("event_scheduler=DISABLED") : r.error)) == 0;
+    decir(QStringLiteral("  VIGILANCIA DE LAS SESIONES DE LAS ESTACIONES ACTIVA EN ESTE %1%2")
+              .arg(nodo ? QStringLiteral("NODO (EJECUTE ESTE COMANDO EN CADA NODO DEL CLUSTER)")
+                        : QStringLiteral("SERVIDOR"),
+                   estado.value(1) == u"OFF"
+                       ? QStringLiteral("; event_scheduler ESTABA APAGADO: SE ENCENDIO, PONGA "
+                                        "event_scheduler=ON EN LA CONFIGURACION DEL SERVIDOR")
+                       : QString()));
+    return true;
+}
+
 // The workstations' roles at the warehouse, exactly what the send and the refresh of
 // this version need (again after each change of the schema: a change may bring objects
 // they use).
@@ -350,7 +407,7 @@ bool darPermisosCentrales(const ServidorMariaDB& s, const OpcionesAdmin& o) {
                       permisos.error) == 0;
     decir(QStringLiteral("  PERMISOS DE LAS ESTACIONES: corvella_estacion_propia (CADA UNA CON SU "
                          "CLAVE), corvella_estacion (LA CUENTA COMUN)"));
-    return true;
+    return vigilarEsteNodo(s);
 }
 
 } // namespace
@@ -448,7 +505,6 @@ int CentralEstacion(const QString& numero, const QString& direcciones, const QSt
                                      "EJECUTE PRIMERO corvella-admin central instalar"));
     // A key given once is not given again by mistake: the workstation that has it
     // would stop working.
-    const QString usuario = cuentaDeEstacion(n);
     const Respuesta actual = s.sql(
         BaseCentral, QStringLiteral("SELECT @@have_ssl,COALESCE(est_cuenta,'-'),"
                                     "COALESCE(est_revocada,'-') FROM sys_estaciones RIGHT JOIN "
@@ -459,6 +515,8 @@ int CentralEstacion(const QString& numero, const QString& direcciones, const QSt
     const QStringList estado = actual.salida.split(u'\t');
     const bool tls = estado.value(0) == u"YES";
     const bool tieneClave = estado.value(1) != u"-";
+    const QString anterior = tieneClave ? estado.value(1) : QString();
+    const QString usuario = tieneClave ? cuentaSiguiente(anterior, n) : cuentaDeEstacion(n);
     if (tieneClave && !renovar)
         return fallar((estado.value(2) == u"-"
                            ? QStringLiteral("LA ESTACION %1 YA TIENE SU CLAVE EN BODEGA").arg(n)
@@ -493,24 +551,29 @@ int CentralEstacion(const QString& numero, const QString& direcciones, const QSt
         BaseCentral,
         QStringLiteral(
             "CREATE USER IF NOT EXISTS %1 ACCOUNT LOCK;"
-            "ALTER USER %1 IDENTIFIED BY %2 REQUIRE %3 ACCOUNT UNLOCK;"
-            "GRANT corvella_estacion_propia TO %1;"
-            "SET DEFAULT ROLE corvella_estacion_propia FOR %1;"
+            "ALTER USER %1 IDENTIFIED BY PASSWORD %2 REQUIRE %3 ACCOUNT UNLOCK;"
+            "CALL corvella_preparar_clave(%7);"
             "INSERT INTO sys_estaciones (wst_id,est_direcciones,est_alta,est_por,"
             "est_cuenta,est_revocada) VALUES (%4,%5,NOW(),%6,%7,NULL) ON DUPLICATE KEY "
             "UPDATE est_direcciones=VALUES(est_direcciones),est_cuenta=VALUES(est_cuenta),"
             "est_revocada=NULL;")
-                .arg(cuenta, literal(clave), tls ? QStringLiteral("SSL") : QStringLiteral("NONE"))
+                .arg(cuenta, literal(hashDeClave(clave)),
+                     tls ? QStringLiteral("SSL") : QStringLiteral("NONE"))
                 .arg(n)
                 .arg(literal(direcciones.trimmed()), literal(nombreAdministrador()),
                      literal(usuario)) +
             registrar(n, tieneClave ? QStringLiteral("CLAVE RENOVADA")
                                     : QStringLiteral("CLAVE NUEVA")) +
-            terminarSesiones(usuario));
+            // The key before: its sessions can do nothing more on any node, those on this
+            // one ended now, on the others by their watch.
+            (tieneClave && anterior != usuario
+                 ? QStringLiteral("CALL corvella_retirar_clave(%1,TRUE);").arg(literal(anterior)) +
+                       terminarSesiones(anterior)
+                 : QString()));
     if (!alta.ok)
         return fallar(QStringLiteral("NO SE PUDO DAR LA CLAVE DE LA ESTACION EN BODEGA (SI QUEDO A "
                                      "MEDIAS, VUELVA A EJECUTAR CON --renovar): ") +
-                      sinClave(alta.error, clave));
+                      alta.error);
     if (!archivo.commit())
         return fallar(QStringLiteral("LA ESTACION %1 TIENE CLAVE NUEVA EN BODEGA, PERO NO SE PUDO "
                                      "ESCRIBIR %2: VUELVA A EJECUTAR CON --renovar")
@@ -554,11 +617,11 @@ int CentralRevocar(const QString& numero, const OpcionesAdmin& o) {
     const QString desde = actual.salida.section(u'\t', 1, 1);
     const Respuesta r =
         s.sql(BaseCentral,
-              QStringLiteral("ALTER USER IF EXISTS %1 ACCOUNT LOCK;"
-                             "UPDATE sys_estaciones SET est_revocada=COALESCE(est_revocada,NOW()) "
-                             "WHERE wst_id=%2;")
-                      .arg(cuentaSql(usuario))
-                      .arg(n) +
+              QStringLiteral("UPDATE sys_estaciones SET est_revocada=COALESCE(est_revocada,NOW()) "
+                             "WHERE wst_id=%1;"
+                             "CALL corvella_retirar_clave(%2,FALSE);")
+                      .arg(n)
+                      .arg(literal(usuario)) +
                   (desde.isEmpty() ? registrar(n, QStringLiteral("CLAVE REVOCADA")) : QString()) +
                   terminarSesiones(usuario));
     if (!r.ok)
@@ -651,7 +714,7 @@ int EstacionInstalar(const QString& ruta, const QString& supervisorDado, bool cl
     // The authority's certificate, where parameter 201 points.
     QString rutaAutoridad;
     if (!a->autoridad.isEmpty()) {
-        if (!QDir().mkpath(o.configuracion))
+        if (!crearCarpetaLegible(o.configuracion))
             return fallar(QStringLiteral("NO SE PUDO CREAR ") + o.configuracion);
         rutaAutoridad = o.configuracion + QStringLiteral("/bodega-ca.pem");
         QSaveFile f(rutaAutoridad);

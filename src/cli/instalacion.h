@@ -20,13 +20,15 @@ struct OpcionesAdmin {
 // later runs do not make it again).
 int CentralInstalar(bool sinCuentaComun, const OpcionesAdmin& opciones);
 // Registers workstation N and gives it its own account at the warehouse, with a long
-// random password (TLS required when the warehouse has it), written with the
-// addresses to the workstation's file.  A workstation that has a key gets a new one
-// only with `renovar` (the old one stops working at once).
+// random password (TLS required when the warehouse has it; the server is sent its hash
+// only), written with the addresses to the workstation's file.  A workstation that has
+// a key gets a new one only with `renovar`: a new account, the old one dropped with its
+// role (its sessions on every node can do nothing more, and are ended).
 int CentralEstacion(const QString& numero, const QString& direcciones, const QString& autoridad,
                     const QString& salida, bool renovar, const OpcionesAdmin& opciones);
-// Takes workstation N's key back: its account locked, its sessions on this server
-// ended, and every row it sends refused by the warehouse.
+// Takes workstation N's key back: its account locked and its role dropped (its
+// sessions on every node can do nothing more; ended on this server now, on the other
+// nodes of a cluster by each node's watch), and every row it sends refused.
 int CentralRevocar(const QString& numero, const OpcionesAdmin& opciones);
 int EstacionInstalar(const QString& archivo, const QString& supervisor, bool claveEntrada,
                      const OpcionesAdmin& opciones);
