@@ -324,7 +324,7 @@ private Q_SLOTS:
             std::thread otra([&] {
                 try {
                     Conexion sesion;
-                    sesion.abrir(CadenaConexion(OrigenLocal));
+                    sesion.abrir(CadenaConexionLocal());
                     sesion.comenzarTransaccion();
                     (void)sesion.consultar(QStringLiteral(
                         "SELECT * FROM mae_productos WHERE pro_codigo_plu=1001 FOR UPDATE"));
@@ -459,7 +459,7 @@ private Q_SLOTS:
             std::thread otra([&] {
                 try {
                     Conexion sesion;
-                    sesion.abrir(CadenaConexion(OrigenLocal));
+                    sesion.abrir(CadenaConexionLocal());
                     sesion.comenzarTransaccion();
                     (void)sesion.consultar(QStringLiteral(
                         "SELECT * FROM mae_productos WHERE pro_codigo_plu=1001 FOR UPDATE"));

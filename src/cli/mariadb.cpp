@@ -77,8 +77,11 @@ Respuesta ServidorMariaDB::respaldar(const QString& base, const QString& destino
     return r;
 }
 
-Respuesta ProbarBodega(const QString& direccion, const QString& usuario, const QString& clave,
-                       const QString& autoridad) {
+namespace {
+
+// A statement run by the client over TCP as an account, on `base` at `direccion`.
+Respuesta probar(const QString& direccion, const QString& base, const QString& usuario,
+                 const QString& clave, const QString& autoridad, const QByteArray& sentencia) {
     // The account's password goes in an option file of this run's own (0600), never
     // on the command line where every user of the machine could read it.
     QTemporaryFile opciones;
@@ -101,10 +104,22 @@ Respuesta ProbarBodega(const QString& direccion, const QString& usuario, const Q
                            QStringLiteral("--connect-timeout=5"),
                            QStringLiteral("-N"),
                            QStringLiteral("-B"),
-                           QStringLiteral("db_kelt_bodega")};
+                           base};
     if (!autoridad.isEmpty())
         argumentos << QStringLiteral("--ssl-ca=") + autoridad
                    << QStringLiteral("--ssl-verify-server-cert");
-    return correr(QStringLiteral("mariadb"), argumentos,
+    return correr(QStringLiteral("mariadb"), argumentos, sentencia);
+}
+
+} // namespace
+
+Respuesta ProbarBaseLocal(const QString& usuario, const QString& clave) {
+    return probar(QStringLiteral("127.0.0.1"), QStringLiteral("db_nota_venta_kelt"), usuario, clave,
+                  {}, "SELECT DATABASE();\n");
+}
+
+Respuesta ProbarBodega(const QString& direccion, const QString& usuario, const QString& clave,
+                       const QString& autoridad) {
+    return probar(direccion, QStringLiteral("db_kelt_bodega"), usuario, clave, autoridad,
                   "SELECT MAX(esq_version) FROM sys_esquema;\n");
 }

@@ -35,6 +35,9 @@ private:
     QString socket_;
 };
 
+// Tries the workstation's own database as the program reaches it (TCP to 127.0.0.1, that
+// account, the database named: refused without rights on it).
+[[nodiscard]] Respuesta ProbarBaseLocal(const QString& usuario, const QString& clave);
 // Tries a warehouse's address as a workstation does (TCP, its account; over TLS and
 // verified when `autoridad` is a certificate's path) and reads the schema's version.
 [[nodiscard]] Respuesta ProbarBodega(const QString& direccion, const QString& usuario,
