@@ -110,10 +110,11 @@ inline std::vector<Medicion> MedirTurnos(const std::vector<std::function<void()>
 inline QStringList ArgumentosCliente(const QString& host, const QString& base) {
     // The account of that server, from the key file the servers made for it.
     QString error;
-    const auto archivo = ValoresDeArchivo(
-        host == u"127.0.0.1" ? ArchivoCuentaLocal()
-                             : qEnvironmentVariable("CORVELLA_RUN") + QStringLiteral("/bodega.clave"),
-        error);
+    const auto archivo =
+        ValoresDeArchivo(host == u"127.0.0.1" ? ArchivoCuentaLocal()
+                                              : qEnvironmentVariable("CORVELLA_RUN") +
+                                                    QStringLiteral("/bodega.clave"),
+                         error);
     if (!archivo)
         qFatal("%s", qPrintable(error));
     const CuentaBase cuenta{archivo->at(QStringLiteral("usuario")),

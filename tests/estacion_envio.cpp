@@ -89,8 +89,7 @@ int main(int argc, char* argv[]) {
         EnviarDatos(notas, enlace, avisos);
     } catch (const Fallo& fallo) {
         // The statement that failed, on the error output beside the retries.
-        std::fprintf(stderr, "estacion %d: %s\n", NumeroWorkstation,
-                     qPrintable(fallo.sentencia()));
+        std::fprintf(stderr, "estacion %d: %s\n", NumeroWorkstation, qPrintable(fallo.sentencia()));
         return decir(QStringLiteral("FALLO %1 %2").arg(fallo.numero()).arg(fallo.descripcion()), 1);
     }
     return decir(QStringLiteral("ENVIADO %1").arg(reintentos), 0);

@@ -71,7 +71,8 @@ private Q_SLOTS:
 
         Conexion conexion;
         const CuentaBase cuenta = CuentaLocal();
-        conexion.abrir(CadenaConexion(QStringLiteral("CorvellaPrueba"), cuenta.usuario, cuenta.clave));
+        conexion.abrir(
+            CadenaConexion(QStringLiteral("CorvellaPrueba"), cuenta.usuario, cuenta.clave));
         const RecordSet rs = conexion.consultar(QStringLiteral("SELECT DATABASE() AS base"));
         QCOMPARE(rs[QStringLiteral("base")].texto(), QStringLiteral("db_nota_venta_kelt"));
     }

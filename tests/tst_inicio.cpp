@@ -318,7 +318,8 @@ private Q_SLOTS:
         prueba::ConectarLocal();
         prueba::Restablecer(ConexionLocal, {parametros(QStringLiteral("001000009"))});
         const QByteArray antes = qgetenv(VariableClaveLocal);
-        qputenv(VariableClaveLocal, carpeta.filePath(QStringLiteral("no-esta.clave")).toLocal8Bit());
+        qputenv(VariableClaveLocal,
+                carpeta.filePath(QStringLiteral("no-esta.clave")).toLocal8Bit());
         struct Restaurar {
             QByteArray valor;
             ~Restaurar() { qputenv(VariableClaveLocal, valor); }
@@ -331,13 +332,15 @@ private Q_SLOTS:
 
         QVERIFY(!guion.mensajes.empty());
         const QString dicho = guion.mensajes.back().texto;
-        QVERIFY2(dicho.contains(QStringLiteral(
-                     "NO SE PUDO LEER LA CLAVE DE LA BASE DE DATOS DE ESTA ESTACION: NO SE PUEDE "
-                     "LEER EL ARCHIVO ") +
-                 carpeta.filePath(QStringLiteral("no-esta.clave")) +
-                 QStringLiteral(" (NO EXISTE): PIDA AL ADMINISTRADOR QUE EJECUTE: corvella-admin "
-                                "actualizar")),
-                 qPrintable(dicho));
+        QVERIFY2(
+            dicho.contains(
+                QStringLiteral(
+                    "NO SE PUDO LEER LA CLAVE DE LA BASE DE DATOS DE ESTA ESTACION: NO SE PUEDE "
+                    "LEER EL ARCHIVO ") +
+                carpeta.filePath(QStringLiteral("no-esta.clave")) +
+                QStringLiteral(" (NO EXISTE): PIDA AL ADMINISTRADOR QUE EJECUTE: corvella-admin "
+                               "actualizar")),
+            qPrintable(dicho));
         QVERIFY(!dicho.contains(QStringLiteral("Access denied")));
         QCOMPARE(guion.terminaciones.size(), 1);
         QVERIFY(!prueba::Pantalla(QStringLiteral("FrmPassWORd")));

@@ -97,10 +97,10 @@ struct Linea {
 };
 Linea leerLinea(const QStringList& argumentos) {
     static const QStringList interruptores{
-        QStringLiteral("--clave-stdin"), QStringLiteral("--central"),
-        QStringLiteral("--renovar"),     QStringLiteral("--sin-cuenta-comun"),
-        QStringLiteral("--cuenta-comun"),
-        QStringLiteral("--ayuda"),       QStringLiteral("--help")};
+        QStringLiteral("--clave-stdin"),  QStringLiteral("--central"),
+        QStringLiteral("--renovar"),      QStringLiteral("--sin-cuenta-comun"),
+        QStringLiteral("--cuenta-comun"), QStringLiteral("--ayuda"),
+        QStringLiteral("--help")};
     Linea l;
     for (qsizetype i = 0; i < argumentos.size(); ++i) {
         const QString& a = argumentos[i];

@@ -328,29 +328,29 @@ bool cuentaLocal(const ServidorMariaDB& s, const OpcionesAdmin& o) {
     const bool nueva = clave.isEmpty();
     if (nueva)
         clave = ClaveAlAzar();
-    if (const QString problema = instalarCuenta(
-            ruta, QStringLiteral("La cuenta de la base de datos de esta estacion"), UsuarioLocal,
-            clave);
+    if (const QString problema =
+            instalarCuenta(ruta, QStringLiteral("La cuenta de la base de datos de esta estacion"),
+                           UsuarioLocal, clave);
         !problema.isEmpty())
         return fallar(problema) == 0;
     QString sentencias;
     for (const char* desde : {"localhost", "127.0.0.1"})
-        sentencias += QStringLiteral("CREATE USER IF NOT EXISTS %1@'%2' IDENTIFIED BY %3;"
-                                     "ALTER USER %1@'%2' IDENTIFIED BY %3;"
-                                     "GRANT ALL PRIVILEGES ON %4.* TO %1@'%2';")
-                          .arg(literal(UsuarioLocal), QString::fromLatin1(desde), literal(clave),
-                               BaseLocal);
+        sentencias +=
+            QStringLiteral("CREATE USER IF NOT EXISTS %1@'%2' IDENTIFIED BY %3;"
+                           "ALTER USER %1@'%2' IDENTIFIED BY %3;"
+                           "GRANT ALL PRIVILEGES ON %4.* TO %1@'%2';")
+                .arg(literal(UsuarioLocal), QString::fromLatin1(desde), literal(clave), BaseLocal);
     if (const Respuesta r = s.sql({}, sentencias); !r.ok)
         return fallar(QStringLiteral("NO SE PUDO CREAR LA CUENTA DEL PROGRAMA: ") +
                       sinClave(r.error, clave)) == 0;
-    if (const Respuesta r = ProbarBaseLocal(UsuarioLocal, clave); !r.ok)
+    if (const Respuesta r = s.probar(BaseLocal, UsuarioLocal, clave); !r.ok)
         return fallar(QStringLiteral("LA CUENTA DEL PROGRAMA NO ENTRA A ") + BaseLocal +
                       QStringLiteral(" (NO SE RETIRO LA CUENTA ANTERIOR): ") +
                       sinClave(r.error, clave)) == 0;
-    decir(QStringLiteral("  CUENTA DEL PROGRAMA %1, CON CLAVE PROPIA%2: %3, LEGIBLE POR root Y EL "
-                         "GRUPO %4")
-              .arg(UsuarioLocal, nueva ? QStringLiteral(" NUEVA") : QString(), ruta,
-                   GrupoCorvella));
+    decir(
+        QStringLiteral("  CUENTA DEL PROGRAMA %1, CON CLAVE PROPIA%2: %3, LEGIBLE POR root Y EL "
+                       "GRUPO %4")
+            .arg(UsuarioLocal, nueva ? QStringLiteral(" NUEVA") : QString(), ruta, GrupoCorvella));
     const Respuesta anterior = s.sql(
         {}, QStringLiteral("SELECT GROUP_CONCAT(CONCAT(QUOTE(user),'@',QUOTE(host))) FROM "
                            "mysql.user WHERE user=%1 AND (host IN ('localhost','127.0.0.1') OR "
@@ -360,8 +360,8 @@ bool cuentaLocal(const ServidorMariaDB& s, const OpcionesAdmin& o) {
     if (!anterior.ok)
         return fallar(anterior.error) == 0;
     if (anterior.valor() != u"NULL" && !anterior.valor().isEmpty()) {
-        if (const Respuesta r = s.sql({}, QStringLiteral("DROP USER IF EXISTS ") +
-                                              anterior.valor() + u';');
+        if (const Respuesta r =
+                s.sql({}, QStringLiteral("DROP USER IF EXISTS ") + anterior.valor() + u';');
             !r.ok)
             return fallar(QStringLiteral("NO SE PUDO RETIRAR LA CUENTA ANTERIOR ") + UsuarioComun +
                           QStringLiteral(": ") + r.error) == 0;
@@ -452,9 +452,10 @@ bool decirCuentaComun(const ServidorMariaDB& s, bool siempre) {
                     .arg(DiasCuentaComun)
                     .arg(c.value(1)));
     if (!c.value(2).isEmpty())
-        decir(QStringLiteral("  ESTACIONES REGISTRADAS SIN CLAVE PROPIA: %1 (corvella-admin central "
-                             "estacion N PARA CADA UNA)")
-                  .arg(c.value(2)));
+        decir(
+            QStringLiteral("  ESTACIONES REGISTRADAS SIN CLAVE PROPIA: %1 (corvella-admin central "
+                           "estacion N PARA CADA UNA)")
+                .arg(c.value(2)));
     return true;
 }
 
@@ -470,10 +471,11 @@ bool retirarCuentaComun(const ServidorMariaDB& s) {
         return fallar(existe.error) == 0;
     const QStringList estado = existe.salida.split(u'\t');
     if (estado.value(0) == u"0") {
-        decir(estado.value(1) == u"0"
-                  ? QStringLiteral("  SIN CUENTA COMUN: SOLO ENTRAN LAS ESTACIONES CON CLAVE PROPIA")
-                  : QStringLiteral("  CUENTA COMUN ") + UsuarioComun +
-                        QStringLiteral(": RETIRADA, NO SE VUELVE A CREAR"));
+        decir(
+            estado.value(1) == u"0"
+                ? QStringLiteral("  SIN CUENTA COMUN: SOLO ENTRAN LAS ESTACIONES CON CLAVE PROPIA")
+                : QStringLiteral("  CUENTA COMUN ") + UsuarioComun +
+                      QStringLiteral(": RETIRADA, NO SE VUELVE A CREAR"));
     } else {
         if (!decirCuentaComun(s, true))
             return false;
@@ -523,13 +525,14 @@ int CentralInstalar(bool cuentaComun, bool claveEntrada, const OpcionesAdmin& o)
         if (!clave)
             return fallar(error);
         const QString cuenta = cuentaSql(UsuarioComun);
-        const Respuesta r = s.sql(
-            BaseCentral, QStringLiteral("CREATE USER IF NOT EXISTS %1 ACCOUNT LOCK;"
-                                        "ALTER USER %1 IDENTIFIED BY %2 ACCOUNT UNLOCK;")
-                                 .arg(cuenta, literal(*clave)));
+        const Respuesta r =
+            s.sql(BaseCentral, QStringLiteral("CREATE USER IF NOT EXISTS %1 ACCOUNT LOCK;"
+                                              "ALTER USER %1 IDENTIFIED BY %2 ACCOUNT UNLOCK;")
+                                   .arg(cuenta, literal(*clave)));
         const Respuesta comun =
-            r.ok ? s.archivo(BaseCentral, carpetaDb(o) + QStringLiteral("/central-cuenta-comun.sql"))
-                 : r;
+            r.ok
+                ? s.archivo(BaseCentral, carpetaDb(o) + QStringLiteral("/central-cuenta-comun.sql"))
+                : r;
         if (!comun.ok)
             return fallar(QStringLiteral("NO SE PUDO CREAR LA CUENTA COMUN: ") +
                           sinClave(comun.error, *clave));

@@ -30,14 +30,15 @@ public:
     // only): mariadb-dump in one consistent read.  Restoring it drops the database
     // first, so that no table or row made after the copy is left beside it.
     [[nodiscard]] Respuesta respaldar(const QString& base, const QString& destino) const;
+    // Enters database `base` as an account (from this machine: its 'localhost' entry),
+    // with its password: refused without rights on the database.
+    [[nodiscard]] Respuesta probar(const QString& base, const QString& usuario,
+                                   const QString& clave) const;
 
 private:
     QString socket_;
 };
 
-// Tries the workstation's own database as the program reaches it (TCP to 127.0.0.1, that
-// account, the database named: refused without rights on it).
-[[nodiscard]] Respuesta ProbarBaseLocal(const QString& usuario, const QString& clave);
 // Tries a warehouse's address as a workstation does (TCP, its account; over TLS and
 // verified when `autoridad` is a certificate's path) and reads the schema's version.
 [[nodiscard]] Respuesta ProbarBodega(const QString& direccion, const QString& usuario,

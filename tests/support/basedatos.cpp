@@ -86,12 +86,14 @@ void Restablecer(Conexion& conexion, const QStringList& sentencias) {
     // its key at the warehouse.
     if (local) {
         AccesosActuales = LeerAccesos(ConexionLocal, 2);
-        ConexionLocal.ejecutar(QStringLiteral("INSERT IGNORE INTO sys_parametros (par_id,par_valor) "
-                                              "VALUES (204,?)"),
-                               {ClaveBodegaDePrueba()});
+        ConexionLocal.ejecutar(
+            QStringLiteral("INSERT IGNORE INTO sys_parametros (par_id,par_valor) "
+                           "VALUES (204,?)"),
+            {ClaveBodegaDePrueba()});
         ArchivoCuentaBodega =
-            ConexionLocal.consultar(QStringLiteral("SELECT par_valor FROM sys_parametros WHERE "
-                                                   "par_id=204"))[0]
+            ConexionLocal
+                .consultar(QStringLiteral("SELECT par_valor FROM sys_parametros WHERE "
+                                          "par_id=204"))[0]
                 .texto()
                 .trimmed();
     }
