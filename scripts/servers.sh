@@ -60,7 +60,9 @@ ns=${CORVELLA_NS:-corvella}
 run=${CORVELLA_RUN:-/tmp/corvella-servers}
 # No password is written here: each server's account gets a random key of its own on
 # the server's first start, written to a key file in $run as corvella-admin writes a
-# workstation's ("usuario=" and "clave=" lines, readable by its owner only).  The
+# workstation's ("usuario=" and "clave=" lines, readable by root and the system group
+# corvella only, made when missing: a test that runs the program as another user of the
+# machine puts it in that group).  The
 # workstation server's is the program's own account (the file CORVELLA_CLAVE_LOCAL
 # names for whatever "exec" runs); the central server's is the warehouse's account of
 # the demo's and the tests' workstation (its parameter 204).
@@ -260,7 +262,10 @@ create_user() { # name
   file=$(key_file "$1")
   if [ "$1" = local ]; then account=$local_user; else account=$central_user; fi
   key=$(head -c 600 /dev/urandom | LC_ALL=C tr -dc 'A-Za-z0-9' | cut -c 1-32)
+  getent group corvella >/dev/null || groupadd --system corvella
   ( umask 077; printf 'usuario=%s\nclave=%s\n' "$account" "$key" >"$file" )
+  chgrp corvella "$file"
+  chmod 640 "$file"
   client "$1" <<<"CREATE OR REPLACE USER '$account'@'%' IDENTIFIED BY '$key';
                   GRANT ALL PRIVILEGES ON *.* TO '$account'@'%'; FLUSH PRIVILEGES;"
 }

@@ -30,11 +30,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
 #include <chrono>
+#include <grp.h>
 #include <thread>
 #include <unistd.h>
 
@@ -96,6 +97,15 @@ enum class Caso {
 enum class Registro { Junto, DelUsuario, Ninguno };
 
 constexpr uid_t kOtroUsuario = 65534; // nobody
+// The words that run a command as that user, in the group corvella (which reads the
+// workstation's keys) as a user who runs Corvella is.
+QStringList comoOtroUsuario() {
+    const group* corvella = ::getgrnam("corvella");
+    return {QStringLiteral("setpriv"), QStringLiteral("--reuid=%1").arg(kOtroUsuario),
+            QStringLiteral("--regid=%1").arg(kOtroUsuario),
+            corvella ? QStringLiteral("--groups=%1").arg(corvella->gr_gid)
+                     : QStringLiteral("--clear-groups")};
+}
 
 } // namespace
 Q_DECLARE_METATYPE(Caso)
@@ -351,8 +361,9 @@ private Q_SLOTS:
             prueba::VolcadoLento volcado;
             prueba::CorridaEnCurso corrida;
             QTRY_VERIFY_WITH_TIMEOUT(volcado.esperando(), 20000);
-            ConexionServidor.ejecutar(QStringLiteral(
-                "UPDATE mae_productos SET pro_nombre_producto='PASAJERO' WHERE pro_codigo_plu=1002"));
+            ConexionServidor.ejecutar(
+                QStringLiteral("UPDATE mae_productos SET pro_nombre_producto='PASAJERO' WHERE "
+                               "pro_codigo_plu=1002"));
             volcado.seguir();
             QCOMPARE(corrida.terminar().estado, 0);
             QCOMPARE(nombreProducto(ConexionLocal, 1002), QStringLiteral("PASAJERO"));
@@ -404,10 +415,7 @@ private Q_SLOTS:
             entorno.remove(QStringLiteral("XDG_STATE_HOME"));
             entorno.insert(QStringLiteral("HOME"), raiz.path());
             registro = raiz.filePath(QStringLiteral(".local/state/corvella/actualiza.log"));
-            antes = QStringList{QStringLiteral("setpriv"),
-                                QStringLiteral("--reuid=%1").arg(kOtroUsuario),
-                                QStringLiteral("--regid=%1").arg(kOtroUsuario),
-                                QStringLiteral("--clear-groups")};
+            antes = comoOtroUsuario();
         } else {
             const QString copia = raiz.filePath(QStringLiteral("Actualiza.bat"));
             QVERIFY(QFile::copy(script, copia));
@@ -896,9 +904,7 @@ private Q_SLOTS:
         entorno.remove(QStringLiteral("XDG_STATE_HOME"));
         entorno.insert(QStringLiteral("HOME"), casa);
         const QStringList sinRed{QStringLiteral("unshare"), QStringLiteral("--net")};
-        const QStringList otroUsuario{
-            QStringLiteral("setpriv"), QStringLiteral("--reuid=%1").arg(kOtroUsuario),
-            QStringLiteral("--regid=%1").arg(kOtroUsuario), QStringLiteral("--clear-groups")};
+        const QStringList otroUsuario = comoOtroUsuario();
         const auto deOtroUsuario = [](const QString& ruta) {
             return ::chown(QFile::encodeName(ruta).constData(), kOtroUsuario, kOtroUsuario) == 0;
         };
