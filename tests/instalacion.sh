@@ -226,10 +226,11 @@ done
 
 echo "no password in the programs, their libraries or the refresh"
 for clave in qorvant583 "$clave7" "$clave_local"; do
+  # As text, and as the program's literals are stored (UTF-16).
   igual "no file of the program holds $([ $clave = qorvant583 ] && echo "the old shared password" || echo "a key")" "" \
     "$(find "$build/bin" "$build/lib" -maxdepth 3 -type f \( -perm -u+x -o -name '*.so' -o -name '*.bat' \) \
          ! -name 'tst_*' ! -name 'bench_*' ! -name 'estacion_envio' -print0 |
-       xargs -0 grep -alF -- "$clave" || true)"
+       xargs -0 grep -alP -- "$clave|$(sed 's/./&\\x00/g' <<<"$clave")" || true)"
 done
 
 echo "an ordinary user of the machine, not in the group corvella: refused, in Spanish"

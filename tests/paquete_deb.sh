@@ -142,12 +142,13 @@ if [ -n "$esquema_esperado" ]; then
   echo "and an account with a key of its own, in /etc/corvella/base.clave"
 fi
 # No file the package installed holds the password the programs of before carried, nor
-# the key just made.
+# the key just made: as text, nor as the program's literals are stored (UTF-16).
 claves=(qorvant583)
 [ ! -f /etc/corvella/base.clave ] || claves+=("$(sed -n 's/^clave=//p' /etc/corvella/base.clave)")
 for clave in "${claves[@]}"; do
   con_clave=$(dpkg -L corvella | while IFS= read -r f; do
-                [ ! -f "$f" ] || ! grep -qaF -- "$clave" "$f" || echo "$f"; done)
+                [ ! -f "$f" ] || ! grep -qaP -- "$clave|$(sed 's/./&\\x00/g' <<<"$clave")" "$f" ||
+                  echo "$f"; done)
   [ -z "$con_clave" ] || { echo "a password in the package's files: $con_clave" >&2; exit 1; }
 done
 echo "no password in the package's files"
