@@ -720,6 +720,22 @@ private Q_SLOTS:
         QCOMPARE(nombreCliente1(), QStringLiteral("LOCAL UNO"));
     }
 
+    // A workstation without a key of its own at the warehouse (parameter 204 empty) is
+    // told so, and what to do, by the refresh and by the send, which try no shared
+    // account: nothing is read, the local data stays as it is.
+    void sinClavePropiaParaBodega() {
+        ConexionLocal.ejecutar(QStringLiteral("DELETE FROM sys_parametros WHERE par_id=204"));
+        const prueba::Corrida corrida = actualizar();
+        QCOMPARE(corrida.estado, 1);
+        QCOMPARE(corrida.anotado, QStringList{QStringLiteral("ERROR: ") + MensajeSinClaveBodega});
+        QCOMPARE(nombreCliente1(), QStringLiteral("LOCAL UNO"));
+        ArchivoCuentaBodega.clear();
+        NVEEnvioDatos envio;
+        QVERIFY(!envio.conectado());
+        QVERIFY2(guion.mensajes.last().texto.contains(MensajeSinClaveBodega),
+                 qPrintable(guion.mensajes.last().texto));
+    }
+
     // Parameter 200 with the nodes of a cluster: the script begins at the position given
     // by the workstation number (modulo the number of addresses, counted from 0), goes
     // round the list, logs every node it passes over with its reason and reads from the
