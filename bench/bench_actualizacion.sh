@@ -12,9 +12,15 @@ build=${1:?usage: bench_actualizacion.sh BUILD_DIR [ROUNDS]}
 rondas=${2:-3}
 script=$build/bin/Extras/BackUP/Actualiza.bat
 tablas="mae_clientes mae_productos mae_lista_precios mae_lista_precios_mov"
+# The servers' accounts, from the key files scripts/servers.sh made.
+llave() { # address usuario|clave
+  local archivo=$CORVELLA_RUN/bodega.clave
+  [ "$1" != 127.0.0.1 ] || archivo=$CORVELLA_RUN/base.clave
+  sed -n "s/^$2=//p" "$archivo"
+}
 cliente() { # address database [args...]
-  mariadb --no-defaults --default-character-set=utf8mb4 --protocol=TCP -h "$1" -uvantrel_db \
-    -pqorvant583 "$2" "${@:3}"
+  mariadb --no-defaults --default-character-set=utf8mb4 --protocol=TCP -h "$1" \
+    -u"$(llave "$1" usuario)" -p"$(llave "$1" clave)" "$2" "${@:3}"
 }
 
 echo "Loading the warehouse at scale..." >&2
@@ -40,7 +46,7 @@ copia=$(printf "DELETE FROM %s; " $tablas)
 base() { # the same tables, mariadb-dump piped into mariadb in one transaction
   { echo "START TRANSACTION; $copia"
     mariadb-dump --no-defaults --default-character-set=utf8mb4 --protocol=TCP -h 127.0.0.2 \
-      -uvantrel_db -pqorvant583 --single-transaction --no-create-info --complete-insert \
+      -u"$(llave 127.0.0.2 usuario)" -p"$(llave 127.0.0.2 clave)" --single-transaction --no-create-info --complete-insert \
       --skip-triggers --skip-add-locks --skip-disable-keys --compact db_kelt_bodega $tablas
     echo "COMMIT;"; } | cliente 127.0.0.1 db_nota_venta_kelt
 }

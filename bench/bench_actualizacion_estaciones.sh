@@ -16,11 +16,17 @@ n=${2:-${CORVELLA_ESTACIONES:-50}}
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 script=$build/bin/Extras/BackUP/Actualiza.bat
 nodos="127.0.0.2 127.0.0.3 127.0.0.4"
+# The servers' accounts, from the key files scripts/servers.sh made.
+llave() { # address usuario|clave
+  local archivo=$CORVELLA_RUN/bodega.clave
+  [ "$1" != 127.0.0.1 ] || archivo=$CORVELLA_RUN/base.clave
+  sed -n "s/^$2=//p" "$archivo"
+}
 cliente() { # address [args...]
   local host=$1
   shift
-  mariadb --no-defaults --default-character-set=utf8mb4 --protocol=TCP -h "$host" -uvantrel_db \
-    -pqorvant583 "$@"
+  mariadb --no-defaults --default-character-set=utf8mb4 --protocol=TCP -h "$host" \
+    -u"$(llave "$host" usuario)" -p"$(llave "$host" clave)" "$@"
 }
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT

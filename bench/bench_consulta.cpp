@@ -31,7 +31,7 @@ public:
         SQLAllocHandle(SQL_HANDLE_DBC, env_, &dbc_);
         // Opened with wide text, as the program opens its connections (the driver then
         // sends narrow values as UTF-8).
-        const QString cadena = CadenaConexion(OrigenLocal);
+        const QString cadena = CadenaConexionLocal();
         if (!SQL_SUCCEEDED(SQLDriverConnectW(dbc_, nullptr, ancho(cadena), SQL_NTS, nullptr, 0,
                                              nullptr, SQL_DRIVER_NOPROMPT)))
             qFatal("the bare driver could not connect");

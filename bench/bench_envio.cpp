@@ -190,7 +190,7 @@ int main(int argc, char* argv[]) {
     // (an own key must use it there).  Both count their central statements per note.
     if (const QString clave = qEnvironmentVariable("CORVELLA_CLAVE_ESTACION"); !clave.isEmpty()) {
         CertificadoAutoridad = qEnvironmentVariable("CORVELLA_TLS_CA");
-        ArchivoCuentaBodega.clear();
+        ArchivoCuentaBodega = prueba::ClaveBodegaDePrueba();
         Conexion administrador; // the demo's account, which may delete
         administrador.abrir(CadenaConexionCentral());
         const auto prepararCentral = [&] { preparar(administrador); };

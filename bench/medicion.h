@@ -108,12 +108,23 @@ inline std::vector<Medicion> MedirTurnos(const std::vector<std::function<void()>
 // arrives instead of holding the whole result first, --batch prints plain rows (and
 // the caller sends them to /dev/null).
 inline QStringList ArgumentosCliente(const QString& host, const QString& base) {
+    // The account of that server, from the key file the servers made for it.
+    QString error;
+    const auto archivo =
+        ValoresDeArchivo(host == u"127.0.0.1" ? ArchivoCuentaLocal()
+                                              : qEnvironmentVariable("CORVELLA_RUN") +
+                                                    QStringLiteral("/bodega.clave"),
+                         error);
+    if (!archivo)
+        qFatal("%s", qPrintable(error));
+    const CuentaBase cuenta{archivo->at(QStringLiteral("usuario")),
+                            archivo->at(QStringLiteral("clave"))};
     return {QStringLiteral("--no-defaults"),
             QStringLiteral("--default-character-set=utf8mb4"),
             QStringLiteral("--protocol=TCP"),
             QStringLiteral("-h") + host,
-            QStringLiteral("-u") + UsuarioBases,
-            QStringLiteral("-p") + ClaveBases,
+            QStringLiteral("-u") + cuenta.usuario,
+            QStringLiteral("-p") + cuenta.clave,
             QStringLiteral("--batch"),
             QStringLiteral("--quick"),
             base};

@@ -10,7 +10,8 @@
 #                      workstation names that authority
 # Parameter 200 of the workstation (the central address) is set to match: the three
 # nodes' addresses with --cluster, 127.0.0.2 without; parameter 201 is set with --tls
-# and emptied without.
+# and emptied without; parameter 204 names the key of the demo's workstation at the
+# warehouse, which the servers made (scripts/servers.sh).
 # It needs a display (DISPLAY or WAYLAND_DISPLAY).  When Corvella ends -- closed, or
 # the demo stopped with Ctrl+C -- the demo ends it and stops the servers it started;
 # servers that were running before it are left running.
@@ -66,6 +67,9 @@ authority=
 [ "$tls" = no ] || authority=${CORVELLA_RUN:-/tmp/corvella-servers}/tls/ca.pem
 "$top/scripts/servers.sh" sql local -e "INSERT INTO sys_parametros (par_id,par_valor)
   VALUES (201,'$authority') ON DUPLICATE KEY UPDATE par_valor='$authority'"
+key=${CORVELLA_RUN:-/tmp/corvella-servers}/bodega.clave
+"$top/scripts/servers.sh" sql local -e "INSERT INTO sys_parametros (par_id,par_valor)
+  VALUES (204,'$key') ON DUPLICATE KEY UPDATE par_valor='$key'"
 
 # The demo keeps its ODBC files to itself.
 export ODBCSYSINI=$build/odbc-demo ODBCINI=$build/odbc-demo/odbc.ini

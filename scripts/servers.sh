@@ -58,8 +58,18 @@ set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 ns=${CORVELLA_NS:-corvella}
 run=${CORVELLA_RUN:-/tmp/corvella-servers}
-user=vantrel_db
-password=qorvant583
+# No password is written here: each server's account gets a random key of its own on
+# the server's first start, written to a key file in $run as corvella-admin writes a
+# workstation's ("usuario=" and "clave=" lines, readable by root and the system group
+# corvella only, made when missing: a test that runs the program as another user of the
+# machine puts it in that group).  The
+# workstation server's is the program's own account (the file CORVELLA_CLAVE_LOCAL
+# names for whatever "exec" runs); the central server's is the warehouse's account of
+# the demo's and the tests' workstation (its parameter 204).
+local_user=corvella_local
+central_user=corvella_pruebas
+local_key=$run/base.clave
+central_key=$run/bodega.clave
 
 local_db=db_nota_venta_kelt
 central_db=db_kelt_bodega
@@ -169,7 +179,7 @@ make_certificates() {
       set -- $n
       sign "$1" "$1" "$2"
     done
-    sign client "$user"
+    sign client "$central_user"
   fi
   # The nodes run as mysql and read their own keys.
   chgrp mysql "$dir"/*.key
@@ -237,12 +247,28 @@ start_one() { # name address database mode
   if [ "$fresh" = yes ] && [ "$mode" != bare ]; then
     create_user "$name"
     load "$name" "$db" "$mode"
+  elif [ "$mode" != bare ] && [ ! -f "$(key_file "$name")" ]; then
+    create_user "$name" # a start cut before it was made
   fi
 }
 
-create_user() {
-  client "$1" -e "CREATE USER '$user'@'%' IDENTIFIED BY '$password';
-                  GRANT ALL PRIVILEGES ON *.* TO '$user'@'%'; FLUSH PRIVILEGES;"
+# The server's account, every right on every database (the tests empty and fill the
+# tables through it), with a new random key.  The key reaches the server on the client's
+# standard input, never on a command line.
+key_file() { # name: its account's key file
+  if [ "$1" = local ]; then echo "$local_key"; else echo "$central_key"; fi
+}
+create_user() { # name
+  local account file key
+  file=$(key_file "$1")
+  if [ "$1" = local ]; then account=$local_user; else account=$central_user; fi
+  key=$(head -c 600 /dev/urandom | LC_ALL=C tr -dc 'A-Za-z0-9' | cut -c 1-32)
+  getent group corvella >/dev/null || groupadd --system corvella
+  ( umask 077; printf 'usuario=%s\nclave=%s\n' "$account" "$key" >"$file" )
+  chgrp corvella "$file"
+  chmod 640 "$file"
+  client "$1" <<<"CREATE OR REPLACE USER '$account'@'%' IDENTIFIED BY '$key';
+                  GRANT ALL PRIVILEGES ON *.* TO '$account'@'%'; FLUSH PRIVILEGES;"
 }
 
 # Asks the server to shut down (SIGTERM: a clean shutdown, which a cluster node cut off
@@ -593,7 +619,7 @@ case "$command" in
   exec)
     ensure_ns
     # Replaced by the command, so whoever started it can signal it by this process id.
-    exec ip netns exec "$ns" "$@"
+    exec env CORVELLA_CLAVE_LOCAL="$local_key" ip netns exec "$ns" "$@"
     ;;
   sql)
     name=${1:-local}; shift || true

@@ -67,8 +67,9 @@ antes_central=$(foto central db_kelt_bodega)
 
 echo "corvella-admin actualizar, on the workstation and at the warehouse"
 salida=$(en "$admin" actualizar --socket "$CORVELLA_RUN/local/mysqld.sock" \
-           --respaldos "$caja/respaldos" 2>&1) || { echo "$salida" >&2; falla=1; }
+           --respaldos "$caja/respaldos" --configuracion "$caja/etc" 2>&1) || { echo "$salida" >&2; falla=1; }
 printf '%s\n' "$salida" | sed 's/^/    | /'
+en_local=$salida
 salida=$(en "$admin" actualizar --central --socket "$CORVELLA_RUN/central/mysqld.sock" \
            --respaldos "$caja/respaldos" 2>&1) || { echo "$salida" >&2; falla=1; }
 printf '%s\n' "$salida" | sed 's/^/    | /'
@@ -97,12 +98,34 @@ igual "parameter 100, the program's version" "$programa" \
   "$(cliente local db_nota_venta_kelt -N -B -e "SELECT par_valor FROM sys_parametros WHERE par_id=100")"
 respaldo=$(ls "$caja"/respaldos/db_nota_venta_kelt-*-esquema1.sql)
 igual "the backup is its owner's alone" "600" "$(stat -c %a "$respaldo")"
+en_central=$salida
+echo "the workstation moved to a key of its own; the warehouse says who still uses the shared account"
+igual "said" "CUENTA ANTERIOR vantrel_db RETIRADA" \
+  "$(grep -o 'CUENTA ANTERIOR vantrel_db RETIRADA' <<<"$en_local")"
+igual "the program's account, from this machine only, on its database only" \
+  "corvella_local@127.0.0.1 corvella_local@localhost" \
+  "$(cliente local -N -B -e "SELECT GROUP_CONCAT(CONCAT(user,'@',host) ORDER BY host SEPARATOR ' ')
+                             FROM mysql.user WHERE user IN ('corvella_local','vantrel_db')")"
+igual "its key, readable by root and the group corvella alone" "640 root corvella corvella_local 32" \
+  "$(stat -c '%a %U %G' "$caja/etc/base.clave") $(sed -n 's/^usuario=//p' "$caja/etc/base.clave") $(sed -n 's/^clave=//p' "$caja/etc/base.clave" | tr -cd 'A-Za-z0-9' | wc -c)"
+clave_local=$(sed -n 's/^clave=//p' "$caja/etc/base.clave")
+igual "the old shared password refused by the workstation's database" "refused" \
+  "$(en mariadb --no-defaults --protocol=TCP -h127.0.0.1 -uvantrel_db -pqorvant583 -e 'SELECT 1' \
+       db_nota_venta_kelt >/dev/null 2>&1 && echo accepted || echo refused)"
+igual "the warehouse, whose shared account is still there, says who used it lately" \
+  "CUENTA COMUN vantrel_db EN LOS ULTIMOS 30 DIAS" \
+  "$(grep -o 'CUENTA COMUN vantrel_db EN LOS ULTIMOS 30 DIAS' <<<"$en_central")"
 salida=$(en "$admin" actualizar --socket "$CORVELLA_RUN/local/mysqld.sock" \
-           --respaldos "$caja/respaldos" 2>&1) || falla=1
+           --respaldos "$caja/respaldos" --configuracion "$caja/etc" 2>&1) || falla=1
 igual "run again: up to date, nothing copied" "1" "$(ls "$caja"/respaldos/db_nota_venta_kelt-* | wc -l)"
+igual "run again: the same key" "$clave_local" "$(sed -n 's/^clave=//p' "$caja/etc/base.clave")"
 
-echo "the notes, the annulment and the new customer still send"
-salida=$(echo | en env ODBCINI="$caja/odbc-estacion.ini" "$build/bin/estacion_envio" 3 \
+echo "the notes, the annulment and the new customer still send, with the workstation's own keys"
+mkdir -p "$caja/claves"
+en "$admin" central estacion 3 --direcciones 127.0.0.2 --salida "$caja/claves/estacion-3.corvella" \
+  --socket "$CORVELLA_RUN/central/mysqld.sock" >/dev/null || falla=1
+salida=$(echo | en env ODBCINI="$caja/odbc-estacion.ini" CORVELLA_CLAVE_LOCAL="$caja/etc/base.clave" \
+           CORVELLA_CLAVES="$caja/claves" "$build/bin/estacion_envio" 3 \
            db_nota_venta_kelt 127.0.0.2 2>&1) || falla=1
 igual "sent" "ENVIADO" "$(grep -o '^ENVIADO' <<<"$salida" || echo "$salida")"
 igual "at the warehouse" "1 NU

@@ -15,9 +15,12 @@ cluster=${3:-}
 source "$top/tests/servidores_propios.sh" cuenta
 
 "$servers" start empty $cluster
-"$servers" sql central <"$top/db/central-grants.sql"
-"$servers" sql central <"$top/db/central-cuenta-comun.sql"
 socket=$CORVELLA_RUN/$([ -n "$cluster" ] && echo node1 || echo central)/mysqld.sock
+# The roles' rights, and the shared account kept for a migration with a password the
+# administrator gives.
+comun=$(head -c 600 /dev/urandom | LC_ALL=C tr -dc 'A-Za-z0-9' | cut -c 1-20)
+printf 'usuario=vantrel_db\nclave=%s\n' "$comun" >"$caja/comun.clave"
+"$admin" central instalar --cuenta-comun --clave-stdin --socket "$socket" <<<"$comun" >/dev/null
 # Each server's name for servers.sh and its address; on each, corvella-admin enables its
 # watch of the workstations' sessions, as the README asks of every node.
 nodos="central:127.0.0.2"

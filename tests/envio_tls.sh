@@ -26,9 +26,9 @@ openssl req -x509 -newkey rsa:2048 -nodes -days 30 -subj "/CN=Otra autoridad" \
 CORVELLA_TLS_AUTORIDAD=$caja/otra/ca.pem en_ns "$tls" certificadoNoValido
 
 echo "--- the server asks for the client's certificate"
-central_sql "ALTER USER 'vantrel_db'@'%' REQUIRE X509"
+central_sql "ALTER USER 'corvella_pruebas'@'%' REQUIRE X509"
 en_ns "$tls" certificadoDelCliente
-central_sql "ALTER USER 'vantrel_db'@'%' REQUIRE NONE"
+central_sql "ALTER USER 'corvella_pruebas'@'%' REQUIRE NONE"
 
 echo "--- the server's certificate names another address"
 central_sql "DELETE FROM nve_nota_venta; DELETE FROM nve_nota_venta_mov; DELETE FROM mae_clientes WHERE cli_id>10"

@@ -19,10 +19,10 @@ espacio_existe() { # name: a namespace of exactly that name
 }
 falla() { echo "FAIL: $*" >&2; exit 1; }
 # The workstation database over TCP at 127.0.0.1:3306 inside a namespace.
-source "$top/tests/datos_demo.sh" # the program's account and database names
+source "$top/tests/datos_demo.sh" # the database's name, and the account from its key file
 base_en() { # namespace
-  ip netns exec "$1" mariadb --no-defaults --protocol=TCP -h127.0.0.1 -P3306 -u"$demo_usuario" \
-    -p"$demo_clave" --connect-timeout=3 -N -B -e "SELECT DATABASE()" "$demo_base_local"
+  ip netns exec "$1" mariadb --defaults-file="$caja/base.cnf" --protocol=TCP -h127.0.0.1 -P3306 \
+    --connect-timeout=3 -N -B -e "SELECT DATABASE()" "$demo_base_local"
 }
 
 for v in "${vecinos[@]}"; do
@@ -34,6 +34,7 @@ caja=$(mktemp -d)
 export CORVELLA_RUN=$caja/servidores
 
 "$servers" start empty >/dev/null
+opciones_de_clave "$CORVELLA_RUN/base.clave" >"$caja/base.cnf"
 espacio_existe "$CORVELLA_NS" || falla "servers.sh did not create the namespace $CORVELLA_NS"
 [ "$(base_en "$CORVELLA_NS")" = "$demo_base_local" ] ||
   falla "the workstation server does not answer in $CORVELLA_NS"

@@ -10,7 +10,9 @@
 // with an ODBCINI of its own: the data sources it registers are its own.  With
 // CORVELLA_TLS_CA it connects to the central database over TLS, verified against that
 // authority (parameter 201); with CORVELLA_CLAVES, with its own key at the warehouse,
-// from the file estacion-NUMERO.corvella of that folder (parameter 204).
+// from the file estacion-NUMERO.corvella of that folder (parameter 204), else with the
+// key of the servers' account (prueba::ClaveBodegaDePrueba).
+#include "basedatos.h"
 #include "data/acceso.h"
 #include "data/origenes.h"
 #include "data/parametros.h"
@@ -49,15 +51,16 @@ int main(int argc, char* argv[]) {
     IpServidorCentral = QString::fromLocal8Bit(argv[3]);
     // The central database over TLS, verified against this authority.
     CertificadoAutoridad = qEnvironmentVariable("CORVELLA_TLS_CA");
-    if (const QString claves = qEnvironmentVariable("CORVELLA_CLAVES"); !claves.isEmpty())
-        ArchivoCuentaBodega =
-            claves + QStringLiteral("/estacion-%1.corvella").arg(NumeroWorkstation);
+    const QString claves = qEnvironmentVariable("CORVELLA_CLAVES");
+    ArchivoCuentaBodega =
+        claves.isEmpty() ? prueba::ClaveBodegaDePrueba()
+                         : claves + QStringLiteral("/estacion-%1.corvella").arg(NumeroWorkstation);
     EnlaceCentral enlace{NodosCentrales(IpServidorCentral, NumeroWorkstation), 0};
     try {
         if (!RegistrarOrigenDatos(OrigenLocal, ServidorLocal, QString::fromLocal8Bit(argv[2]),
                                   DriverOdbc, QStringLiteral("Sistema Corvella")))
             return decir(QStringLiteral("FALLO 0 NO SE PUDO REGISTRAR EL ORIGEN DE DATOS"), 1);
-        ConexionLocal.abrir(CadenaConexion(OrigenLocal));
+        ConexionLocal.abrir(CadenaConexionLocal());
         ConectarCentral(enlace);
     } catch (const Fallo& fallo) {
         return decir(QStringLiteral("FALLO %1 %2").arg(fallo.numero()).arg(fallo.descripcion()), 1);
@@ -86,8 +89,7 @@ int main(int argc, char* argv[]) {
         EnviarDatos(notas, enlace, avisos);
     } catch (const Fallo& fallo) {
         // The statement that failed, on the error output beside the retries.
-        std::fprintf(stderr, "estacion %d: %s\n", NumeroWorkstation,
-                     qPrintable(fallo.sentencia()));
+        std::fprintf(stderr, "estacion %d: %s\n", NumeroWorkstation, qPrintable(fallo.sentencia()));
         return decir(QStringLiteral("FALLO %1 %2").arg(fallo.numero()).arg(fallo.descripcion()), 1);
     }
     return decir(QStringLiteral("ENVIADO %1").arg(reintentos), 0);

@@ -4,7 +4,10 @@
 # account): "central instalar", "central estacion 7", "estacion instalar" with its
 # file, each run twice (the second changes nothing); then the installed workstation
 # sends a note with its own key, which no process's command line, log or recorded error
-# shows; the key taken back, renewed, and the shared account retired.  And what is refused, each with its message and nothing changed: a
+# shows; the workstation's own database reached with a random key of its own, which an
+# ordinary user of the machine (not in the group corvella) cannot read, and so cannot
+# open the database; no password in the programs; the key taken back, renewed; the
+# shared account only when asked for, saying who uses it, and retired.  And what is refused, each with its message and nothing changed: a
 # file that is not a workstation's, another workstation's file on a database with
 # notes; a warehouse that does not answer leaves the workstation installed, says so,
 # and the same command finishes the installation once it answers.
@@ -57,15 +60,14 @@ corre() { # expected-status command... : the output, status checked
 echo "central instalar, twice"
 salida=$(corre 0 en "$admin" central instalar "${central[@]}")
 contiene "the central schema made" "db_kelt_bodega: CAMBIO 2 APLICADO" "$salida"
-contiene "the shared account, for workstations not moved yet" \
-  "CUENTA COMUN DE LAS ESTACIONES SIN CLAVE PROPIA: vantrel_db" "$salida"
+contiene "no shared account" "SIN CUENTA COMUN: SOLO ENTRAN LAS ESTACIONES CON CLAVE PROPIA" "$salida"
+igual "no shared account at a warehouse installed anew" "0" \
+  "$(sql central "SELECT COUNT(*) FROM mysql.user WHERE user='vantrel_db'")"
 antes=$(sql central "SELECT CONCAT(esq_version,' ',esq_fecha) FROM db_kelt_bodega.sys_esquema")
 salida=$(corre 0 en "$admin" central instalar "${central[@]}")
 contiene "run again: up to date" "db_kelt_bodega: ESQUEMA VERSION $esquema, AL DIA" "$salida"
 igual "run again: the schema's record unchanged" "$antes" \
   "$(sql central "SELECT CONCAT(esq_version,' ',esq_fecha) FROM db_kelt_bodega.sys_esquema")"
-igual "the account's role" "corvella_estacion" \
-  "$(sql central "SELECT default_role FROM mysql.user WHERE user='vantrel_db'")"
 # The warehouse's master data, as a company has it.
 mariadb --no-defaults --default-character-set=utf8mb4 --socket="$CORVELLA_RUN/central/mysqld.sock" \
   -uroot db_kelt_bodega <"$top/db/central-demo.sql"
@@ -107,6 +109,16 @@ igual "the key installed for root and the group corvella alone" "640 root corvel
 igual "the key's file holds the account and nothing else" "usuario=corvella_estacion_7
 clave=$clave7" "$(grep -v '^#' "$caja/etc/bodega.clave")"
 contiene "the end" "ESTACION 7 LISTA: ENTRE A CORVELLA COMO jefa" "$salida"
+contiene "the program's account, with a key of its own" \
+  "CUENTA DEL PROGRAMA corvella_local, CON CLAVE PROPIA NUEVA: $caja/etc/base.clave" "$salida"
+igual "the database's key for root and the group corvella alone" "640 root corvella" \
+  "$(stat -c '%a %U %G' "$caja/etc/base.clave")"
+clave_local=$(sed -n 's/^clave=//p' "$caja/etc/base.clave")
+igual "a long random key, the program's account from this machine only, on its database only" \
+  "32 corvella_local@127.0.0.1 corvella_local@localhost GRANT ALL PRIVILEGES ON \`db_nota_venta_kelt\`.*" \
+  "$(printf '%s' "$clave_local" | tr -cd 'A-Za-z0-9' | wc -c) $(sql local "SELECT GROUP_CONCAT(CONCAT(user,'@',host)
+     ORDER BY host SEPARATOR ' ') FROM mysql.user WHERE user NOT IN ('root','mariadb.sys','','PUBLIC')") $(
+     sql local "SHOW GRANTS FOR corvella_local@localhost" | grep -o 'GRANT ALL PRIVILEGES ON `db_nota_venta_kelt`.\*')"
 igual "the workstation's parameters" "200=127.0.0.2 204=$caja/etc/bodega.clave 300=7" \
   "$(sql local "SELECT GROUP_CONCAT(CONCAT(par_id,'=',par_valor) ORDER BY par_id SEPARATOR ' ')
                 FROM db_nota_venta_kelt.sys_parametros WHERE par_id IN (200,204,300)")"
@@ -121,6 +133,7 @@ hash=$(sql local "SELECT usu_password FROM db_nota_venta_kelt.mae_usuarios WHERE
 salida=$(corre 0 en "$admin" estacion instalar "$archivo" --supervisor jefa "${local_[@]}" </dev/null)
 contiene "run again: the supervisor kept" "SUPERVISOR jefa: YA EXISTIA, SE DEJA COMO ESTA" "$salida"
 contiene "run again: the schema up to date" "db_nota_venta_kelt: ESQUEMA VERSION" "$salida"
+igual "run again: the database's key kept" "$clave_local" "$(sed -n 's/^clave=//p' "$caja/etc/base.clave")"
 igual "the installation recorded once, by corvella-admin" \
   "corvella-admin|ESTACION INSTALADA|estacion 7|direcciones=127.0.0.2; supervisor=jefa" \
   "$(sql local "SELECT CONCAT_WS('|',LEFT(usu_nusuario,14),aud_accion,aud_objeto,aud_despues)
@@ -144,8 +157,10 @@ runtime=$caja/runtime
 mkdir -p "$runtime"
 chmod 700 "$runtime"
 iniciar_x "$shots"
-en env XDG_RUNTIME_DIR="$runtime" HOME="$runtime" DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb \
-  "$build/bin/corvella" >"$shots/instalacion.log" 2>&1 &
+# The installed workstation's database key, where the installation wrote it.
+export CORVELLA_CLAVE_LOCAL=$caja/etc/base.clave
+en env CORVELLA_CLAVE_LOCAL="$CORVELLA_CLAVE_LOCAL" XDG_RUNTIME_DIR="$runtime" HOME="$runtime" \
+  DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb "$build/bin/corvella" >"$shots/instalacion.log" 2>&1 &
 pid=$!
 iniciar_sesion jefa "Clave#2026"
 menu=$(ventana "Menu General")
@@ -194,18 +209,52 @@ sin_informes "$shots/instalacion.log"
 actualiza=$build/bin/Extras/BackUP/Actualiza.bat
 refresco() { # expected-status: a refresh as "Recepción datos" runs it, the processes watched
   vigilar & vigia=$!
-  corre "$1" en "$actualiza"
+  corre "$1" en env CORVELLA_CLAVE_LOCAL="$CORVELLA_CLAVE_LOCAL" "$actualiza"
   kill $vigia; wait $vigia 2>/dev/null || true
 }
 echo "the key on no command line and in no log, during a send and a refresh"
 refresco 0 >/dev/null
 igual "the processes were watched" "yes" \
   "$(grep -q 'mariadb --defaults-file=' "$caja/procesos" && echo yes)"
-igual "the key in no process's command line" "" "$(grep -F -- "$clave7" "$caja/procesos")"
-igual "the key in no log" "" \
-  "$(grep -rlF -- "$clave7" "$build/bin/Extras/BackUP/actualiza.log" "$shots" 2>/dev/null)"
-igual "the key in no error recorded" "0" \
-  "$(sql local "SELECT COUNT(*) FROM db_nota_venta_kelt.sys_error WHERE err_descripcion LIKE '%$clave7%'")"
+for clave in "$clave7" "$clave_local"; do
+  igual "the key in no process's command line" "" "$(grep -F -- "$clave" "$caja/procesos")"
+  igual "the key in no log" "" \
+    "$(grep -rlF -- "$clave" "$build/bin/Extras/BackUP/actualiza.log" "$shots" 2>/dev/null)"
+  igual "the key in no error recorded" "0" \
+    "$(sql local "SELECT COUNT(*) FROM db_nota_venta_kelt.sys_error WHERE err_descripcion LIKE '%$clave%'")"
+done
+
+echo "no password in the programs, their libraries or the refresh"
+for clave in qorvant583 "$clave7" "$clave_local"; do
+  # As text, and as the program's literals are stored (UTF-16).
+  igual "no file of the program holds $([ $clave = qorvant583 ] && echo "the old shared password" || echo "a key")" "" \
+    "$(find "$build/bin" "$build/lib" -maxdepth 3 -type f \( -perm -u+x -o -name '*.so' -o -name '*.bat' \) \
+         ! -name 'tst_*' ! -name 'bench_*' ! -name 'estacion_envio' -print0 |
+       xargs -0 grep -alP -- "$clave|$(sed 's/./&\\x00/g' <<<"$clave")" || true)"
+done
+
+echo "an ordinary user of the machine, not in the group corvella: refused, in Spanish"
+ajeno=corvajeno$$
+useradd --no-create-home --home-dir "$caja/ajeno" --shell /bin/sh "$ajeno"
+al_salir="userdel $ajeno 2>/dev/null || true; $al_salir"
+mkdir -p "$caja/ajeno"
+chown "$ajeno" "$caja/ajeno"
+como_ajeno() { # command...: as that user, with a home and ODBC data sources of its own
+  en runuser -u "$ajeno" -- env HOME="$caja/ajeno" ODBCINI="$caja/ajeno/odbc.ini" \
+    CORVELLA_CLAVE_LOCAL="$CORVELLA_CLAVE_LOCAL" "$@"
+}
+igual "the database's key unreadable" "refused" \
+  "$(como_ajeno cat "$CORVELLA_CLAVE_LOCAL" >/dev/null 2>&1 && echo read || echo refused)"
+salida=$(corre 1 como_ajeno "$admin" claves)
+contiene "the program's words" "NO SE PUDO LEER LA CLAVE DE LA BASE DE DATOS DE ESTA ESTACION: NO SE PUEDE LEER EL ARCHIVO $CORVELLA_CLAVE_LOCAL (SIN PERMISO DE LECTURA PARA ESTE USUARIO DEL SISTEMA): PIDA AL ADMINISTRADOR QUE LO AGREGUE AL GRUPO corvella" "$salida"
+salida=$(corre 1 como_ajeno "$actualiza")
+contiene "the refresh's words" "NO SE PUEDE LEER EL ARCHIVO $CORVELLA_CLAVE_LOCAL (SIN PERMISO DE LECTURA PARA ESTE USUARIO DEL SISTEMA): PIDA AL ADMINISTRADOR QUE LO AGREGUE AL GRUPO corvella" "$salida"
+igual "no driver's words" "" "$(grep -i 'access denied\|error 1045' <<<"$salida" || true)"
+echo "the same user, added to the group corvella: the refresh and the program's tools work"
+usermod -aG corvella "$ajeno"
+corre 0 como_ajeno "$actualiza" >/dev/null
+salida=$(corre 0 como_ajeno "$admin" claves)
+contiene "the workstation's database opened" "NINGUNA CLAVE ESTABA GUARDADA COMO TEXTO" "$salida"
 
 echo "the key taken back: refused at once; a renewed key works, the old one does not"
 salida=$(corre 0 en "$admin" central revocar 7 "${central[@]}")
@@ -230,8 +279,27 @@ igual "recorded at the warehouse: when, which workstation, by whom" \
   "$(sql central "SELECT CONCAT_WS(' ',wst_id,reg_accion,LEFT(reg_por,14)) FROM db_kelt_bodega.sys_estaciones_registro
                   WHERE reg_fecha>NOW()-INTERVAL 1 HOUR ORDER BY reg_id")"
 
-echo "the shared account retired: gone for good, the workstation with its own key goes on"
+echo "the shared account for a migration only: its password the administrator's, who uses it said"
+comun=$(head -c 600 /dev/urandom | LC_ALL=C tr -dc 'A-Za-z0-9' | cut -c 1-16)
+salida=$(corre 0 en "$admin" central instalar --cuenta-comun --clave-stdin "${central[@]}" <<<"$comun")
+contiene "kept for a while" "CUENTA COMUN DE LAS ESTACIONES SIN CLAVE PROPIA: vantrel_db" "$salida"
+contiene "nobody used it yet" "NINGUNA ESTACION ENVIO NOTAS CON LA CUENTA COMUN vantrel_db" "$salida"
+igual "its role" "corvella_estacion" \
+  "$(sql central "SELECT default_role FROM mysql.user WHERE user='vantrel_db'")"
+# Workstation 5, not moved yet, sends a note with it, as a program of before did.
+printf '[client]\nuser=vantrel_db\npassword=%s\n' "$comun" >"$caja/comun.cnf"
+corre 0 en mariadb --defaults-file="$caja/comun.cnf" --protocol=TCP -h 127.0.0.2 db_kelt_bodega -e \
+  "INSERT INTO nve_nota_venta (nve_id,wst_id,nve_fecha,nve_hora,cli_id,nve_estado,nve_total)
+   VALUES (1,5,CURDATE(),'10:00:00',1,'PF',0)" >/dev/null
+sql central "INSERT INTO db_kelt_bodega.sys_estaciones (wst_id,est_direcciones,est_alta,est_por)
+             VALUES (6,'127.0.0.2',NOW(),'a mano')"
+salida=$(corre 0 en "$admin" actualizar --central "${central[@]}" --respaldos "$caja/respaldos")
+contiene "the upgrade names who used it" \
+  "ESTACIONES QUE ENVIARON NOTAS CON LA CUENTA COMUN vantrel_db EN LOS ULTIMOS 30 DIAS: 5 (1 NOTAS, LA ULTIMA DEL $(date +%F))" "$salida"
+contiene "and who has no key" "ESTACIONES REGISTRADAS SIN CLAVE PROPIA: 6" "$salida"
+echo "retired by central instalar without options (--sin-cuenta-comun still taken): gone for good"
 salida=$(corre 0 en "$admin" central instalar --sin-cuenta-comun "${central[@]}")
+contiene "who still used it" "CUENTA COMUN vantrel_db EN LOS ULTIMOS 30 DIAS: 5 (1 NOTAS" "$salida"
 contiene "said" "CUENTA COMUN vantrel_db RETIRADA" "$salida"
 igual "the shared account gone" "0" "$(sql central "SELECT COUNT(*) FROM mysql.user WHERE user='vantrel_db'")"
 salida=$(corre 0 en "$admin" central instalar "${central[@]}")

@@ -3,7 +3,9 @@
 # lintian (no error, no warning); installed beside an administrator's own driver
 # entry, which it must leave alone, installing and purging; then installed, its
 # manual pages opened, Corvella started from its desktop entry against the private
-# servers up to the login screen, and purged, leaving nothing behind.
+# servers up to the login screen, and purged, leaving nothing behind.  No file of the
+# package holds a password that opens a database; its upgrade gives the workstation's
+# database an account and a key of its own.
 #   paquete_deb.sh BUILD_DIR SCREENSHOT_DIR
 set -euo pipefail
 build=$1
@@ -21,12 +23,13 @@ if [ -n "$estado" ] && [ "${estado##* }" != not-installed ]; then
 fi
 # The installation and the program use the system's ODBC files, as in production.
 unset ODBCSYSINI ODBCINI
-trabajo= programa= odbcinst_ini= servidor= run_propio= respaldos_propios=
+trabajo= programa= odbcinst_ini= servidor= run_propio= respaldos_propios= etc_propio=
 # The system's driver list is put back as it was, whatever happens here.
 trap 'kill $programa 2>/dev/null || true; terminar_x; dpkg --purge corvella >/dev/null 2>&1 || true
       [ -z "$servidor" ] || { kill "$servidor" 2>/dev/null; wait "$servidor" 2>/dev/null || true; }
       [ -z "$run_propio" ] || rm -rf /run/mysqld
       [ -z "$respaldos_propios" ] || rm -rf /var/backups/corvella
+      [ -z "$etc_propio" ] || rm -rf /etc/corvella
       if [ -n "$trabajo" ]; then
         [ ! -f "$trabajo/odbcinst.ini.antes" ] || cp -p "$trabajo/odbcinst.ini.antes" "$odbcinst_ini"
         rm -rf "$trabajo"
@@ -107,6 +110,7 @@ if [ -e /run/mysqld/mysqld.sock ]; then
 else
   [ -d /run/mysqld ] || run_propio=yes
   [ -d /var/backups/corvella ] || respaldos_propios=yes
+  [ -d /etc/corvella ] || etc_propio=yes
   mkdir -p /run/mysqld
   mariadb-install-db --no-defaults --user=root --datadir="$trabajo/mariadb" \
     --auth-root-authentication-method=normal --skip-test-db >/dev/null 2>&1
@@ -132,7 +136,22 @@ if [ -n "$esquema_esperado" ]; then
   wait "$servidor" 2>/dev/null || true
   servidor=
   echo "the package's upgrade brought the workstation's database from change 2 to $version, with a backup"
+  [ "$(stat -c '%a %U %G' /etc/corvella/base.clave)" = "640 root corvella" ] ||
+    { echo "the upgrade gave the workstation's database no key of its own" >&2
+      cat "$trabajo/reinstalar.txt" >&2; exit 1; }
+  echo "and an account with a key of its own, in /etc/corvella/base.clave"
 fi
+# No file the package installed holds the password the programs of before carried, nor
+# the key just made: as text, nor as the program's literals are stored (UTF-16).
+claves=(qorvant583)
+[ ! -f /etc/corvella/base.clave ] || claves+=("$(sed -n 's/^clave=//p' /etc/corvella/base.clave)")
+for clave in "${claves[@]}"; do
+  con_clave=$(dpkg -L corvella | while IFS= read -r f; do
+                [ ! -f "$f" ] || ! grep -qaP -- "$clave|$(sed 's/./&\\x00/g' <<<"$clave")" "$f" ||
+                  echo "$f"; done)
+  [ -z "$con_clave" ] || { echo "a password in the package's files: $con_clave" >&2; exit 1; }
+done
+echo "no password in the package's files"
 if grep -q "left as it is" "$trabajo/reinstalar.txt"; then
   echo "installed again, it took its own driver entry for an administrator's" >&2
   exit 1

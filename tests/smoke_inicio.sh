@@ -33,7 +33,10 @@ otro=65534
 casa=$(mktemp -d)
 # The words that run a command as that user, in its home: words, not a function, so
 # that "$!" of a program started so in the background names the program itself.
-como_otro=(setpriv --reuid=$otro --regid=$otro --clear-groups env -C "$casa")
+# It is in the group corvella, as a user who runs Corvella is: the database's key is
+# theirs to read.
+como_otro=(setpriv --reuid=$otro --regid=$otro --groups="$(getent group corvella | cut -d: -f3)"
+           env -C "$casa")
 mkdir -m 700 "$casa/run"
 chown -R $otro:$otro "$casa"
 instalado=$(mktemp -d)

@@ -70,7 +70,9 @@ private Q_SLOTS:
         QVERIFY(contenido.contains(QStringLiteral("DATABASE=db_nota_venta_kelt")));
 
         Conexion conexion;
-        conexion.abrir(CadenaConexion(QStringLiteral("CorvellaPrueba")));
+        const CuentaBase cuenta = CuentaLocal();
+        conexion.abrir(
+            CadenaConexion(QStringLiteral("CorvellaPrueba"), cuenta.usuario, cuenta.clave));
         const RecordSet rs = conexion.consultar(QStringLiteral("SELECT DATABASE() AS base"));
         QCOMPARE(rs[QStringLiteral("base")].texto(), QStringLiteral("db_nota_venta_kelt"));
     }
@@ -85,7 +87,7 @@ private Q_SLOTS:
         Conexion conexion;
         try {
             conexion.abrir(QStringLiteral("DSN=") + OrigenLocal + QStringLiteral(";UID=") +
-                           UsuarioBases + QStringLiteral(";PWD=otra;OPTION=3"));
+                           CuentaLocal().usuario + QStringLiteral(";PWD=otra;OPTION=3"));
             QFAIL("the connection opened with a wrong password");
         } catch (const Fallo& fallo) {
             QCOMPARE(fallo.numero(), 1045);

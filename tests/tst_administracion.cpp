@@ -137,7 +137,7 @@ private Q_SLOTS:
         QVERIFY(Permite(Opcion::Administracion));
         {
             Conexion otra;
-            otra.abrir(CadenaConexion(OrigenLocal));
+            otra.abrir(CadenaConexionLocal());
             otra.ejecutar(QStringLiteral("UPDATE mae_usuarios SET %1 WHERE usu_nusuario='cdiaz'")
                               .arg(cambio));
         }

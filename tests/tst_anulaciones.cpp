@@ -8,6 +8,7 @@
 #include "data/sesion.h"
 #include "entornoguion.h"
 #include "exchange/envio.h"
+#include "exchange/nodos.h"
 #include "exchange/nveenviodatos.h"
 #include "fallas.h"
 #include "formatos/formatos.h"
@@ -480,7 +481,7 @@ private Q_SLOTS:
         auto* anulaciones = prueba::Control<Lista>(&envio, QStringLiteral("LvAnulaciones"));
         QCOMPARE(anulaciones->filas(), 2);
         Conexion otra;
-        otra.abrir(CadenaConexion(OrigenCentral));
+        otra.abrir(CadenaConexionCentral());
         bool matando = false; // the interceptor sees its own query of the connection's id
         const auto matarCentral = [&] {
             matando = true;
@@ -586,7 +587,7 @@ private Q_SLOTS:
             if (enCamino && !hecho && sentencia == u"COMMIT") {
                 hecho = true;
                 Conexion otra;
-                otra.abrir(CadenaConexion(OrigenLocal));
+                otra.abrir(CadenaConexionLocal());
                 otra.ejecutar(
                     QStringLiteral("UPDATE nve_nota_venta SET nve_estado='NU' WHERE nve_id=201"));
             }

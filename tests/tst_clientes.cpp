@@ -350,7 +350,7 @@ private Q_SLOTS:
             const qint64 id =
                 ConexionLocal.consultar(QStringLiteral("SELECT CONNECTION_ID()"))[0].entero();
             Conexion otra;
-            otra.abrir(CadenaConexion(OrigenLocal));
+            otra.abrir(CadenaConexionLocal());
             otra.ejecutar(QStringLiteral("KILL CONNECTION %1").arg(id));
             throw Fallo(2013, QStringLiteral("Lost connection to server during query"),
                         QStringLiteral("08S01"));

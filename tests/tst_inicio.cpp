@@ -281,16 +281,18 @@ private Q_SLOTS:
         prueba::Restablecer(ConexionLocal, {parametros(QStringLiteral("001000009"))});
         // Another password for the program's user for the length of this test.
         Conexion administrador;
-        administrador.abrir(CadenaConexion(OrigenLocal));
+        administrador.abrir(CadenaConexionLocal());
+        const CuentaBase cuenta = CuentaLocal();
         administrador.ejecutar(
-            QStringLiteral("ALTER USER '%1'@'%' IDENTIFIED BY 'otra'").arg(UsuarioBases));
+            QStringLiteral("ALTER USER '%1'@'%' IDENTIFIED BY 'otra'").arg(cuenta.usuario));
         struct Restaurar {
             Conexion& c;
+            const CuentaBase& cuenta;
             ~Restaurar() {
                 c.ejecutar(QStringLiteral("ALTER USER '%1'@'%' IDENTIFIED BY '%2'")
-                               .arg(UsuarioBases, ClaveBases));
+                               .arg(cuenta.usuario, cuenta.clave));
             }
-        } restaurar{administrador};
+        } restaurar{administrador, cuenta};
         ConexionLocal.cerrar();
         guion.reiniciar();
         TituloSistema.clear();
@@ -309,6 +311,41 @@ private Q_SLOTS:
         QVERIFY(!prueba::Pantalla(QStringLiteral("FrmPassWORd")));
     }
 
+    // A workstation whose database key cannot be read (not installed with a key of its
+    // own yet): the program says what to do, in Spanish, and ends without trying the
+    // database.
+    void sinClaveLocalTerminaElPrograma() {
+        prueba::ConectarLocal();
+        prueba::Restablecer(ConexionLocal, {parametros(QStringLiteral("001000009"))});
+        const QByteArray antes = qgetenv(VariableClaveLocal);
+        qputenv(VariableClaveLocal,
+                carpeta.filePath(QStringLiteral("no-esta.clave")).toLocal8Bit());
+        struct Restaurar {
+            QByteArray valor;
+            ~Restaurar() { qputenv(VariableClaveLocal, valor); }
+        } restaurar{antes};
+        ConexionLocal.cerrar();
+        guion.reiniciar();
+        InstanciaUnica instancia(carpeta.filePath(QStringLiteral("corvella.lock")));
+        prueba::SaltarSplash saltar;
+        QVERIFY(!Inicio(instancia));
+
+        QVERIFY(!guion.mensajes.empty());
+        const QString dicho = guion.mensajes.back().texto;
+        QVERIFY2(
+            dicho.contains(
+                QStringLiteral(
+                    "NO SE PUDO LEER LA CLAVE DE LA BASE DE DATOS DE ESTA ESTACION: NO SE PUEDE "
+                    "LEER EL ARCHIVO ") +
+                carpeta.filePath(QStringLiteral("no-esta.clave")) +
+                QStringLiteral(" (NO EXISTE): PIDA AL ADMINISTRADOR QUE EJECUTE: corvella-admin "
+                               "actualizar")),
+            qPrintable(dicho));
+        QVERIFY(!dicho.contains(QStringLiteral("Access denied")));
+        QCOMPARE(guion.terminaciones.size(), 1);
+        QVERIFY(!prueba::Pantalla(QStringLiteral("FrmPassWORd")));
+    }
+
     // The scripts that reach the program's databases, or name its driver entry, hold
     // the program's own names: each value set in a script is the program's.
     void scriptsConLosNombresDelPrograma_data() {
@@ -319,16 +356,14 @@ private Q_SLOTS:
             QTest::addRow("%s %s", archivo, variable)
                 << QString::fromLatin1(archivo) << QString::fromLatin1(variable) << valor;
         };
-        fila("Extras/BackUP/Actualiza.bat", "USUARIO", UsuarioBases);
-        fila("Extras/BackUP/Actualiza.bat", "CLAVE", ClaveBases);
+        fila("Extras/BackUP/Actualiza.bat", "CLAVE_LOCAL",
+             QStringLiteral("${%1:-%2/%3}")
+                 .arg(QString::fromLatin1(VariableClaveLocal), CarpetaConfiguracion, ClaveLocal));
         fila("Extras/BackUP/Actualiza.bat", "BASE_LOCAL", BaseLocal);
         fila("Extras/BackUP/Actualiza.bat", "BASE_CENTRAL", BaseCentral);
-        fila("scripts/servers.sh", "user", UsuarioBases);
-        fila("scripts/servers.sh", "password", ClaveBases);
+        fila("scripts/servers.sh", "local_user", UsuarioLocal);
         fila("scripts/servers.sh", "local_db", BaseLocal);
         fila("scripts/servers.sh", "central_db", BaseCentral);
-        fila("tests/datos_demo.sh", "demo_usuario", UsuarioBases);
-        fila("tests/datos_demo.sh", "demo_clave", ClaveBases);
         fila("tests/datos_demo.sh", "demo_base_local", BaseLocal);
         fila("tests/datos_demo.sh", "demo_base_central", BaseCentral);
         fila("scripts/register-driver.sh", "name", DriverOdbc);
@@ -353,7 +388,8 @@ private Q_SLOTS:
     }
 
     // The central grants script gives its rights to roles and to no account; the shared
-    // account's script makes the program's own account, and no other.
+    // account's script gives its rights to that account alone, and makes no account with
+    // a password.
     void permisosCentralesParaLaCuentaDelPrograma() {
         const auto leer = [](const char* nombre) {
             QFile f(QStringLiteral(CORVELLA_FUENTES "/db/") + QString::fromLatin1(nombre));
@@ -364,14 +400,12 @@ private Q_SLOTS:
         static const QRegularExpression cuenta(QStringLiteral("'([^']*)'@'%'"));
         QVERIFY(!cuenta.match(leer("central-grants.sql")).hasMatch());
         const QString comun = leer("central-cuenta-comun.sql");
-        QVERIFY(
-            comun.contains(QStringLiteral("CREATE USER IF NOT EXISTS '%1'@'%' IDENTIFIED BY '%2';")
-                               .arg(UsuarioBases, ClaveBases)));
+        QVERIFY(!comun.contains(QStringLiteral("IDENTIFIED"), Qt::CaseInsensitive));
         auto cuentas = cuenta.globalMatch(comun);
         int vistas = 0;
         for (; cuentas.hasNext(); ++vistas)
-            QCOMPARE(cuentas.next().captured(1), UsuarioBases);
-        QVERIFY(vistas >= 4);
+            QCOMPARE(cuentas.next().captured(1), UsuarioComun);
+        QVERIFY(vistas >= 3);
     }
 };
 

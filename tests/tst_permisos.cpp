@@ -5,7 +5,8 @@
 // its key taken back stops it at once.  The test cuenta_central gives the accounts
 // their rights on servers of its own (CORVELLA_SERVIDORES is their servers.sh, whose
 // "sql central" is the administrator; CORVELLA_CLAVES the folder of the workstations'
-// files, CORVELLA_ADMIN corvella-admin); without it every function is skipped.
+// files and the shared account's comun.clave, CORVELLA_ADMIN corvella-admin); without it every
+// function is skipped.
 #include "actualizacion.h"
 #include "basedatos.h"
 #include "data/acceso.h"
@@ -201,9 +202,11 @@ class TstPermisos : public QObject {
     EntornoGuion guion;
 
     // The workstation reaches the warehouse with its own key (parameter 204), or with
-    // the shared account.
+    // the shared account (its file, with the password the test gave it).
     void usarCuenta(bool propia) {
-        ArchivoCuentaBodega = propia ? archivoEstacion3() : QString();
+        ArchivoCuentaBodega =
+            propia ? archivoEstacion3()
+                   : qEnvironmentVariable("CORVELLA_CLAVES") + QStringLiteral("/comun.clave");
         ConexionLocal.ejecutar(QStringLiteral("REPLACE INTO sys_parametros (par_id,par_valor) "
                                               "VALUES (204,?)"),
                                {ArchivoCuentaBodega});

@@ -24,7 +24,7 @@ const QString insertar = QStringLiteral(
 void matar(Conexion& conexion) {
     const qint64 id = conexion.consultar(QStringLiteral("SELECT CONNECTION_ID()"))[0].entero();
     Conexion otra;
-    otra.abrir(CadenaConexion(OrigenLocal));
+    otra.abrir(CadenaConexionLocal());
     otra.ejecutar(QStringLiteral("KILL CONNECTION %1").arg(id));
 }
 
@@ -221,7 +221,7 @@ private Q_SLOTS:
     // and runs.
     void seVuelveAPrepararTrasPerderLaConexion() {
         Conexion central; // as the send's: Reapertura::Nunca
-        central.abrir(CadenaConexion(OrigenLocal));
+        central.abrir(CadenaConexionLocal());
         const QString sentencia = QStringLiteral("SELECT ? + 1");
         QCOMPARE(central.consultar(sentencia, {1})[0].entero(), 2);
         matar(central);
@@ -236,7 +236,7 @@ private Q_SLOTS:
             QVERIFY(!fallo.reabierta());
         }
         // Opened again, as the send's retries do.
-        central.abrir(CadenaConexion(OrigenLocal));
+        central.abrir(CadenaConexionLocal());
         QCOMPARE(central.consultar(sentencia, {2})[0].entero(), 3);
         QCOMPARE(central.consultar(sentencia, {41})[0].entero(), 42);
     }

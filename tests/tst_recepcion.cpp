@@ -30,11 +30,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
 #include <chrono>
+#include <grp.h>
 #include <thread>
 #include <unistd.h>
 
@@ -88,7 +89,7 @@ public:
         : hilo_([this, esperado] {
               try {
                   Conexion sesion;
-                  sesion.abrir(CadenaConexion(OrigenLocal));
+                  sesion.abrir(CadenaConexionLocal());
                   sesion.comenzarTransaccion();
                   (void)sesion.consultar(QStringLiteral(
                       "SELECT * FROM mae_productos WHERE pro_codigo_plu=1001 FOR UPDATE"));
@@ -125,6 +126,15 @@ enum class Caso {
 enum class Registro { Junto, DelUsuario, Ninguno };
 
 constexpr uid_t kOtroUsuario = 65534; // nobody
+// The words that run a command as that user, in the group corvella (which reads the
+// workstation's keys) as a user who runs Corvella is.
+QStringList comoOtroUsuario() {
+    const group* corvella = ::getgrnam("corvella");
+    return {QStringLiteral("setpriv"), QStringLiteral("--reuid=%1").arg(kOtroUsuario),
+            QStringLiteral("--regid=%1").arg(kOtroUsuario),
+            corvella ? QStringLiteral("--groups=%1").arg(corvella->gr_gid)
+                     : QStringLiteral("--clear-groups")};
+}
 
 } // namespace
 Q_DECLARE_METATYPE(Caso)
@@ -364,8 +374,9 @@ private Q_SLOTS:
             prueba::VolcadoLento volcado;
             prueba::CorridaEnCurso corrida;
             QTRY_VERIFY_WITH_TIMEOUT(volcado.esperando(), 20000);
-            ConexionServidor.ejecutar(QStringLiteral(
-                "UPDATE mae_productos SET pro_nombre_producto='PASAJERO' WHERE pro_codigo_plu=1002"));
+            ConexionServidor.ejecutar(
+                QStringLiteral("UPDATE mae_productos SET pro_nombre_producto='PASAJERO' WHERE "
+                               "pro_codigo_plu=1002"));
             volcado.seguir();
             QCOMPARE(corrida.terminar().estado, 0);
             QCOMPARE(nombreProducto(ConexionLocal, 1002), QStringLiteral("PASAJERO"));
@@ -417,10 +428,7 @@ private Q_SLOTS:
             entorno.remove(QStringLiteral("XDG_STATE_HOME"));
             entorno.insert(QStringLiteral("HOME"), raiz.path());
             registro = raiz.filePath(QStringLiteral(".local/state/corvella/actualiza.log"));
-            antes = QStringList{QStringLiteral("setpriv"),
-                                QStringLiteral("--reuid=%1").arg(kOtroUsuario),
-                                QStringLiteral("--regid=%1").arg(kOtroUsuario),
-                                QStringLiteral("--clear-groups")};
+            antes = comoOtroUsuario();
         } else {
             const QString copia = raiz.filePath(QStringLiteral("Actualiza.bat"));
             QVERIFY(QFile::copy(script, copia));
@@ -709,6 +717,22 @@ private Q_SLOTS:
         QCOMPARE(nombreCliente1(), QStringLiteral("LOCAL UNO"));
     }
 
+    // A workstation without a key of its own at the warehouse (parameter 204 empty) is
+    // told so, and what to do, by the refresh and by the send, which try no shared
+    // account: nothing is read, the local data stays as it is.
+    void sinClavePropiaParaBodega() {
+        ConexionLocal.ejecutar(QStringLiteral("DELETE FROM sys_parametros WHERE par_id=204"));
+        const prueba::Corrida corrida = actualizar();
+        QCOMPARE(corrida.estado, 1);
+        QCOMPARE(corrida.anotado, QStringList{QStringLiteral("ERROR: ") + MensajeSinClaveBodega});
+        QCOMPARE(nombreCliente1(), QStringLiteral("LOCAL UNO"));
+        ArchivoCuentaBodega.clear();
+        NVEEnvioDatos envio;
+        QVERIFY(!envio.conectado());
+        QVERIFY2(guion.mensajes.last().texto.contains(MensajeSinClaveBodega),
+                 qPrintable(guion.mensajes.last().texto));
+    }
+
     // Parameter 200 with the nodes of a cluster: the script begins at the position given
     // by the workstation number (modulo the number of addresses, counted from 0), goes
     // round the list, logs every node it passes over with its reason and reads from the
@@ -893,9 +917,7 @@ private Q_SLOTS:
         entorno.remove(QStringLiteral("XDG_STATE_HOME"));
         entorno.insert(QStringLiteral("HOME"), casa);
         const QStringList sinRed{QStringLiteral("unshare"), QStringLiteral("--net")};
-        const QStringList otroUsuario{
-            QStringLiteral("setpriv"), QStringLiteral("--reuid=%1").arg(kOtroUsuario),
-            QStringLiteral("--regid=%1").arg(kOtroUsuario), QStringLiteral("--clear-groups")};
+        const QStringList otroUsuario = comoOtroUsuario();
         const auto deOtroUsuario = [](const QString& ruta) {
             return ::chown(QFile::encodeName(ruta).constData(), kOtroUsuario, kOtroUsuario) == 0;
         };

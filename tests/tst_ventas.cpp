@@ -281,7 +281,7 @@ private Q_SLOTS:
         const auto matar = [] {
             const qint64 id = ConexionLocal.consultar(u"SELECT CONNECTION_ID()"_s)[0].entero();
             Conexion otra;
-            otra.abrir(CadenaConexion(OrigenLocal));
+            otra.abrir(CadenaConexionLocal());
             otra.ejecutar(u"KILL CONNECTION %1"_s.arg(id));
         };
         bool hecho = false, dentro = false;
@@ -333,7 +333,7 @@ private Q_SLOTS:
         const auto caer = [] {
             const qint64 id = ConexionLocal.consultar(u"SELECT CONNECTION_ID()"_s)[0].entero();
             Conexion otra;
-            otra.abrir(CadenaConexion(OrigenLocal));
+            otra.abrir(CadenaConexionLocal());
             otra.ejecutar(u"KILL CONNECTION %1"_s.arg(id));
         };
         const auto lejos = [] {
@@ -395,7 +395,7 @@ private Q_SLOTS:
         const qint64 id = ConexionLocal.consultar(u"SELECT CONNECTION_ID()"_s)[0].entero();
         {
             Conexion otra;
-            otra.abrir(CadenaConexion(OrigenLocal));
+            otra.abrir(CadenaConexionLocal());
             otra.ejecutar(u"KILL CONNECTION %1"_s.arg(id));
         }
         IdTablaParametrica = 10;

@@ -45,10 +45,12 @@
 set -u
 set -f # words split from parameters are never file patterns
 
-# The account the workstations shared before each had its own; a workstation with a key
-# of its own (parameter 204 names its file) reaches the warehouse with that one instead.
-USUARIO=vantrel_db
-CLAVE=qorvant583
+# No password is written here.  The workstation's database is reached with the program's
+# account, whose key "corvella-admin estacion instalar" keeps in CLAVE_LOCAL (readable by
+# root and the group corvella only; CORVELLA_CLAVE_LOCAL names another file), and the
+# warehouse with this workstation's own key, from the file parameter 204 names: both
+# files hold "usuario=" and "clave=" lines.
+CLAVE_LOCAL=${CORVELLA_CLAVE_LOCAL:-/etc/corvella/base.clave}
 BASE_LOCAL=db_nota_venta_kelt
 BASE_CENTRAL=db_kelt_bodega
 TABLAS="mae_clientes mae_productos mae_lista_precios mae_lista_precios_mov sys_formas_pago sys_formas_pago_detalle"
@@ -104,6 +106,21 @@ cuenta() { # file user password
     printf '[client]\nuser="%s"\npassword="%s"\n' "$(comillas "$2")" "$(comillas "$3")" >"$1" )
 }
 comillas() { printf '%s' "$1" | sed 's/\\/\\\\/g; s/"/\\"/g'; }
+# A value of a key file: the last "nombre=" line's, without the blanks around it.
+de_archivo() { # file name
+  sed -n "s/^[[:space:]]*$2[[:space:]]*=[[:space:]]*//p" "$1" | sed 's/[[:space:]]*$//' | tail -n 1
+}
+if [ ! -r "$CLAVE_LOCAL" ]; then
+  if [ -e "$CLAVE_LOCAL" ]; then
+    fallar "NO SE PUDO LEER LA CLAVE DE LA BASE DE DATOS DE ESTA ESTACION: NO SE PUEDE LEER EL ARCHIVO $CLAVE_LOCAL (SIN PERMISO DE LECTURA PARA ESTE USUARIO DEL SISTEMA): PIDA AL ADMINISTRADOR QUE LO AGREGUE AL GRUPO corvella"
+  fi
+  fallar "NO SE PUDO LEER LA CLAVE DE LA BASE DE DATOS DE ESTA ESTACION: NO SE PUEDE LEER EL ARCHIVO $CLAVE_LOCAL (NO EXISTE): PIDA AL ADMINISTRADOR QUE EJECUTE: corvella-admin actualizar"
+fi
+USUARIO=$(de_archivo "$CLAVE_LOCAL" usuario)
+CLAVE=$(de_archivo "$CLAVE_LOCAL" clave)
+if [ -z "$USUARIO" ] || [ -z "$CLAVE" ]; then
+  fallar "EL ARCHIVO $CLAVE_LOCAL NO TIENE LA CLAVE DE LA BASE DE DATOS DE ESTA ESTACION (usuario= Y clave=)"
+fi
 cuenta "$TEMPORAL/local.cnf" "$USUARIO" "$CLAVE" ||
   fallar "NO SE PUDO ESCRIBIR UN ARCHIVO TEMPORAL EN $TEMPORAL"
 
@@ -183,19 +200,18 @@ ESTACION=$(linea_local 5)
 NUEVOS=$(linea_local 6 | cut -f 1)
 CLIENTES_LEIDOS=$(linea_local 6 | cut -f 2)
 # This workstation's own key, from the file of parameter 204 ("usuario=" and "clave="
-# lines, as the warehouse's administrator gave it); none: the shared account.
+# lines, as the warehouse's administrator gave it).
 ARCHIVO_CUENTA=$(archivo_parametro 7)
-CUENTA_BODEGA=$USUARIO CLAVE_BODEGA=$CLAVE
-if [ -n "$ARCHIVO_CUENTA" ]; then
-  if [ ! -r "$ARCHIVO_CUENTA" ]; then
-    fallar "NO SE PUDO LEER LA CLAVE DE ESTA ESTACION PARA BODEGA (PARAMETRO 204): NO SE PUEDE LEER EL ARCHIVO $ARCHIVO_CUENTA"
-  fi
-  de_la_cuenta() { sed -n "s/^[[:space:]]*$1[[:space:]]*=[[:space:]]*//p" "$ARCHIVO_CUENTA" | sed 's/[[:space:]]*$//' | tail -n 1; }
-  CUENTA_BODEGA=$(de_la_cuenta usuario)
-  CLAVE_BODEGA=$(de_la_cuenta clave)
-  if [ -z "$CUENTA_BODEGA" ] || [ -z "$CLAVE_BODEGA" ]; then
-    fallar "EL ARCHIVO $ARCHIVO_CUENTA (PARAMETRO 204) NO TIENE LA CUENTA DE ESTA ESTACION PARA BODEGA (usuario= Y clave=)"
-  fi
+if [ -z "$ARCHIVO_CUENTA" ]; then
+  fallar "ESTA ESTACION NO TIENE CLAVE PROPIA PARA BODEGA (PARAMETRO 204 VACIO): PIDA AL ADMINISTRADOR DE BODEGA EL ARCHIVO DE ESTA ESTACION (corvella-admin central estacion N) E INSTALELO CON corvella-admin estacion instalar ARCHIVO"
+fi
+if [ ! -r "$ARCHIVO_CUENTA" ]; then
+  fallar "NO SE PUDO LEER LA CLAVE DE ESTA ESTACION PARA BODEGA (PARAMETRO 204): NO SE PUEDE LEER EL ARCHIVO $ARCHIVO_CUENTA"
+fi
+CUENTA_BODEGA=$(de_archivo "$ARCHIVO_CUENTA" usuario)
+CLAVE_BODEGA=$(de_archivo "$ARCHIVO_CUENTA" clave)
+if [ -z "$CUENTA_BODEGA" ] || [ -z "$CLAVE_BODEGA" ]; then
+  fallar "EL ARCHIVO $ARCHIVO_CUENTA NO TIENE LA CLAVE DE ESTA ESTACION PARA BODEGA (PARAMETRO 204) (usuario= Y clave=)"
 fi
 cuenta "$TEMPORAL/bodega.cnf" "$CUENTA_BODEGA" "$CLAVE_BODEGA" ||
   fallar "NO SE PUDO ESCRIBIR UN ARCHIVO TEMPORAL EN $TEMPORAL"

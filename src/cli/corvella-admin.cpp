@@ -41,9 +41,10 @@ void quejarse(const QString& texto) {
 
 const char* const uso =
     "Uso:\n"
-    "  corvella-admin central instalar [--sin-cuenta-comun] [--socket RUTA]\n"
-    "      crea o pone al dia la base de datos central y los permisos de las estaciones;\n"
-    "      --sin-cuenta-comun retira la cuenta que compartian las estaciones\n"
+    "  corvella-admin central instalar [--cuenta-comun [--clave-stdin]] [--socket RUTA]\n"
+    "      crea o pone al dia la base de datos central y los permisos de las estaciones,\n"
+    "      sin cuenta comun (retira la que hubiera); --cuenta-comun la deja, con la clave\n"
+    "      que se le da, mientras las estaciones pasan a su clave propia\n"
     "  corvella-admin central estacion N --direcciones A[,B...] [--ca ARCHIVO]\n"
     "                [--salida ARCHIVO] [--renovar] [--socket RUTA]\n"
     "      registra la estacion N en bodega con su propia clave y escribe su archivo\n"
@@ -67,7 +68,7 @@ int claves() {
         return 1;
     }
     try {
-        ConexionLocal.abrir(CadenaConexion(OrigenLocal));
+        ConexionLocal.abrir(CadenaConexionLocal());
         Transaccion transaccion(ConexionLocal);
         const int protegidas = ProtegerClaves(ConexionLocal);
         if (protegidas > 0)
@@ -97,9 +98,10 @@ struct Linea {
 };
 Linea leerLinea(const QStringList& argumentos) {
     static const QStringList interruptores{
-        QStringLiteral("--clave-stdin"), QStringLiteral("--central"),
-        QStringLiteral("--renovar"),     QStringLiteral("--sin-cuenta-comun"),
-        QStringLiteral("--ayuda"),       QStringLiteral("--help")};
+        QStringLiteral("--clave-stdin"),  QStringLiteral("--central"),
+        QStringLiteral("--renovar"),      QStringLiteral("--sin-cuenta-comun"),
+        QStringLiteral("--cuenta-comun"), QStringLiteral("--ayuda"),
+        QStringLiteral("--help")};
     Linea l;
     for (qsizetype i = 0; i < argumentos.size(); ++i) {
         const QString& a = argumentos[i];
@@ -142,6 +144,7 @@ int main(int argc, char* argv[]) {
                                        QStringLiteral("--central"),
                                        QStringLiteral("--renovar"),
                                        QStringLiteral("--sin-cuenta-comun"),
+                                       QStringLiteral("--cuenta-comun"),
                                        QStringLiteral("--respaldos"),
                                        QStringLiteral("--configuracion"),
                                        QStringLiteral("--db")};
@@ -170,8 +173,15 @@ int main(int argc, char* argv[]) {
     const QStringList& p = l.palabras;
     if (p == QStringList{QStringLiteral("claves")})
         return claves();
-    if (p == QStringList{QStringLiteral("central"), QStringLiteral("instalar")})
-        return CentralInstalar(!opcion("--sin-cuenta-comun").isEmpty(), o);
+    if (p == QStringList{QStringLiteral("central"), QStringLiteral("instalar")}) {
+        // --sin-cuenta-comun, what this command does by itself now, is still taken.
+        if (!opcion("--cuenta-comun").isEmpty() && !opcion("--sin-cuenta-comun").isEmpty()) {
+            quejarse(QStringLiteral("--cuenta-comun Y --sin-cuenta-comun SE EXCLUYEN"));
+            return 2;
+        }
+        return CentralInstalar(!opcion("--cuenta-comun").isEmpty(),
+                               !opcion("--clave-stdin").isEmpty(), o);
+    }
     if (p.size() == 3 && p[0] == u"central" && p[1] == u"estacion") {
         if (opcion("--direcciones").isEmpty()) {
             quejarse(QStringLiteral("FALTAN LAS DIRECCIONES DE BODEGA (--direcciones A[,B...])"));

@@ -2,6 +2,7 @@
 
 #include "admin/claves.h"
 #include "admin/parametrossistema.h"
+#include "data/odbc.h"
 #include "data/origenes.h"
 #include "data/sql.h"
 #include "platform/entorno.h"
@@ -255,23 +256,25 @@ std::optional<ArchivoEstacion> leerArchivo(const QString& ruta, QString& error) 
     return a;
 }
 
-// The supervisor's password: one line of the standard input, or typed twice unseen.
-std::optional<QString> pedirClave(bool entrada, QString& error) {
+// A password the administrator gives (`de`: "DEL SUPERVISOR", whose it is): one line of
+// the standard input, or typed twice unseen.
+std::optional<QString> pedirClave(bool entrada, const QString& de, QString& error) {
     if (entrada) {
         QTextStream leer(stdin);
         const QString clave = leer.readLine();
         if (const QString p = ProblemaClaveNueva(clave, clave); !p.isEmpty()) {
-            error = QStringLiteral("LA CLAVE DEL SUPERVISOR: ") + p;
+            error = QStringLiteral("LA CLAVE ") + de + QStringLiteral(": ") + p;
             return std::nullopt;
         }
         return clave;
     }
     if (!isatty(STDIN_FILENO)) {
-        error = QStringLiteral("SIN TERMINAL, LA CLAVE DEL SUPERVISOR SE LEE CON --clave-stdin");
+        error = QStringLiteral("SIN TERMINAL, LA CLAVE ") + de +
+                QStringLiteral(" SE LEE CON --clave-stdin");
         return std::nullopt;
     }
-    const auto leerOculta = [](const char* pregunta) {
-        std::fputs(pregunta, stdout);
+    const auto leerOculta = [](const QString& pregunta) {
+        std::fputs(qPrintable(pregunta), stdout);
         std::fflush(stdout);
         termios antes{};
         tcgetattr(STDIN_FILENO, &antes);
@@ -284,8 +287,8 @@ std::optional<QString> pedirClave(bool entrada, QString& error) {
         std::fputs("\n", stdout);
         return clave;
     };
-    const QString clave = leerOculta("CLAVE DEL SUPERVISOR: ");
-    const QString repetida = leerOculta("REPITA LA CLAVE: ");
+    const QString clave = leerOculta(QStringLiteral("CLAVE ") + de + QStringLiteral(": "));
+    const QString repetida = leerOculta(QStringLiteral("REPITA LA CLAVE: "));
     if (const QString p = ProblemaClaveNueva(clave, repetida); !p.isEmpty()) {
         error = p;
         return std::nullopt;
@@ -307,10 +310,11 @@ bool crearCarpetaLegible(const QString& ruta) {
                                       QFile::ExeOther);
 }
 
-// Writes the workstation's account at the warehouse to `ruta`: its "usuario" and
-// "clave" lines only, owner root (or whoever runs this) and group corvella (made when
-// missing), mode 0640.  "" when done, else why not.
-QString instalarCuenta(const QString& ruta, const ArchivoEstacion& a) {
+// Writes an account and its key to `ruta` (the workstation's key at the warehouse, or
+// its own database's): its "usuario" and "clave" lines only, owner root (or whoever runs
+// this) and group corvella (made when missing), mode 0640.  "" when done, else why not.
+QString instalarCuenta(const QString& ruta, const QString& que, const QString& usuario,
+                       const QString& clave) {
     if (getgrnam(qPrintable(GrupoCorvella)) == nullptr &&
         QProcess::execute(QStringLiteral("groupadd"), {QStringLiteral("--system"), GrupoCorvella}) != 0)
         return QStringLiteral("NO SE PUDO CREAR EL GRUPO DEL SISTEMA ") + GrupoCorvella +
@@ -324,14 +328,77 @@ QString instalarCuenta(const QString& ruta, const ArchivoEstacion& a) {
         fchown(f.handle(), static_cast<uid_t>(-1), grupo->gr_gid) != 0 ||
         !f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup))
         return QStringLiteral("NO SE PUEDE ESCRIBIR ") + ruta;
-    f.write(QStringLiteral("# La cuenta de esta estacion en bodega (corvella-admin estacion "
-                           "instalar).\n# La leen root y el grupo %1; nadie mas.\n"
-                           "usuario=%2\nclave=%3\n")
-                .arg(GrupoCorvella, a.usuario, a.clave)
+    f.write(QStringLiteral("# %1 (corvella-admin).\n# La leen root y el grupo %2; nadie mas.\n"
+                           "usuario=%3\nclave=%4\n")
+                .arg(que, GrupoCorvella, usuario, clave)
                 .toUtf8());
     if (!f.commit())
         return QStringLiteral("NO SE PUDO ESCRIBIR ") + ruta;
     return {};
+}
+
+// The workstation's own database account (UsuarioLocal, from this machine only) with the
+// key of its file in the configuration folder: a new random key when the file has none,
+// the file written before the server takes it (a run cut between the two ends it).  Once
+// the account works, the account every workstation shared before (whose password was in
+// the programs of before) is taken away, unless this server also holds the warehouse,
+// which may still use it.  The file's path goes to the refresh this command runs.  False
+// (said) when a step failed.
+bool cuentaLocal(const ServidorMariaDB& s, const OpcionesAdmin& o) {
+    const QString ruta = o.configuracion + u'/' + ClaveLocal;
+    qputenv(VariableClaveLocal, QFile::encodeName(ruta));
+    QString clave;
+    try {
+        if (const CuentaBase actual = CuentaLocal(); actual.usuario == UsuarioLocal)
+            clave = actual.clave;
+    } catch (const Fallo&) {
+    }
+    const bool nueva = clave.isEmpty();
+    if (nueva)
+        clave = ClaveAlAzar();
+    if (const QString problema =
+            instalarCuenta(ruta, QStringLiteral("La cuenta de la base de datos de esta estacion"),
+                           UsuarioLocal, clave);
+        !problema.isEmpty())
+        return fallar(problema) == 0;
+    QString sentencias;
+    for (const char* desde : {"localhost", "127.0.0.1"})
+        sentencias +=
+            QStringLiteral("CREATE USER IF NOT EXISTS %1@'%2' IDENTIFIED BY PASSWORD %3;"
+                           "ALTER USER %1@'%2' IDENTIFIED BY PASSWORD %3;"
+                           "GRANT ALL PRIVILEGES ON %4.* TO %1@'%2';")
+                .arg(literal(UsuarioLocal), QString::fromLatin1(desde),
+                     literal(hashDeClave(clave)), BaseLocal);
+    if (const Respuesta r = s.sql({}, sentencias); !r.ok)
+        return fallar(QStringLiteral("NO SE PUDO CREAR LA CUENTA DEL PROGRAMA: ") +
+                      r.error) == 0;
+    if (const Respuesta r = s.probar(BaseLocal, UsuarioLocal, clave); !r.ok)
+        return fallar(QStringLiteral("LA CUENTA DEL PROGRAMA NO ENTRA A ") + BaseLocal +
+                      QStringLiteral(" (NO SE RETIRO LA CUENTA ANTERIOR): ") +
+                      r.error) == 0;
+    decir(
+        QStringLiteral("  CUENTA DEL PROGRAMA %1, CON CLAVE PROPIA%2: %3, LEGIBLE POR root Y EL "
+                       "GRUPO %4")
+            .arg(UsuarioLocal, nueva ? QStringLiteral(" NUEVA") : QString(), ruta, GrupoCorvella));
+    const Respuesta anterior = s.sql(
+        {}, QStringLiteral("SELECT GROUP_CONCAT(CONCAT(QUOTE(user),'@',QUOTE(host))) FROM "
+                           "mysql.user WHERE user=%1 AND (host IN ('localhost','127.0.0.1') OR "
+                           "NOT EXISTS (SELECT 1 FROM information_schema.schemata WHERE "
+                           "schema_name=%2))")
+                .arg(literal(UsuarioComun), literal(BaseCentral)));
+    if (!anterior.ok)
+        return fallar(anterior.error) == 0;
+    if (anterior.valor() != u"NULL" && !anterior.valor().isEmpty()) {
+        if (const Respuesta r =
+                s.sql({}, QStringLiteral("DROP USER IF EXISTS ") + anterior.valor() + u';');
+            !r.ok)
+            return fallar(QStringLiteral("NO SE PUDO RETIRAR LA CUENTA ANTERIOR ") + UsuarioComun +
+                          QStringLiteral(": ") + r.error) == 0;
+        decir(QStringLiteral("  CUENTA ANTERIOR %1 RETIRADA: SU CLAVE ESTABA EN LOS PROGRAMAS DE "
+                             "ANTES")
+                  .arg(UsuarioComun));
+    }
+    return true;
 }
 
 // The driver entry (the package registers it; a machine without it gets it here)
@@ -406,13 +473,92 @@ bool darPermisosCentrales(const ServidorMariaDB& s, const OpcionesAdmin& o) {
         return fallar(QStringLiteral("NO SE PUDIERON DAR LOS PERMISOS DE LAS ESTACIONES: ") +
                       permisos.error) == 0;
     decir(QStringLiteral("  PERMISOS DE LAS ESTACIONES: corvella_estacion_propia (CADA UNA CON SU "
-                         "CLAVE), corvella_estacion (LA CUENTA COMUN)"));
+                         "CLAVE), corvella_estacion (LA CUENTA COMUN, SI LA HAY)"));
     return vigilarEsteNodo(s);
+}
+
+// How many days of notes tell which workstations still use the shared account.
+constexpr int DiasCuentaComun = 30;
+
+// Which workstations still reach the warehouse with the shared account: those that sent
+// notes with it in the last days, and those registered without a key of their own.  Said
+// while the account exists, or `siempre`.  False (said) when the warehouse cannot be read.
+bool decirCuentaComun(const ServidorMariaDB& s, bool siempre) {
+    const Respuesta r = s.sql(
+        BaseCentral,
+        QStringLiteral(
+            "SELECT (SELECT COUNT(*) FROM mysql.user WHERE user=%1),"
+            "COALESCE((SELECT GROUP_CONCAT(CONCAT(wst_id,' (',n,' NOTAS, LA ULTIMA DEL ',u,')') "
+            "ORDER BY wst_id SEPARATOR ', ') FROM (SELECT wst_id,COUNT(*) n,MAX(nve_fecha) u FROM "
+            "nve_nota_venta WHERE nve_cuenta=%1 AND nve_fecha>=CURDATE()-INTERVAL %2 DAY GROUP BY "
+            "wst_id) x),''),"
+            "COALESCE((SELECT GROUP_CONCAT(wst_id ORDER BY wst_id SEPARATOR ', ') FROM "
+            "sys_estaciones WHERE est_cuenta IS NULL),'')")
+            .arg(literal(UsuarioComun))
+            .arg(DiasCuentaComun));
+    if (!r.ok)
+        return fallar(QStringLiteral("NO SE PUDO REVISAR QUE ESTACIONES USAN LA CUENTA COMUN: ") +
+                      r.error) == 0;
+    const QStringList c = r.salida.split(u'\t');
+    if (c.value(0) == u"0" && !siempre)
+        return true;
+    decir(c.value(1).isEmpty()
+              ? QStringLiteral("  NINGUNA ESTACION ENVIO NOTAS CON LA CUENTA COMUN %1 EN LOS "
+                               "ULTIMOS %2 DIAS")
+                    .arg(UsuarioComun)
+                    .arg(DiasCuentaComun)
+              : QStringLiteral("  ESTACIONES QUE ENVIARON NOTAS CON LA CUENTA COMUN %1 EN LOS "
+                               "ULTIMOS %2 DIAS: %3")
+                    .arg(UsuarioComun)
+                    .arg(DiasCuentaComun)
+                    .arg(c.value(1)));
+    if (!c.value(2).isEmpty())
+        decir(
+            QStringLiteral("  ESTACIONES REGISTRADAS SIN CLAVE PROPIA: %1 (corvella-admin central "
+                           "estacion N PARA CADA UNA)")
+                .arg(c.value(2)));
+    return true;
+}
+
+// No shared account at the warehouse: one an earlier installation made is retired (its
+// sessions ended, recorded), after saying which workstations still use it.
+bool retirarCuentaComun(const ServidorMariaDB& s) {
+    const Respuesta existe = s.sql(
+        BaseCentral, QStringLiteral("SELECT (SELECT COUNT(*) FROM mysql.user WHERE user=%1),"
+                                    "(SELECT COUNT(*) FROM sys_estaciones_registro WHERE wst_id=0 "
+                                    "AND reg_accion='CUENTA COMUN RETIRADA')")
+                         .arg(literal(UsuarioComun)));
+    if (!existe.ok)
+        return fallar(existe.error) == 0;
+    const QStringList estado = existe.salida.split(u'\t');
+    if (estado.value(0) == u"0") {
+        decir(
+            estado.value(1) == u"0"
+                ? QStringLiteral("  SIN CUENTA COMUN: SOLO ENTRAN LAS ESTACIONES CON CLAVE PROPIA")
+                : QStringLiteral("  CUENTA COMUN ") + UsuarioComun +
+                      QStringLiteral(": RETIRADA, NO SE VUELVE A CREAR"));
+    } else {
+        if (!decirCuentaComun(s, true))
+            return false;
+        const Respuesta r = s.sql(
+            BaseCentral,
+            terminarSesiones(UsuarioComun) +
+                QStringLiteral("DROP USER IF EXISTS %1;").arg(cuentaSql(UsuarioComun)) +
+                (estado.value(1) == u"0" ? registrar(0, QStringLiteral("CUENTA COMUN RETIRADA"))
+                                         : QString()));
+        if (!r.ok)
+            return fallar(QStringLiteral("NO SE PUDO RETIRAR LA CUENTA COMUN: ") + r.error) == 0;
+        decir(QStringLiteral("  CUENTA COMUN ") + UsuarioComun +
+              QStringLiteral(" RETIRADA: SOLO ENTRAN LAS ESTACIONES CON CLAVE PROPIA (LAS DE "
+                             "ARRIBA, HASTA TENER LA SUYA: corvella-admin central instalar "
+                             "--cuenta-comun)"));
+    }
+    return true;
 }
 
 } // namespace
 
-int CentralInstalar(bool sinCuentaComun, const OpcionesAdmin& o) {
+int CentralInstalar(bool cuentaComun, bool claveEntrada, const OpcionesAdmin& o) {
     const ServidorMariaDB s(o.socket);
     if (!conectar(s))
         return 1;
@@ -431,45 +577,34 @@ int CentralInstalar(bool sinCuentaComun, const OpcionesAdmin& o) {
         return 1;
     if (!darPermisosCentrales(s, o))
         return 1;
-    // The shared account: kept for the workstations not moved yet, unless retired.
-    const Respuesta retirada = s.sql(
-        BaseCentral, QStringLiteral("SELECT COUNT(*) FROM sys_estaciones_registro WHERE wst_id=0 "
-                                    "AND reg_accion='CUENTA COMUN RETIRADA'"));
-    if (!retirada.ok)
-        return fallar(retirada.error);
-    if (sinCuentaComun) {
-        const Respuesta sinClavePropia =
-            s.sql(BaseCentral,
-                  QStringLiteral(
-                      "SELECT wst_id FROM sys_estaciones WHERE est_cuenta IS NULL ORDER BY 1"));
-        const Respuesta r = s.sql(
-            BaseCentral,
-            terminarSesiones(UsuarioBases) +
-                QStringLiteral("DROP USER IF EXISTS %1;").arg(cuentaSql(UsuarioBases)) +
-                (retirada.valor() == u"0" ? registrar(0, QStringLiteral("CUENTA COMUN RETIRADA"))
-                                          : QString()));
-        if (!r.ok)
-            return fallar(QStringLiteral("NO SE PUDO RETIRAR LA CUENTA COMUN: ") + r.error);
-        decir(QStringLiteral("  CUENTA COMUN ") + UsuarioBases +
-              QStringLiteral(" RETIRADA: SOLO ENTRAN LAS ESTACIONES CON CLAVE PROPIA"));
-        if (!sinClavePropia.ok)
-            decir(QStringLiteral(
-                      "  AVISO: NO SE PUDO REVISAR QUE ESTACIONES NO TIENEN CLAVE PROPIA: ") +
-                  sinClavePropia.error);
-        else if (!sinClavePropia.salida.isEmpty())
-            decir(QStringLiteral("  AVISO: LAS ESTACIONES %1 NO TIENEN CLAVE PROPIA Y YA NO ENTRAN "
-                                 "A BODEGA: corvella-admin central estacion N PARA CADA UNA")
-                      .arg(QString(sinClavePropia.salida).replace(u'\n', QStringLiteral(", "))));
-    } else if (retirada.valor() != u"0") {
-        decir(QStringLiteral("  CUENTA COMUN ") + UsuarioBases +
-              QStringLiteral(": RETIRADA, NO SE VUELVE A CREAR"));
-    } else {
+    // The shared account: only for a migration, with the password the administrator gives
+    // (the one the workstations not moved yet carry); else none, and one left by an
+    // earlier installation is retired.
+    if (cuentaComun) {
+        const std::optional<QString> clave =
+            pedirClave(claveEntrada, QStringLiteral("DE LA CUENTA COMUN"), error);
+        if (!clave)
+            return fallar(error);
+        const QString cuenta = cuentaSql(UsuarioComun);
+        const Respuesta r =
+            s.sql(BaseCentral, QStringLiteral("CREATE USER IF NOT EXISTS %1 ACCOUNT LOCK;"
+                                              "ALTER USER %1 IDENTIFIED BY PASSWORD %2 ACCOUNT "
+                                              "UNLOCK;")
+                                   .arg(cuenta, literal(hashDeClave(*clave))));
         const Respuesta comun =
-            s.archivo(BaseCentral, carpetaDb(o) + QStringLiteral("/central-cuenta-comun.sql"));
+            r.ok
+                ? s.archivo(BaseCentral, carpetaDb(o) + QStringLiteral("/central-cuenta-comun.sql"))
+                : r;
         if (!comun.ok)
-            return fallar(QStringLiteral("NO SE PUDO CREAR LA CUENTA COMUN: ") + comun.error);
-        decir(QStringLiteral("  CUENTA COMUN DE LAS ESTACIONES SIN CLAVE PROPIA: ") + UsuarioBases +
-              QStringLiteral(" (SE RETIRA CON --sin-cuenta-comun)"));
+            return fallar(QStringLiteral("NO SE PUDO CREAR LA CUENTA COMUN: ") +
+                          comun.error);
+        decir(QStringLiteral("  CUENTA COMUN DE LAS ESTACIONES SIN CLAVE PROPIA: ") + UsuarioComun +
+              QStringLiteral(", SOLO MIENTRAS PASAN A SU CLAVE PROPIA (corvella-admin central "
+                             "instalar SIN --cuenta-comun LA RETIRA)"));
+        if (!decirCuentaComun(s, true))
+            return 1;
+    } else if (!retirarCuentaComun(s)) {
+        return 1;
     }
     decir(QStringLiteral("BODEGA LISTA. CADA ESTACION: corvella-admin central estacion N "
                          "--direcciones ..."));
@@ -683,7 +818,7 @@ int EstacionInstalar(const QString& ruta, const QString& supervisorDado, bool cl
                    : Respuesta{};
     const bool supervisorExiste = existe.ok && existe.valor() == u"1";
     if (!supervisorExiste) {
-        clave = pedirClave(claveEntrada, error);
+        clave = pedirClave(claveEntrada, QStringLiteral("DEL SUPERVISOR"), error);
         if (!clave)
             return fallar(error);
     }
@@ -691,18 +826,13 @@ int EstacionInstalar(const QString& ruta, const QString& supervisorDado, bool cl
     decir(QStringLiteral("ESTACION %1").arg(a->estacion));
     const Respuesta base = s.sql(
         {}, QStringLiteral(
-                "CREATE DATABASE IF NOT EXISTS %1 CHARACTER SET utf8mb4 COLLATE utf8mb4_spanish_ci;"
-                "CREATE USER IF NOT EXISTS %2@'localhost' IDENTIFIED BY %3;"
-                "CREATE USER IF NOT EXISTS %2@'127.0.0.1' IDENTIFIED BY %3;"
-                "GRANT ALL PRIVILEGES ON %1.* TO %2@'localhost';"
-                "GRANT ALL PRIVILEGES ON %1.* TO %2@'127.0.0.1';")
-                .arg(BaseLocal, literal(UsuarioBases), literal(ClaveBases)));
+                "CREATE DATABASE IF NOT EXISTS %1 CHARACTER SET utf8mb4 COLLATE utf8mb4_spanish_ci")
+                .arg(BaseLocal));
     if (!base.ok)
-        return fallar(
-            QStringLiteral("NO SE PUDO CREAR LA BASE DE DATOS O LA CUENTA DEL PROGRAMA: ") +
-            base.error);
-    decir(QStringLiteral("  BASE DE DATOS ") + BaseLocal + QStringLiteral(" Y CUENTA ") +
-          UsuarioBases);
+        return fallar(QStringLiteral("NO SE PUDO CREAR LA BASE DE DATOS: ") + base.error);
+    decir(QStringLiteral("  BASE DE DATOS ") + BaseLocal);
+    if (!cuentaLocal(s, o))
+        return 1;
     if (!ponerAlDia(s, BaseLocal, QStringLiteral("local"), std::max(desde, 0), EsquemaLocal, o))
         return 1;
     const Respuesta pantallas =
@@ -731,7 +861,10 @@ int EstacionInstalar(const QString& ruta, const QString& supervisorDado, bool cl
     // The workstation's key at the warehouse, readable by its owner (root) and by the
     // group corvella: the system users who run Corvella belong to it.
     const QString rutaCuenta = o.configuracion + QStringLiteral("/bodega.clave");
-    if (const QString problema = instalarCuenta(rutaCuenta, *a); !problema.isEmpty())
+    if (const QString problema =
+            instalarCuenta(rutaCuenta, QStringLiteral("La cuenta de esta estacion en bodega"),
+                           a->usuario, a->clave);
+        !problema.isEmpty())
         return fallar(problema);
     QString sentencias = QStringLiteral(
         "INSERT IGNORE INTO sys_parametros (par_id,par_valor,par_descripcion) VALUES "
@@ -862,6 +995,10 @@ int Actualizar(bool central, const OpcionesAdmin& o) {
                     central ? EsquemaCentral : EsquemaLocal, o))
         return 1;
     if (central && !darPermisosCentrales(s, o))
+        return 1;
+    if (central && !decirCuentaComun(s, false))
+        return 1;
+    if (!central && !cuentaLocal(s, o))
         return 1;
     if (!central) {
         const Respuesta r =

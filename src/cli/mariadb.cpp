@@ -77,8 +77,11 @@ Respuesta ServidorMariaDB::respaldar(const QString& base, const QString& destino
     return r;
 }
 
-Respuesta ProbarBodega(const QString& direccion, const QString& usuario, const QString& clave,
-                       const QString& autoridad) {
+namespace {
+
+// A statement run by the client as an account on `base`, reached as `donde` says.
+Respuesta entrarComo(const QStringList& donde, const QString& base, const QString& usuario,
+                     const QString& clave, const QByteArray& sentencia) {
     // The account's password goes in an option file of this run's own (0600), never
     // on the command line where every user of the machine could read it.
     QTemporaryFile opciones;
@@ -92,19 +95,30 @@ Respuesta ProbarBodega(const QString& direccion, const QString& usuario, const Q
                        "\"\n";
     opciones.write(texto);
     opciones.flush();
-    QStringList argumentos{QStringLiteral("--defaults-file=") + opciones.fileName(),
-                           QStringLiteral("--default-character-set=utf8mb4"),
-                           QStringLiteral("--protocol=TCP"),
-                           QStringLiteral("-h"),
-                           direccion,
-                           QStringLiteral("-P3306"),
-                           QStringLiteral("--connect-timeout=5"),
-                           QStringLiteral("-N"),
-                           QStringLiteral("-B"),
-                           QStringLiteral("db_kelt_bodega")};
+    const QStringList argumentos =
+        QStringList{QStringLiteral("--defaults-file=") + opciones.fileName(),
+                    QStringLiteral("--default-character-set=utf8mb4"),
+                    QStringLiteral("--connect-timeout=5"), QStringLiteral("-N"),
+                    QStringLiteral("-B")} +
+        donde + QStringList{base};
+    return correr(QStringLiteral("mariadb"), argumentos, sentencia);
+}
+
+} // namespace
+
+Respuesta ServidorMariaDB::probar(const QString& base, const QString& usuario,
+                                  const QString& clave) const {
+    return entrarComo({QStringLiteral("--protocol=socket"), QStringLiteral("--socket=") + socket_},
+                      base, usuario, clave, "SELECT DATABASE();\n");
+}
+
+Respuesta ProbarBodega(const QString& direccion, const QString& usuario, const QString& clave,
+                       const QString& autoridad) {
+    QStringList donde{QStringLiteral("--protocol=TCP"), QStringLiteral("-h"), direccion,
+                      QStringLiteral("-P3306")};
     if (!autoridad.isEmpty())
-        argumentos << QStringLiteral("--ssl-ca=") + autoridad
-                   << QStringLiteral("--ssl-verify-server-cert");
-    return correr(QStringLiteral("mariadb"), argumentos,
-                  "SELECT MAX(esq_version) FROM sys_esquema;\n");
+        donde << QStringLiteral("--ssl-ca=") + autoridad
+              << QStringLiteral("--ssl-verify-server-cert");
+    return entrarComo(donde, QStringLiteral("db_kelt_bodega"), usuario, clave,
+                      "SELECT MAX(esq_version) FROM sys_esquema;\n");
 }

@@ -30,6 +30,10 @@ public:
     // only): mariadb-dump in one consistent read.  Restoring it drops the database
     // first, so that no table or row made after the copy is left beside it.
     [[nodiscard]] Respuesta respaldar(const QString& base, const QString& destino) const;
+    // Enters database `base` as an account (from this machine: its 'localhost' entry),
+    // with its password: refused without rights on the database.
+    [[nodiscard]] Respuesta probar(const QString& base, const QString& usuario,
+                                   const QString& clave) const;
 
 private:
     QString socket_;

@@ -3,6 +3,7 @@
 #include "admin/perfiles.h"
 #include "data/acceso.h"
 #include "data/origenes.h"
+#include "data/parametros.h"
 #include "exchange/nodos.h"
 
 #include <QDir>
@@ -44,17 +45,24 @@ QStringList filasDelEsquema(const QString& lado) {
 
 } // namespace
 
+QString ClaveBodegaDePrueba() {
+    return qEnvironmentVariable("CORVELLA_RUN", QStringLiteral("/tmp/corvella-test-servers")) +
+           QStringLiteral("/bodega.clave");
+}
+
 void ConectarLocal() {
     if (ConexionLocal.abierta())
         return;
     exigir(RegistrarOrigenLocal());
-    ConexionLocal.abrir(CadenaConexion(OrigenLocal));
+    ConexionLocal.abrir(CadenaConexionLocal());
 }
 
 void ConectarServidor() {
     if (ConexionServidor.abierta())
         return;
     exigir(RegistrarOrigenCentral(QStringLiteral("127.0.0.2")));
+    if (ArchivoCuentaBodega.isEmpty())
+        ArchivoCuentaBodega = ClaveBodegaDePrueba();
     ConexionServidor.abrir(CadenaConexionCentral());
 }
 
@@ -74,9 +82,21 @@ void Restablecer(Conexion& conexion, const QStringList& sentencias) {
         conexion.ejecutar(sentencia);
     for (const QString& sentencia : sentencias)
         conexion.ejecutar(sentencia);
-    // The test acts as a supervisor of the workstation: every option allowed.
-    if (local)
+    // The test acts as a supervisor of the workstation (every option allowed), which has
+    // its key at the warehouse.
+    if (local) {
         AccesosActuales = LeerAccesos(ConexionLocal, 2);
+        ConexionLocal.ejecutar(
+            QStringLiteral("INSERT IGNORE INTO sys_parametros (par_id,par_valor) "
+                           "VALUES (204,?)"),
+            {ClaveBodegaDePrueba()});
+        ArchivoCuentaBodega =
+            ConexionLocal
+                .consultar(QStringLiteral("SELECT par_valor FROM sys_parametros WHERE "
+                                          "par_id=204"))[0]
+                .texto()
+                .trimmed();
+    }
 }
 
 } // namespace prueba

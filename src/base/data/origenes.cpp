@@ -50,25 +50,54 @@ std::optional<std::map<QString, QString>> ValoresDeArchivo(const QString& ruta, 
     return valores;
 }
 
-CuentaBodega CuentaDeBodega() {
-    if (ArchivoCuentaBodega.isEmpty())
-        return {UsuarioBases, ClaveBases};
+namespace {
+
+// The "usuario" and "clave" of a key file, both required; Fallo -1 beginning with
+// `que` and then why not.
+CuentaBase CuentaDeArchivo(const QString& ruta, const QString& que, const QString& consejo) {
     QString error;
-    const auto valores = ValoresDeArchivo(ArchivoCuentaBodega, error);
+    const auto valores = ValoresDeArchivo(ruta, error);
     if (!valores)
-        throw Fallo(-1, QStringLiteral("NO SE PUDO LEER LA CLAVE DE ESTA ESTACION PARA BODEGA "
-                                       "(PARAMETRO 204): ") +
-                            error);
+        throw Fallo(-1, QStringLiteral("NO SE PUDO LEER ") + que + QStringLiteral(": ") + error +
+                            consejo);
     const auto valor = [&](const char* nombre) {
         const auto v = valores->find(QString::fromLatin1(nombre));
         return v == valores->end() ? QString() : v->second;
     };
-    CuentaBodega cuenta{valor("usuario"), valor("clave")};
+    CuentaBase cuenta{valor("usuario"), valor("clave")};
     if (cuenta.usuario.isEmpty() || cuenta.clave.isEmpty())
-        throw Fallo(-1, QStringLiteral("EL ARCHIVO ") + ArchivoCuentaBodega +
-                            QStringLiteral(" (PARAMETRO 204) NO TIENE LA CUENTA DE ESTA ESTACION "
-                                           "PARA BODEGA (usuario= Y clave=)"));
+        throw Fallo(-1, QStringLiteral("EL ARCHIVO ") + ruta + QStringLiteral(" NO TIENE ") + que +
+                            QStringLiteral(" (usuario= Y clave=)"));
     return cuenta;
+}
+
+} // namespace
+
+CuentaBase CuentaDeBodega() {
+    if (ArchivoCuentaBodega.isEmpty())
+        throw Fallo(-1, MensajeSinClaveBodega);
+    return CuentaDeArchivo(ArchivoCuentaBodega,
+                           QStringLiteral("LA CLAVE DE ESTA ESTACION PARA BODEGA (PARAMETRO 204)"),
+                           {});
+}
+
+QString ArchivoCuentaLocal() {
+    const QString dado = qEnvironmentVariable(VariableClaveLocal);
+    return dado.isEmpty() ? CarpetaConfiguracion + u'/' + ClaveLocal : dado;
+}
+
+CuentaBase CuentaLocal() {
+    const QString ruta = ArchivoCuentaLocal();
+    return CuentaDeArchivo(
+        ruta, QStringLiteral("LA CLAVE DE LA BASE DE DATOS DE ESTA ESTACION"),
+        QFileInfo::exists(ruta)
+            ? QStringLiteral(": PIDA AL ADMINISTRADOR QUE LO AGREGUE AL GRUPO ") + GrupoCorvella
+            : QStringLiteral(": PIDA AL ADMINISTRADOR QUE EJECUTE: corvella-admin actualizar"));
+}
+
+QString CadenaConexionLocal() {
+    const CuentaBase cuenta = CuentaLocal();
+    return CadenaConexion(OrigenLocal, cuenta.usuario, cuenta.clave);
 }
 
 bool RegistrarOrigenLocal(bool delSistema) {

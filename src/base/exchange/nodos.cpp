@@ -39,7 +39,7 @@ QStringList certificadosAusentes() {
 } // namespace
 
 QString CadenaConexionCentral() {
-    const CuentaBodega cuenta = CuentaDeBodega();
+    const CuentaBase cuenta = CuentaDeBodega();
     QString cadena = CadenaConexion(OrigenCentral, cuenta.usuario, cuenta.clave) +
                      QStringLiteral(";CONN_TIMEOUT=5;READ_TIMEOUT=60;WRITE_TIMEOUT=60");
     if (!CertificadoAutoridad.isEmpty()) {

@@ -64,7 +64,7 @@ bool Inicio(InstanciaUnica& instancia) {
     QString falloConexion;
     paso([&] {
         try {
-            ConexionLocal.abrir(CadenaConexion(OrigenLocal));
+            ConexionLocal.abrir(CadenaConexionLocal());
         } catch (const Fallo& fallo) {
             falloConexion = fallo.descripcion();
             throw;
