@@ -296,9 +296,6 @@ std::optional<QString> pedirClave(bool entrada, const QString& de, QString& erro
     return clave;
 }
 
-// The system group whose members may read the workstation's key (and so run Corvella).
-const QString GrupoCorvella = QStringLiteral("corvella");
-
 // A folder made for files every user reads (corvella-admin's umask would make it its
 // owner's alone); one already there is left as it is.
 bool crearCarpetaLegible(const QString& ruta) {
