@@ -72,7 +72,7 @@ igual "lines from three nodes, three numbers" "3 3" \
 # (127.0.0.3), which is set out of step with the others, so it reads from the third.
 cp "$top/Extras/BackUP/Actualiza.bat" "$caja/"
 "$servers" sql local -e "REPLACE INTO sys_parametros (par_id,par_valor) VALUES
-  (200,'127.0.0.2,127.0.0.3,127.0.0.4'),(300,'4')"
+  (200,'127.0.0.2,127.0.0.3,127.0.0.4'),(300,'4'),(204,'$CORVELLA_RUN/bodega.clave')"
 "$servers" sql node2 -e "SET GLOBAL wsrep_desync=ON"
 # What it says, the steps and the tables it announces as it goes left out.
 recibido=$("$servers" exec sh "$caja/Actualiza.bat" | grep -v "^PASO \|^TABLAS QUE CAMBIARON")
