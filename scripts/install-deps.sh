@@ -10,7 +10,7 @@ packages=(
   mariadb-server mariadb-client galera-4 rsync openssl stunnel4
   libxlsxwriter-dev python3-openpyxl poppler-utils fonts-dejavu-core
   libcups2-dev cups printer-driver-cups-pdf libsodium-dev
-  iproute2 util-linux time
+  iproute2 util-linux time strace
   xvfb xdotool x11-apps x11-utils imagemagick desktop-file-utils
   dpkg-dev lintian man-db
 )

@@ -688,6 +688,12 @@ private Q_SLOTS:
         const QString archivo = caja + QStringLiteral("/estacion-6.corvella");
         QProcess proceso;
         proceso.setProcessChannelMode(QProcess::MergedChannels);
+        // The sanitizer build's leak check cannot run under a tracer: left out there.
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.insert(QStringLiteral("ASAN_OPTIONS"),
+                       entorno.value(QStringLiteral("ASAN_OPTIONS")) +
+                           QStringLiteral(":detect_leaks=0"));
+        proceso.setProcessEnvironment(entorno);
         proceso.start(QStringLiteral("sh"),
                       {QStringLiteral("-c"),
                        QStringLiteral("umask 000; exec strace -f -qq -e trace=umask,openat "
