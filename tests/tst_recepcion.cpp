@@ -258,17 +258,8 @@ private Q_SLOTS:
 
         const QString id = clienteNuevo(QStringLiteral("nacido durante la recepcion"));
         QCOMPARE(id, QStringLiteral("3"));
-        ModoNuevo = true;
-        IdNotaVentaFicha = QStringLiteral("0");
-        auto* nota = abrir<NVENotaVenta>();
-        escribir(nota, "txtID", id);
-        escribir(nota, "txtPLU", QStringLiteral("1001"));
-        escribir(nota, "txtCantidad", QStringLiteral("2"));
-        escribir(nota, "txtDescuento", QStringLiteral("0"));
-        prueba::Control<QPushButton>(nota, QStringLiteral("cmdOK"))->click();
-        prueba::Control<QPushButton>(nota, QStringLiteral("cmdGrabar"))->click();
-        QVERIFY(!nota->isVisible());
-        const QString numero = IdNotaVentaFicha;
+        const QString numero = notaPara(id);
+        QVERIFY(numero != QStringLiteral("0")); // saved: the editor closed with its number
         QVERIFY(guion.mensajes.isEmpty());
 
         volcado.seguir();
